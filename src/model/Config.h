@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Game constants shared by the subsystems. Each subsystem adds the values it uses.
 struct Config {
     // Board size limits (the editor offers the same range).
@@ -21,4 +23,29 @@ struct Config {
 
     // Ratings of challenge levels go from 0 to this many hearts.
     static constexpr int RATING_MAX_NOTE = 5;
+
+    // Player data: the version compared with the last one run, a new player's points, the
+    // campaign points of each grade, the wheel's spins a day and the settings' ranges.
+    static constexpr int VERSION_NB = 351;
+    static constexpr int INITIAL_HINT_POINTS = 60;
+    static constexpr int INITIAL_DEPARTURE_PERMIT_POINTS = 100;
+    static constexpr int INITIAL_LANDING_PERMIT_POINTS = 25;
+    static constexpr int CAMPAIGN_POINT_FROM_UNRESOLVED = 0;
+    static constexpr int CAMPAIGN_POINT_FROM_RESOLVED = 0;
+    static constexpr int CAMPAIGN_POINT_FROM_STARED = 1;
+    static constexpr int CAMPAIGN_POINT_FROM_BADGED = 2;
+    static constexpr int WHEEL_MAX_NB_TRIES_PER_DAY = 10;
+    static constexpr float MAX_SOUND_VOLUME = 1.0f;
+    static constexpr float MAX_MUSIC_VOLUME = 0.5f;
+    static constexpr const char* DefaultLanguage = "en";
+    static constexpr const char* SCREENSHOT_FILENAME = "Quoxle.png";
+    // Default of the private key digested with every protected preference; stored progress reads
+    // only with the key it was written with.
+    static constexpr const char* PREFERENCES_PRIVATE_KEY = "S5JRGDj9vQMcHi5v3rhaj";
+
+    // The player's settings, read from the preference store at start-up (defaults until then).
+    static inline float SoundVolume = 1.0f;
+    static inline float MusicVolume = 0.3f;
+    static inline bool ColorblindMode = false;
+    static inline std::string Language = "en";
 };
