@@ -1,11 +1,15 @@
 #include "engine/Tween.h"
 
+#include <algorithm>
+
 #include "engine/CallbackGuard.h"
 #include "engine/Node.h"
 
 namespace engine {
 
 namespace {
+constexpr float kTimeEpsilon = 1e-5f;
+
 int ComponentCount(TweenProperty property) {
     switch (property) {
         case TweenProperty::Position:
@@ -210,11 +214,11 @@ bool Tween::Advance(Node& target, float dt) {
     if (_stopped || _finished)
         return _finished;
     if (_delay > 0) {
-        if (dt < _delay) {
+        if (dt < _delay - kTimeEpsilon) {
             _delay -= dt;
             return false;
         }
-        dt -= _delay;
+        dt = std::max(0.0f, dt - _delay);
         _delay = 0;
     }
     bool passWithoutTime = false;
@@ -242,12 +246,14 @@ bool Tween::Advance(Node& target, float dt) {
         }
         Step& step = StepAt(_stepIndex, backwards);
         float remaining = step.duration - _stepTime;
-        if (dt < remaining) {
+        // Frame times summed in float fall a hair short of a duration; that hair must not
+        // cost a whole extra frame.
+        if (dt < remaining - kTimeEpsilon) {
             _stepTime += dt;
             Apply(target, step, _stepTime / step.duration, backwards);
             break;
         }
-        dt -= remaining;
+        dt = std::max(0.0f, dt - remaining);
         Apply(target, step, 1.0f, backwards);
         if (step.kind == StepKind::Call && step.action) {
             std::function<void()> action = step.action;
