@@ -306,6 +306,9 @@ private:
         }
         if (Peek() == '0') {
             ++_pos;
+            if (Peek() >= '0' && Peek() <= '9') {
+                Fail("leading zero in a number");
+            }
         } else if (Peek() >= '1' && Peek() <= '9') {
             while (Peek() >= '0' && Peek() <= '9') {
                 ++_pos;
