@@ -1,0 +1,186 @@
+// Hint points, play tickets, build tickets, rewards and the daily wheel's counters.
+#include <algorithm>
+
+#include "model/DebugHelper.h"
+#include "model/ModelError.h"
+#include "userdata/AchievementsManager.h"
+#include "userdata/UserDataManager.h"
+
+namespace {
+
+bool Contains(const std::vector<int>& list, int number) {
+    return std::find(list.begin(), list.end(), number) != list.end();
+}
+
+// Spending at 0 leaves 0.
+int Spend(int points) {
+    return std::max(points - 1, 0);
+}
+
+}  // namespace
+
+// ---- hint points
+
+bool UserDataManager::HasEnoughHintPoint() {
+    return HintPoints > 0;
+}
+
+void UserDataManager::AddHintPoints(int nb) {
+    HintPoints += nb;
+    SavePlayerProgression();
+}
+
+void UserDataManager::UseHint(const Level& level, LevelTypeEnum levelType) {
+    int nbSolutionMoves = level.Solution.NbMoves();
+    auto reveal = [nbSolutionMoves](auto& map, const auto& key) {
+        if (int* count = map.Find(key)) {
+            if (*count < nbSolutionMoves) {
+                ++*count;
+            }
+        } else {
+            map.Set(key, 1);
+        }
+    };
+    if (levelType == LevelTypeEnum::Challenge) {
+        reveal(ChallengeLevelNbHintsBought, level.Number);
+    } else {
+        reveal(CampaignLevelNbHintsBought, CampaignLevelKey(level));
+    }
+    HintPoints = Spend(HintPoints);
+    SavePlayerProgression();
+}
+
+int UserDataManager::NbHintBoughtForLevel(const Level& level, LevelTypeEnum levelType) {
+    const int* count = nullptr;
+    switch (levelType) {
+        case LevelTypeEnum::Campaign:
+            count = CampaignLevelNbHintsBought.Find(CampaignLevelKey(level));
+            break;
+        case LevelTypeEnum::Challenge:
+            count = ChallengeLevelNbHintsBought.Find(level.Number);
+            break;
+        default:
+            throw ModelError("unkown level type");
+    }
+    return count != nullptr ? *count : 0;
+}
+
+int UserDataManager::NbHintsBoughtTotal() {
+    int total = 0;
+    for (const auto& [key, count] : CampaignLevelNbHintsBought) {
+        total += count;
+    }
+    for (const auto& [number, count] : ChallengeLevelNbHintsBought) {
+        total += count;
+    }
+    return total;
+}
+
+// ---- play tickets
+
+bool UserDataManager::HasEnoughDeparturePermitPoints() {
+    return DeparturePermitPoints > 0;
+}
+
+void UserDataManager::AddDeparturePermitPoints(int nb) {
+    DeparturePermitPoints += nb;
+    SavePlayerProgression();
+}
+
+void UserDataManager::UnlockChallengeLevel(const Level& level) {
+    DeparturePermitPoints = Spend(DeparturePermitPoints);
+    if (!Contains(ChallengeLevelsBought, level.Number)) {
+        ChallengeLevelsBought.push_back(level.Number);
+        if (_services.Requests != nullptr) {
+            _services.Requests->ClearLastReturnedValue();
+            _services.Requests->DownloadLevel(level);
+        } else {
+            DebugHelper::LogWarning(
+                "UnlockChallengeLevel: no online client, the level is not downloaded");
+        }
+        AchievementsManager::CheckForChallengeTakerAchievements();
+    }
+    SavePlayerProgression();
+}
+
+bool UserDataManager::HasBoughtChallengeLevel(const Level& level) {
+    return Contains(ChallengeLevelsBought, level.Number);
+}
+
+// ---- build tickets
+
+bool UserDataManager::HasEnoughLandingPermitPoints() {
+    return LandingPermitPoints > 0;
+}
+
+void UserDataManager::AddLandingPermitPoints(int nb) {
+    LandingPermitPoints += nb;
+    SavePlayerProgression();
+}
+
+void UserDataManager::UseLandingPermitPoint() {
+    LandingPermitPoints = Spend(LandingPermitPoints);
+    SavePlayerProgression();
+}
+
+// ---- rewards
+
+void UserDataManager::ManageReward(const GameReward& reward, const Level& level) {
+    switch (reward.Type) {
+        case RewardTypeEnum::Hint:
+            HintPoints += reward.Number;
+            break;
+        case RewardTypeEnum::DeparturePermitPoint:
+            DeparturePermitPoints += reward.Number;
+            break;
+        case RewardTypeEnum::LandingPermitPoint:
+            LandingPermitPoints += reward.Number;
+            break;
+        default:
+            throw ModelError("unkown reward type");
+    }
+    if (dynamic_cast<const ChallengeLevel*>(&level) != nullptr &&
+        !Contains(ChallengeLevelsHadReward, level.Number)) {
+        ChallengeLevelsHadReward.push_back(level.Number);
+    }
+    SavePlayerProgression();
+}
+
+bool UserDataManager::HadRewardForChallengeLevel(const Level& level) {
+    return Contains(ChallengeLevelsHadReward, level.Number);
+}
+
+// ---- daily wheel (only the day of the year is kept, not the year)
+
+bool UserDataManager::HasPlayedWheelToday() {
+    return WheelLastPlayDate == TodayDayOfYear();
+}
+
+void UserDataManager::CheckWheelData() {
+    if (!HasPlayedWheelToday()) {
+        WheelNbTriesToday = 0;
+        WheelLastPlayDate = TodayDayOfYear();
+    }
+}
+
+bool UserDataManager::CanTryWheelAgain() {
+    return WheelNbTriesToday < Config::WHEEL_MAX_NB_TRIES_PER_DAY;
+}
+
+void UserDataManager::IncrementWheelNbTriesToday() {
+    ++WheelNbTriesToday;
+    SerializeWheelData();
+}
+
+void UserDataManager::SetWheelLastPlayDate() {
+    WheelLastPlayDate = TodayDayOfYear();
+    SerializeWheelData();
+}
+
+void UserDataManager::SaveWheelData() {
+    SerializeWheelData();
+}
+
+void UserDataManager::GetWheelData() {
+    DeserializeWheelData();
+}
