@@ -186,6 +186,16 @@ void SolverBoard::Canonicalise(SolverState& state) const {
     }
 }
 
+std::string SolverBoard::ToText(const SolverState& state) const {
+    std::string text(static_cast<std::size_t>(_nbRows * _nbCols), Config::EMPTY_ITEM_TRAIT);
+    for (std::size_t g = 0; g + 1 < _groupBegin.size(); ++g) {
+        for (int i = _groupBegin[g]; i < _groupBegin[g + 1]; ++i) {
+            text[state.Cells[i]] = _groupColour[g];
+        }
+    }
+    return text;
+}
+
 bool SolverBoard::IsLost(const SolverState& state) const {
     if ((_blackholeLo | _blackholeHi) == 0) {
         return false;

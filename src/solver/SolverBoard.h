@@ -32,6 +32,9 @@ public:
     // Why there is no goal position; empty when there is one.
     const std::string& NoGoalReason() const { return _noGoalReason; }
 
+    // The start matrix text of a position, one character per cell.
+    std::string ToText(const SolverState& state) const;
+
     bool IsLost(const SolverState& state) const;
     bool IsLegal(const SolverState& state, std::uint8_t moveCode) const;
     SolverState Apply(const SolverState& state, std::uint8_t moveCode) const;
