@@ -113,6 +113,9 @@ class UserDataTest : public ::testing::Test {
 protected:
     UserDataTest() : Store(engine::PreferenceStore::OpenInMemory()) {
         EncryptedPreferences::SeedRandom(7);
+        // The managers are static: start every test from a new player.
+        UserDataManager::Reset();
+        UserDataManager::Player.reset();
     }
     ~UserDataTest() override {
         AchievementsManager::IsActivated = false;
