@@ -13,8 +13,8 @@ class SolverBoard;
 
 // Bounds on one search. The search stops cleanly at the first one reached.
 struct SolverLimits {
-    // Distinct positions stored by both sides together (about 50 bytes each at the peak).
-    std::uint64_t MaxStates = 20'000'000;
+    // Distinct positions stored by both sides together (about 100 bytes each at the peak).
+    std::uint64_t MaxStates = 10'000'000;
     double MaxSeconds = 60.0;
 };
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "model/BoardRules.h"
+#include "model/CampaignLevel.h"
 #include "model/Config.h"
 #include "solver/SolverBoard.h"
 
@@ -103,10 +105,22 @@ int LevelGenerator::ShortestLength(const std::string& goal, const std::string& s
 bool LevelGenerator::ToolsMatter(const std::string& goal, const std::string& start,
                                  int nbMoves) const {
     if (_options.NbBlackholes > 0) {
-        const int withoutHoles =
-            ShortestLength(Replaced(goal, Config::BLACKHOLE_TRAIT, '.'), start);
-        if (withoutHoles < 0 || withoutHoles >= nbMoves) {
+        // The black holes matter when they make the level longer, or at least when the way the
+        // level would be solved without them now drops an alien.
+        const SolverResult withoutHoles =
+            LevelSolver(_options.Limits)
+                .Solve(_options.NbRows, _options.NbCols,
+                       Replaced(goal, Config::BLACKHOLE_TRAIT, '.'), start);
+        if (withoutHoles.Status != SolverStatusEnum::Solved) {
             return false;
+        }
+        if (withoutHoles.ShortestSolution.NbMoves() >= nbMoves) {
+            CampaignLevel level;
+            level.GoalMatrix = ItemMatrix<Vehicle>(_options.NbRows, _options.NbCols, goal);
+            level.StartMatrix = ItemMatrix<Passenger>(_options.NbRows, _options.NbCols, start);
+            if (BoardRules::CheckSolution(level, withoutHoles.ShortestSolution).Solves) {
+                return false;
+            }
         }
     }
     if (_options.HasTeleports) {

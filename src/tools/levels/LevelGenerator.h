@@ -46,8 +46,7 @@ public:
 private:
     std::string RandomGoal();
     std::string RandomWalkStart(const std::string& goal);
-    // Whether the shortest solution would be shorter without the black holes, and longer (or
-    // impossible) without the teleports.
+    // Whether the black holes change the shortest solution, and the teleports shorten it.
     bool ToolsMatter(const std::string& goal, const std::string& start, int nbMoves) const;
     int ShortestLength(const std::string& goal, const std::string& start) const;
 
