@@ -1,9 +1,10 @@
 #include "engine/PreferenceStore.h"
 
+#include "engine/Log.h"
+
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -44,14 +45,6 @@ bool IsHealthy(sqlite3* db) {
     return healthy && sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void Report(const PreferenceStore::WarningHandler& warn, const std::string& message) {
-    if (warn) {
-        warn(message);
-    } else {
-        std::cerr << message << '\n';
-    }
-}
-
 }  // namespace
 
 std::filesystem::path PreferenceStore::DefaultDirectory() {
@@ -83,8 +76,7 @@ sqlite3* PreferenceStore::OpenDatabase(const std::filesystem::path& file, std::s
     return db;
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem::path& file,
-                                                           WarningHandler warn) {
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem::path& file) {
     std::error_code ignored;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ignored);
@@ -94,8 +86,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
     if (db == nullptr && std::filesystem::exists(file, ignored)) {
         std::filesystem::path aside = file;
         aside += ".corrupt";
-        Report(warn, "Preference store " + file.string() + " is unreadable (" + error +
-                         "); moved to " + aside.string() + ", starting with empty preferences");
+        Log::Warning("Preference store " + file.string() + " is unreadable (" + error +
+                     "); moved to " + aside.string() + ", starting with empty preferences");
         std::filesystem::rename(file, aside, ignored);
         for (const char* suffix : {"-journal", "-wal", "-shm"}) {
             std::filesystem::path companion = file;
@@ -108,20 +100,20 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
         throw std::runtime_error("cannot open the preference store " + file.string() + ": " +
                                  error);
     }
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file, std::move(warn)));
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file));
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory(WarningHandler warn) {
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     std::string error;
     sqlite3* db = OpenDatabase(":memory:", error);
     if (db == nullptr) {
         throw std::runtime_error("cannot open an in-memory preference store: " + error);
     }
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, ":memory:", std::move(warn)));
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, ":memory:"));
 }
 
-PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, WarningHandler warn)
-    : _db(db), _file(std::move(file)), _warn(std::move(warn)) {
+PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file)
+    : _db(db), _file(std::move(file)) {
     _select = Prepare("SELECT value FROM preferences WHERE key = ?1");
     _upsert = Prepare(
         "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
@@ -162,7 +154,7 @@ void PreferenceStore::ReadRow(const std::string& key,
     if (result == SQLITE_ROW) {
         read(_select);
     } else if (result != SQLITE_DONE) {
-        Warn("cannot read preference " + key + ": " + sqlite3_errmsg(_db));
+        Log::Warning("cannot read preference " + key + ": " + sqlite3_errmsg(_db));
     }
 }
 
@@ -232,7 +224,7 @@ void PreferenceStore::Write(const std::string& key,
     sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bindValue(_upsert);
     if (sqlite3_step(_upsert) != SQLITE_DONE) {
-        Warn("cannot write preference " + key + ": " + sqlite3_errmsg(_db));
+        Log::Warning("cannot write preference " + key + ": " + sqlite3_errmsg(_db));
     }
 }
 
@@ -241,7 +233,7 @@ void PreferenceStore::DeleteKey(const std::string& key) {
     StatementReset reset(_delete);
     sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(_delete) != SQLITE_DONE) {
-        Warn("cannot delete preference " + key + ": " + sqlite3_errmsg(_db));
+        Log::Warning("cannot delete preference " + key + ": " + sqlite3_errmsg(_db));
     }
 }
 
@@ -263,16 +255,12 @@ void PreferenceStore::Flush() {
 bool PreferenceStore::Execute(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        Warn(std::string("preference store: ") + sql +
-             " failed: " + (error != nullptr ? error : "unknown error"));
+        Log::Warning(std::string("preference store: ") + sql +
+                     " failed: " + (error != nullptr ? error : "unknown error"));
         sqlite3_free(error);
         return false;
     }
     return true;
-}
-
-void PreferenceStore::Warn(const std::string& message) const {
-    Report(_warn, message);
 }
 
 }  // namespace engine

@@ -15,8 +15,6 @@ namespace engine {
 // the store as it was at the last Flush. Closing the store commits what is pending.
 class PreferenceStore {
 public:
-    using WarningHandler = std::function<void(const std::string&)>;
-
     // The data folder of the user: $XDG_DATA_HOME/quoxle, else ~/.local/share/quoxle.
     static std::filesystem::path DefaultDirectory();
     static constexpr const char* FILE_NAME = "preferences.sqlite";
@@ -24,10 +22,9 @@ public:
     // Opens (creating it and its folder if needed) the store in the given file. A file that is not
     // a readable store is moved aside (its name + ".corrupt") with a warning and a fresh store
     // starts. Throws std::runtime_error only when not even a fresh store can be made.
-    static std::unique_ptr<PreferenceStore> OpenFile(const std::filesystem::path& file,
-                                                     WarningHandler warn = {});
+    static std::unique_ptr<PreferenceStore> OpenFile(const std::filesystem::path& file);
     // A store that lives in memory only (tests).
-    static std::unique_ptr<PreferenceStore> OpenInMemory(WarningHandler warn = {});
+    static std::unique_ptr<PreferenceStore> OpenInMemory();
 
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -50,7 +47,7 @@ public:
     const std::filesystem::path& File() const { return _file; }
 
 private:
-    PreferenceStore(sqlite3* db, std::filesystem::path file, WarningHandler warn);
+    PreferenceStore(sqlite3* db, std::filesystem::path file);
     static sqlite3* OpenDatabase(const std::filesystem::path& file, std::string& error);
 
     sqlite3_stmt* Prepare(const char* sql);
@@ -59,11 +56,9 @@ private:
     void Write(const std::string& key, const std::function<void(sqlite3_stmt*)>& bindValue);
     void BeginIfNeeded();
     bool Execute(const char* sql);
-    void Warn(const std::string& message) const;
 
     sqlite3* _db;
     std::filesystem::path _file;
-    WarningHandler _warn;
     bool _inTransaction = false;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/Log.h"
 #include "userdata/TempFolder.h"
 
 namespace {
@@ -76,8 +76,10 @@ TEST(PreferenceStoreTest, MovesAnUnreadableFileAsideAndStartsEmpty) {
         garbage << std::string(4096, 'x');
     }
     std::vector<std::string> warnings;
-    auto store =
-        PreferenceStore::OpenFile(file, [&](const std::string& w) { warnings.push_back(w); });
+    engine::Log::SetSink(
+        [&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    auto store = PreferenceStore::OpenFile(file);
+    engine::Log::SetSink({});
 
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("unreadable"), std::string::npos);

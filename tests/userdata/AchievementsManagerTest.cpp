@@ -173,6 +173,7 @@ TEST_F(AchievementsTest, NothingIsReportedOrRecordedWithoutSignIn) {
 }
 
 TEST_F(AchievementsTest, ReportsAreLoggedAndAPlatformWithoutIdentifiersTakesTheErrorPath) {
+    bool wasDebugLogging = DebugHelper::IsDebugLogging();
     DebugHelper::SetDebugLogging(true);
     {
         LogCapture log;
@@ -191,6 +192,7 @@ TEST_F(AchievementsTest, ReportsAreLoggedAndAPlatformWithoutIdentifiersTakesTheE
                   "Failed to report achievement Critic (achievement ID : ), progress to 100%"),
         1);
     EXPECT_EQ(AchievementsManager::GetAchievementID(AchievementEnum::Critic), "");
+    DebugHelper::SetDebugLogging(wasDebugLogging);
 }
 
 TEST_F(AchievementsTest, EveryPlatformMapsAllAchievementsToDistinctIdentifiers) {
