@@ -1,0 +1,97 @@
+#include "server/HttpServer.h"
+
+#include <boost/asio/post.hpp>
+
+#include "server/HttpSession.h"
+#include "server/LevelStoreFactory.h"
+
+namespace server {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+HttpServer::HttpServer(ServiceContext& context) : _context(context) {
+    const ServerSettings& settings = context.settings;
+    const unsigned count = settings.threads != 0
+                               ? settings.threads
+                               : std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < count; ++i) {
+        _workers.push_back(
+            std::make_unique<HttpWorker>(context, OpenLevelStore(settings.databaseUrl)));
+    }
+    const tcp::endpoint endpoint(net::ip::make_address(settings.listenAddress),
+                                 settings.listenPort);
+    _acceptor = std::make_unique<tcp::acceptor>(_workers.front()->IoContext());
+    _acceptor->open(endpoint.protocol());
+    _acceptor->set_option(net::socket_base::reuse_address(true));
+    _acceptor->bind(endpoint);
+    _acceptor->listen(net::socket_base::max_listen_connections);
+    _port = _acceptor->local_endpoint().port();
+}
+
+HttpServer::~HttpServer() {
+    Stop();
+}
+
+void HttpServer::Start() {
+    Accept();
+    _runningThreads = _workers.size();
+    for (auto& worker : _workers) {
+        _threads.emplace_back([this, &worker = *worker] {
+            worker.Run();
+            std::lock_guard lock(_mutex);
+            --_runningThreads;
+            _finished.notify_all();
+        });
+    }
+}
+
+void HttpServer::Accept() {
+    HttpWorker& worker = *_workers[_nextWorker];
+    _nextWorker = (_nextWorker + 1) % _workers.size();
+    _acceptor->async_accept(
+        worker.IoContext(), [this, &worker](boost::system::error_code error, tcp::socket socket) {
+            if (error == net::error::operation_aborted || !_acceptor->is_open()) {
+                return;
+            }
+            if (!error) {
+                socket.set_option(tcp::no_delay(true), error);
+                net::post(worker.IoContext(), [&worker, socket = std::move(socket)]() mutable {
+                    std::make_shared<HttpSession>(std::move(socket), worker)->Start();
+                });
+            }
+            // Errors such as too many open files concern one connection; keep listening.
+            Accept();
+        });
+}
+
+void HttpServer::Stop() {
+    if (_threads.empty()) {
+        return;
+    }
+    net::post(_workers.front()->IoContext(), [this] {
+        boost::system::error_code ignored;
+        _acceptor->close(ignored);
+    });
+    for (auto& worker : _workers) {
+        worker->Drain();
+    }
+    {
+        std::unique_lock lock(_mutex);
+        if (!_finished.wait_for(lock, _context.settings.drainTimeout,
+                                [this] { return _runningThreads == 0; })) {
+            for (auto& worker : _workers) {
+                worker->Halt();
+            }
+        }
+    }
+    for (std::thread& thread : _threads) {
+        thread.join();
+    }
+    _threads.clear();
+    _acceptor.reset();
+    // The store connections close here; the last SQLite connection checkpoints its WAL.
+    _workers.clear();
+}
+
+}  // namespace server

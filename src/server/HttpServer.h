@@ -1,0 +1,47 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include "server/HttpWorker.h"
+#include "server/ServiceContext.h"
+
+namespace server {
+
+// The HTTP front: a listening socket and one worker per thread. New connections are handed to
+// the workers in turn.
+class HttpServer {
+public:
+    // Opens a store connection for each worker and binds the listening socket; throws when
+    // either fails, before any thread starts.
+    explicit HttpServer(ServiceContext& context);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    void Start();
+    unsigned short Port() const { return _port; }
+    // Stops accepting, lets the requests in flight finish within the drain time, closes the
+    // connections and joins the threads.
+    void Stop();
+
+private:
+    void Accept();
+
+    ServiceContext& _context;
+    std::vector<std::unique_ptr<HttpWorker>> _workers;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> _acceptor;
+    unsigned short _port = 0;
+    std::size_t _nextWorker = 0;
+    std::vector<std::thread> _threads;
+    std::mutex _mutex;
+    std::condition_variable _finished;
+    std::size_t _runningThreads = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,33 @@
+#include "server/HttpWorker.h"
+
+#include <boost/asio/post.hpp>
+
+#include "server/HttpSession.h"
+
+namespace server {
+
+HttpWorker::HttpWorker(ServiceContext& context, std::unique_ptr<LevelStore> store)
+    : _context(context),
+      _store(std::move(store)),
+      _handler(context, *_store),
+      _keepRunning(boost::asio::make_work_guard(_ioContext)) {}
+
+void HttpWorker::Run() {
+    _ioContext.run();
+}
+
+void HttpWorker::Drain() {
+    boost::asio::post(_ioContext, [this] {
+        _stopping = true;
+        _keepRunning.reset();
+        // Closing may end sessions and so change the set: work on a copy.
+        const std::vector<HttpSession*> sessions(_sessions.begin(), _sessions.end());
+        for (HttpSession* session : sessions) {
+            if (_sessions.contains(session)) {
+                session->CloseIfIdle();
+            }
+        }
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <thread>
+#include <unordered_set>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "server/LevelStore.h"
+#include "server/RequestHandler.h"
+#include "server/ServiceContext.h"
+
+namespace server {
+
+class HttpSession;
+
+// One event loop on one thread with its own store connection. Its sessions run only on its
+// thread, so nothing of a worker is locked.
+class HttpWorker {
+public:
+    HttpWorker(ServiceContext& context, std::unique_ptr<LevelStore> store);
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+
+    boost::asio::io_context& IoContext() { return _ioContext; }
+    ServiceContext& Context() { return _context; }
+    RequestHandler& Handler() { return _handler; }
+    bool IsStopping() const { return _stopping; }
+
+    // Runs the event loop until it has no more work after Drain, or until Halt.
+    void Run();
+    // From any thread: takes no new request, closes idle connections, lets the others finish.
+    void Drain();
+    // From any thread: stops the loop at once.
+    void Halt() { _ioContext.stop(); }
+
+    void Register(HttpSession* session) { _sessions.insert(session); }
+    void Unregister(HttpSession* session) { _sessions.erase(session); }
+
+private:
+    ServiceContext& _context;
+    std::unique_ptr<LevelStore> _store;
+    RequestHandler _handler;
+    // Sessions still queued in the loop are destroyed with it and unregister themselves: the
+    // set must outlive the loop.
+    std::unordered_set<HttpSession*> _sessions;
+    bool _stopping = false;
+    boost::asio::io_context _ioContext{1};
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> _keepRunning;
+};
+
+}  // namespace server

@@ -1,0 +1,226 @@
+#include "server/LevelProtocol.h"
+
+#include <sys/random.h>
+
+#include <nlohmann/json.hpp>
+
+#include "model/BoardRules.h"
+#include "model/DateTime.h"
+#include "server/LevelPayload.h"
+#include "server/LevelValidator.h"
+#include "server/ProtocolFields.h"
+
+namespace server {
+namespace {
+
+constexpr int kMaxLevelNumber = 999999999;
+
+std::string Now() {
+    return DateTime::Now().ToIso8601();
+}
+
+// Player ids are the only thing that identifies a player, so they come from the kernel's
+// random source: 18 decimal digits, about 60 bits, never starting with 0.
+std::string NewPlayerId() {
+    unsigned long long random = 0;
+    if (getrandom(&random, sizeof random, 0) != sizeof random) {
+        throw StoreError("no random source for a player id");
+    }
+    constexpr unsigned long long low = 100000000000000000ULL;
+    return std::to_string(low + random % (9 * low));
+}
+
+std::string ListAnswer(const std::vector<StoredLevel>& levels) {
+    nlohmann::json array = nlohmann::json::array();
+    for (const StoredLevel& level : levels) {
+        array.push_back(LevelPayload(level));
+    }
+    // ASCII only: the scrambling works on UTF-16 code units and the client must read them back.
+    return array.dump(-1, ' ', true);
+}
+
+ServiceAnswer BadField(std::string_view name) {
+    return ServiceAnswer::Refusal(400, "Missing or malformed field \"" + std::string(name) + "\"");
+}
+
+}  // namespace
+
+LevelProtocol::LevelProtocol(LevelStore& store, const ServerSettings& settings)
+    : _store(store), _settings(settings) {}
+
+std::optional<ServiceAnswer> LevelProtocol::RefuseUnknownPlayer(const std::string* id) {
+    if (id == nullptr || !ParsePlayerId(*id)) {
+        return ServiceAnswer::Refusal(400, "Malformed player id");
+    }
+    if (!_store.PlayerExists(*id)) {
+        return ServiceAnswer::Refusal(404, "Unknown player");
+    }
+    return std::nullopt;
+}
+
+ServiceAnswer LevelProtocol::CreateNewInternalUser() {
+    // A collision among 9e17 ids is all but impossible; a few draws settle it for good.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::string id = NewPlayerId();
+        if (_store.CreatePlayer(id, Now())) {
+            return ServiceAnswer::Success(std::move(id));
+        }
+    }
+    throw StoreError("could not draw a free player id");
+}
+
+ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
+                                     const std::vector<std::string>& segments) {
+    const auto world =
+        ParseInteger(segments[3], LevelValidator::MIN_WORLD_ID, LevelValidator::MAX_WORLD_ID);
+    if (!world) {
+        return ServiceAnswer::Refusal(400, "Malformed or unknown world");
+    }
+    const auto page = ParseInteger(segments[4], 1, _settings.maxPageNumber);
+    if (!page) {
+        return ServiceAnswer::Refusal(400, "Malformed or out of range page number");
+    }
+    const int offset = (*page - 1) * PAGE_SIZE;
+
+    if (method == ServiceMethod::GetMyChallengeLevels) {
+        const auto numbers = ParseLevelNumberList(segments[2], MAX_LISTED_LEVELS);
+        if (!numbers) {
+            return ServiceAnswer::Refusal(400, "Malformed list of level numbers");
+        }
+        return ServiceAnswer::Success(
+            ListAnswer(_store.ListedLevels(*numbers, *world, offset, PAGE_SIZE)));
+    }
+    if (auto refusal = RefuseUnknownPlayer(&segments[2])) {
+        return *refusal;
+    }
+    switch (method) {
+        case ServiceMethod::GetRecentLevels:
+            return ServiceAnswer::Success(
+                ListAnswer(_store.RecentLevels(*world, offset, PAGE_SIZE)));
+        case ServiceMethod::GetTopLevels:
+            return ServiceAnswer::Success(ListAnswer(_store.TopLevels(*world, offset, PAGE_SIZE)));
+        default:
+            return ServiceAnswer::Success(
+                ListAnswer(_store.CreatedLevels(segments[2], *world, offset, PAGE_SIZE)));
+    }
+}
+
+ServiceAnswer LevelProtocol::DownloadLevel(const std::string& number) {
+    const auto parsed = ParseInteger(number, 1, kMaxLevelNumber);
+    if (!parsed) {
+        return ServiceAnswer::Refusal(400, "Malformed level number");
+    }
+    const auto level = _store.DownloadLevel(*parsed);
+    if (!level) {
+        return ServiceAnswer::Refusal(404, "Unknown level");
+    }
+    return ServiceAnswer::Success(LevelPayload(*level).dump(-1, ' ', true));
+}
+
+ServiceAnswer LevelProtocol::SearchLevel(const std::string& number) {
+    const auto parsed = ParseInteger(number, 1, kMaxLevelNumber);
+    if (!parsed) {
+        return ServiceAnswer::Refusal(400, "Malformed level number");
+    }
+    std::vector<StoredLevel> found;
+    if (auto level = _store.FindLevel(*parsed)) {
+        found.push_back(std::move(*level));
+    }
+    return ServiceAnswer::Success(ListAnswer(found));
+}
+
+ServiceAnswer LevelProtocol::PostLevel(const FormData& form) {
+    const std::string* json = form.Field("json");
+    if (json == nullptr) {
+        return BadField("json");
+    }
+    const nlohmann::json object = nlohmann::json::parse(*json, nullptr, false);
+    if (object.is_discarded()) {
+        return ServiceAnswer::Refusal(400, "The level is not valid JSON");
+    }
+    LevelValidation validation = LevelValidator::Validate(object);
+    if (!validation.level) {
+        return ServiceAnswer::Refusal(422, validation.error);
+    }
+    if (!_store.PlayerExists(validation.level->creatorId)) {
+        return ServiceAnswer::Refusal(404, "Unknown player");
+    }
+    validation.level->creationDate = Now();
+    return ServiceAnswer::Success(std::to_string(_store.InsertLevel(*validation.level)));
+}
+
+ServiceAnswer LevelProtocol::RateLevel(const FormData& form) {
+    const std::string* numberField = form.Field("number");
+    const auto number = numberField ? ParseInteger(*numberField, 1, kMaxLevelNumber) : std::nullopt;
+    if (!number) {
+        return BadField("number");
+    }
+    const std::string* ratingField = form.Field("rating");
+    const auto rating = ratingField ? ParseRating(*ratingField) : std::nullopt;
+    if (!rating) {
+        return ServiceAnswer::Refusal(400, "A rating is a number from 0 to 5");
+    }
+    const std::string* player = form.Field("userId");
+    if (auto refusal = RefuseUnknownPlayer(player)) {
+        return *refusal;
+    }
+    switch (_store.Rate(*number, *player, *rating, Now())) {
+        case RateOutcome::Rated:
+            return ServiceAnswer::Success("OK");
+        case RateOutcome::AlreadyRated:
+            return ServiceAnswer::Refusal(409, "You have already rated this level");
+        case RateOutcome::OwnLevel:
+            return ServiceAnswer::Refusal(403, "You cannot rate your own level");
+        case RateOutcome::UnknownLevel:
+            break;
+    }
+    return ServiceAnswer::Refusal(404, "Unknown level");
+}
+
+ServiceAnswer LevelProtocol::PublishSolution(const FormData& form) {
+    const std::string* numberField = form.Field("number");
+    const auto number = numberField ? ParseInteger(*numberField, 1, kMaxLevelNumber) : std::nullopt;
+    if (!number) {
+        return BadField("number");
+    }
+    const std::string* name = form.Field("userName");
+    if (name == nullptr || !IsValidDisplayName(*name, LevelValidator::MAX_NAME_BYTES)) {
+        return BadField("userName");
+    }
+    const std::string* text = form.Field("solution");
+    // No stored solution is longer than the editor's limit, so a longer one can never be better;
+    // it is not even replayed.
+    const auto solution = text ? ParseSolution(*text, LevelValidator::MAX_NB_MOVES) : std::nullopt;
+    if (!solution) {
+        return BadField("solution");
+    }
+    const std::string* player = form.Field("userId");
+    if (auto refusal = RefuseUnknownPlayer(player)) {
+        return *refusal;
+    }
+    const auto stored = _store.FindLevel(*number);
+    if (!stored) {
+        return ServiceAnswer::Refusal(404, "Unknown level");
+    }
+    Level level;
+    level.GoalMatrix = ItemMatrix<Vehicle>(stored->nbRows, stored->nbCols, stored->goalMatrix);
+    level.StartMatrix = ItemMatrix<Passenger>(stored->nbRows, stored->nbCols, stored->startMatrix);
+    const BoardRules::SolutionCheck check = BoardRules::CheckSolution(level, *solution);
+    if (!check.Solves) {
+        return ServiceAnswer::Refusal(422,
+                                      "This solution does not solve the level: " + check.Reason);
+    }
+    const PublishOutcome outcome = _store.PublishSolution(
+        {*number, *player, *name, solution->Serialize(), solution->NbMoves(), Now()});
+    switch (outcome) {
+        case PublishOutcome::First:
+            return ServiceAnswer::Success("First");
+        case PublishOutcome::Better:
+            return ServiceAnswer::Success("Better");
+        case PublishOutcome::NotBetter:
+            break;
+    }
+    return ServiceAnswer::Success("NotBetter");
+}
+
+}  // namespace server

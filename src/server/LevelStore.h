@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/StoredLevel.h"
+
+namespace server {
+
+enum class PublishOutcome { First, Better, NotBetter };
+enum class RateOutcome { Rated, AlreadyRated, OwnLevel, UnknownLevel };
+
+// The store failed (lost connection, disk error, lock held too long). The request is answered
+// 503 and nothing is acknowledged.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Prior of the fair ranking of "top": every level starts as if it had TOP_PRIOR_WEIGHT ratings of
+// TOP_PRIOR_MEAN, so a single 5 cannot outrank many 4.8s; the score is
+// (sum of ratings + weight * mean) / (number of ratings + weight).
+inline constexpr double TOP_PRIOR_MEAN = 2.5;
+inline constexpr double TOP_PRIOR_WEIGHT = 5.0;
+
+// One connection to the level store. Not shared between threads: every worker opens its own.
+// Opening a connection brings the schema to the newest version (several processes may open
+// theirs at once). Writes are atomic; a write that returned has been committed.
+class LevelStore {
+public:
+    virtual ~LevelStore() = default;
+
+    // False when the id is taken already.
+    virtual bool CreatePlayer(const std::string& id, const std::string& date) = 0;
+    virtual bool PlayerExists(const std::string& id) = 0;
+
+    virtual int InsertLevel(const NewLevel& level) = 0;
+
+    // Pages of one world; offset and limit count levels.
+    virtual std::vector<StoredLevel> RecentLevels(int worldId, int offset, int limit) = 0;
+    virtual std::vector<StoredLevel> TopLevels(int worldId, int offset, int limit) = 0;
+    virtual std::vector<StoredLevel> CreatedLevels(const std::string& creatorId, int worldId,
+                                                   int offset, int limit) = 0;
+    virtual std::vector<StoredLevel> ListedLevels(const std::vector<int>& numbers, int worldId,
+                                                  int offset, int limit) = 0;
+
+    virtual std::optional<StoredLevel> FindLevel(int number) = 0;
+    // The level with its download count raised by one, atomically.
+    virtual std::optional<StoredLevel> DownloadLevel(int number) = 0;
+
+    virtual RateOutcome Rate(int number, const std::string& playerId, double rating,
+                             const std::string& date) = 0;
+    // Replaces the best solution when the offered one is strictly shorter (Better), or makes the
+    // player the holder of an equally short one while the creator's own solution stands (First).
+    // Decided inside the store, so concurrent offers never leave a longer solution in place.
+    virtual PublishOutcome PublishSolution(const PublishedSolution& solution) = 0;
+
+    virtual long long CountLevels() = 0;
+    virtual long long CountPlayers() = 0;
+
+    // The query plan of every list query, one text per query, for the index check.
+    virtual std::vector<std::string> ExplainListQueries() = 0;
+};
+
+}  // namespace server

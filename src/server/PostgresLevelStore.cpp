@@ -1,0 +1,335 @@
+#include "server/PostgresLevelStore.h"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "server/PostgresSchema.h"
+
+namespace server {
+namespace {
+
+constexpr std::string_view kLevelColumns =
+    "number, world_id, nb_rows, nb_cols, goal_matrix, start_matrix, solution, creator_id, "
+    "creator_name, created_at, solution_user_id, solution_user_name, solution_date, improved, "
+    "rating_sum, rating_count, downloads";
+
+std::string SelectLevels(std::string_view rest) {
+    return "SELECT " + std::string(kLevelColumns) + " FROM levels " + std::string(rest);
+}
+
+// Serialises concurrent migrations of several processes.
+constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7218004551)";
+
+struct Statement {
+    const char* name;
+    std::string sql;
+};
+
+const std::vector<Statement>& Statements() {
+    static const std::vector<Statement> statements = {
+        {"create_player",
+         "INSERT INTO players (id, created_at) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
+        {"player_exists", "SELECT 1 FROM players WHERE id = $1"},
+        {"insert_level",
+         "INSERT INTO levels (world_id, nb_rows, nb_cols, goal_matrix, start_matrix, solution, "
+         "solution_length, creator_id, creator_name, created_at, top_score) "
+         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING number"},
+        {"recent", SelectLevels("WHERE world_id = $1 ORDER BY number DESC LIMIT $2 OFFSET $3")},
+        {"top", SelectLevels("WHERE world_id = $1 ORDER BY top_score DESC, number DESC "
+                             "LIMIT $2 OFFSET $3")},
+        {"created", SelectLevels("WHERE creator_id = $1 AND world_id = $2 ORDER BY number DESC "
+                                 "LIMIT $3 OFFSET $4")},
+        {"listed", SelectLevels("WHERE number = ANY($1::integer[]) AND world_id = $2 "
+                                "ORDER BY number DESC LIMIT $3 OFFSET $4")},
+        {"find", SelectLevels("WHERE number = $1")},
+        {"download", "UPDATE levels SET downloads = downloads + 1 WHERE number = $1 RETURNING " +
+                         std::string(kLevelColumns)},
+        // One statement: the rating is inserted only for a level of someone else, and the
+        // level's figures move only when the insert happened.
+        {"rate",
+         "WITH level AS (SELECT creator_id FROM levels WHERE number = $1::integer), "
+         "inserted AS (INSERT INTO ratings (level_number, player_id, rating, rated_at) "
+         "SELECT $1::integer, $2::text, $3::float8, $4::text FROM level "
+         "WHERE creator_id <> $2::text ON CONFLICT DO NOTHING RETURNING rating), "
+         "updated AS (UPDATE levels SET rating_sum = rating_sum + $3::float8, "
+         "rating_count = rating_count + 1, "
+         "top_score = (rating_sum + $3::float8 + $5::float8 * $6::float8) / "
+         "(rating_count + 1 + $6::float8) "
+         "WHERE number = $1::integer AND EXISTS (SELECT 1 FROM inserted) RETURNING 1) "
+         "SELECT (SELECT creator_id FROM level), (SELECT count(*) FROM updated)"},
+        {"publish_better",
+         "UPDATE levels SET solution = $2, solution_length = $3, solution_user_id = $4, "
+         "solution_user_name = $5, solution_date = $6, improved = TRUE "
+         "WHERE number = $1 AND solution_length > $3"},
+        {"publish_first",
+         "UPDATE levels SET solution = $2, solution_user_id = $4, solution_user_name = $5, "
+         "solution_date = $6 WHERE number = $1 AND solution_length = $3 "
+         "AND solution_user_id IS NULL AND creator_id <> $4"},
+        {"count_levels", "SELECT count(*) FROM levels"},
+        {"count_players", "SELECT count(*) FROM players"},
+    };
+    return statements;
+}
+
+std::string Text(int value) {
+    return std::to_string(value);
+}
+
+std::string Text(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+}  // namespace
+
+void PostgresLevelStore::ResultDeleter::operator()(pg_result* result) const {
+    PQclear(result);
+}
+
+PostgresLevelStore::PostgresLevelStore(const std::string& url) : _url(url) {
+    Connect();
+    Migrate();
+    Prepare();
+}
+
+PostgresLevelStore::~PostgresLevelStore() {
+    PQfinish(_connection);
+}
+
+void PostgresLevelStore::Connect() {
+    PQfinish(_connection);
+    _connection = PQconnectdb(_url.c_str());
+    if (PQstatus(_connection) != CONNECTION_OK) {
+        const std::string message = PQerrorMessage(_connection);
+        PQfinish(_connection);
+        _connection = nullptr;
+        throw StoreError("postgresql: cannot connect: " + message);
+    }
+    // Notices such as "relation already exists, skipping" are expected; keep them off stderr.
+    PQsetNoticeProcessor(
+        _connection, [](void*, const char*) {}, nullptr);
+}
+
+PostgresLevelStore::Result PostgresLevelStore::Run(const char* sql) {
+    Result result(PQexec(_connection, sql));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        throw StoreError(std::string("postgresql: ") + PQerrorMessage(_connection));
+    }
+    return result;
+}
+
+void PostgresLevelStore::Migrate() {
+    Run("BEGIN");
+    try {
+        Run(kMigrationLock);
+        Run("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+            "applied_at TIMESTAMPTZ NOT NULL DEFAULT now())");
+        const Result version = Run("SELECT coalesce(max(version), 0) FROM schema_migrations");
+        const int current = std::atoi(PQgetvalue(version.get(), 0, 0));
+        for (const SchemaMigration& migration : PostgresMigrations()) {
+            if (migration.version <= current) {
+                continue;
+            }
+            Run(std::string(migration.sql).c_str());
+            Run(("INSERT INTO schema_migrations (version) VALUES (" +
+                 std::to_string(migration.version) + ")")
+                    .c_str());
+        }
+        Run("COMMIT");
+    } catch (...) {
+        PQclear(PQexec(_connection, "ROLLBACK"));
+        throw;
+    }
+}
+
+void PostgresLevelStore::Prepare() {
+    for (const Statement& statement : Statements()) {
+        Result result(PQprepare(_connection, statement.name, statement.sql.c_str(), 0, nullptr));
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+            throw StoreError(std::string("postgresql: prepare ") + statement.name + ": " +
+                             PQerrorMessage(_connection));
+        }
+    }
+}
+
+PostgresLevelStore::Result PostgresLevelStore::Execute(
+    const char* statement, std::initializer_list<std::optional<std::string>> params) {
+    // A connection lost earlier (server restart, network) is opened again for the next request;
+    // a request that failed on it was never acknowledged.
+    if (_connection == nullptr || PQstatus(_connection) != CONNECTION_OK) {
+        Connect();
+        Prepare();
+    }
+    std::vector<const char*> values;
+    for (const auto& param : params) {
+        values.push_back(param ? param->c_str() : nullptr);
+    }
+    Result result(PQexecPrepared(_connection, statement, static_cast<int>(values.size()),
+                                 values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        throw StoreError(std::string("postgresql: ") + statement + ": " +
+                         PQerrorMessage(_connection));
+    }
+    return result;
+}
+
+std::vector<StoredLevel> PostgresLevelStore::ReadLevels(const Result& result) {
+    pg_result* rows = result.get();
+    std::vector<StoredLevel> levels;
+    for (int row = 0; row < PQntuples(rows); ++row) {
+        const auto text = [&](int column) { return std::string(PQgetvalue(rows, row, column)); };
+        const auto integer = [&](int column) { return std::atoi(PQgetvalue(rows, row, column)); };
+        StoredLevel level;
+        level.number = integer(0);
+        level.worldId = integer(1);
+        level.nbRows = integer(2);
+        level.nbCols = integer(3);
+        level.goalMatrix = text(4);
+        level.startMatrix = text(5);
+        level.solution = text(6);
+        level.creatorId = text(7);
+        level.creatorName = text(8);
+        level.creationDate = text(9);
+        if (!PQgetisnull(rows, row, 10)) {
+            level.solutionUserId = text(10);
+            level.solutionUserName = text(11);
+            level.solutionDate = text(12);
+        }
+        level.improved = text(13) == "t";
+        level.ratingCount = integer(15);
+        level.ratingAverage =
+            level.ratingCount == 0
+                ? 0
+                : std::strtod(PQgetvalue(rows, row, 14), nullptr) / level.ratingCount;
+        level.downloads = integer(16);
+        levels.push_back(std::move(level));
+    }
+    return levels;
+}
+
+bool PostgresLevelStore::CreatePlayer(const std::string& id, const std::string& date) {
+    const Result result = Execute("create_player", {id, date});
+    return std::string_view(PQcmdTuples(result.get())) == "1";
+}
+
+bool PostgresLevelStore::PlayerExists(const std::string& id) {
+    return PQntuples(Execute("player_exists", {id}).get()) == 1;
+}
+
+int PostgresLevelStore::InsertLevel(const NewLevel& level) {
+    const Result result =
+        Execute("insert_level",
+                {Text(level.worldId), Text(level.nbRows), Text(level.nbCols), level.goalMatrix,
+                 level.startMatrix, level.solution, Text(level.solutionLength), level.creatorId,
+                 level.creatorName, level.creationDate, Text(TOP_PRIOR_MEAN)});
+    return std::atoi(PQgetvalue(result.get(), 0, 0));
+}
+
+std::vector<StoredLevel> PostgresLevelStore::RecentLevels(int worldId, int offset, int limit) {
+    return ReadLevels(Execute("recent", {Text(worldId), Text(limit), Text(offset)}));
+}
+
+std::vector<StoredLevel> PostgresLevelStore::TopLevels(int worldId, int offset, int limit) {
+    return ReadLevels(Execute("top", {Text(worldId), Text(limit), Text(offset)}));
+}
+
+std::vector<StoredLevel> PostgresLevelStore::CreatedLevels(const std::string& creatorId,
+                                                           int worldId, int offset, int limit) {
+    return ReadLevels(Execute("created", {creatorId, Text(worldId), Text(limit), Text(offset)}));
+}
+
+std::vector<StoredLevel> PostgresLevelStore::ListedLevels(const std::vector<int>& numbers,
+                                                          int worldId, int offset, int limit) {
+    std::string array = "{";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        array += (i == 0 ? "" : ",") + std::to_string(numbers[i]);
+    }
+    array += "}";
+    return ReadLevels(Execute("listed", {array, Text(worldId), Text(limit), Text(offset)}));
+}
+
+std::optional<StoredLevel> PostgresLevelStore::FindLevel(int number) {
+    auto levels = ReadLevels(Execute("find", {Text(number)}));
+    if (levels.empty()) {
+        return std::nullopt;
+    }
+    return std::move(levels.front());
+}
+
+std::optional<StoredLevel> PostgresLevelStore::DownloadLevel(int number) {
+    auto levels = ReadLevels(Execute("download", {Text(number)}));
+    if (levels.empty()) {
+        return std::nullopt;
+    }
+    return std::move(levels.front());
+}
+
+RateOutcome PostgresLevelStore::Rate(int number, const std::string& playerId, double rating,
+                                     const std::string& date) {
+    const Result result = Execute("rate", {Text(number), playerId, Text(rating), date,
+                                           Text(TOP_PRIOR_MEAN), Text(TOP_PRIOR_WEIGHT)});
+    if (PQgetisnull(result.get(), 0, 0)) {
+        return RateOutcome::UnknownLevel;
+    }
+    if (playerId == PQgetvalue(result.get(), 0, 0)) {
+        return RateOutcome::OwnLevel;
+    }
+    return std::string_view(PQgetvalue(result.get(), 0, 1)) == "0" ? RateOutcome::AlreadyRated
+                                                                   : RateOutcome::Rated;
+}
+
+PublishOutcome PostgresLevelStore::PublishSolution(const PublishedSolution& solution) {
+    for (const char* statement : {"publish_better", "publish_first"}) {
+        const Result result = Execute(
+            statement, {Text(solution.number), solution.solution, Text(solution.solutionLength),
+                        solution.userId, solution.userName, solution.date});
+        if (std::string_view(PQcmdTuples(result.get())) == "1") {
+            return std::string_view(statement) == "publish_better" ? PublishOutcome::Better
+                                                                   : PublishOutcome::First;
+        }
+    }
+    return PublishOutcome::NotBetter;
+}
+
+long long PostgresLevelStore::CountLevels() {
+    return std::atoll(PQgetvalue(Execute("count_levels", {}).get(), 0, 0));
+}
+
+long long PostgresLevelStore::CountPlayers() {
+    return std::atoll(PQgetvalue(Execute("count_players", {}).get(), 0, 0));
+}
+
+std::vector<std::string> PostgresLevelStore::ExplainListQueries() {
+    // With scans and sorts priced out, the planner shows a sort or a sequential scan only
+    // where no index can serve the query.
+    Run("BEGIN");
+    std::vector<std::string> plans;
+    try {
+        Run("SET LOCAL enable_seqscan = off");
+        Run("SET LOCAL enable_bitmapscan = off");
+        Run("SET LOCAL enable_sort = off");
+        for (const char* query : {"EXPLAIN EXECUTE recent(1, 9, 0)", "EXPLAIN EXECUTE top(1, 9, 0)",
+                                  "EXPLAIN EXECUTE created('1', 1, 9, 0)",
+                                  "EXPLAIN EXECUTE listed('{1,2}', 1, 9, 0)"}) {
+            const Result result = Run(query);
+            std::string plan;
+            for (int row = 0; row < PQntuples(result.get()); ++row) {
+                plan += std::string(PQgetvalue(result.get(), row, 0)) + "\n";
+            }
+            plans.push_back(std::move(plan));
+        }
+        Run("COMMIT");
+    } catch (...) {
+        PQclear(PQexec(_connection, "ROLLBACK"));
+        throw;
+    }
+    return plans;
+}
+
+}  // namespace server

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <span>
+
+#include "server/SchemaMigration.h"
+
+namespace server {
+
+std::span<const SchemaMigration> PostgresMigrations();
+
+}  // namespace server

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace server {
+
+// A token bucket per client address: a burst of perMinute requests, refilled evenly over a
+// minute. Shared by every worker.
+class RateLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // perMinute 0 lets everything through.
+    explicit RateLimiter(unsigned perMinute);
+
+    bool Allow(const std::string& address, Clock::time_point now = Clock::now());
+
+private:
+    struct Bucket {
+        double tokens;
+        Clock::time_point last;
+    };
+
+    // Forgets addresses whose buckets have refilled, so the table stays small.
+    void Prune(Clock::time_point now);
+
+    double _perMinute;
+    std::mutex _mutex;
+    std::unordered_map<std::string, Bucket> _buckets;
+};
+
+}  // namespace server

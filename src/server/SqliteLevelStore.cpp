@@ -1,0 +1,365 @@
+#include "server/SqliteLevelStore.h"
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+#include "server/SqliteSchema.h"
+
+namespace server {
+namespace {
+
+constexpr std::string_view kLevelColumns =
+    "number, world_id, nb_rows, nb_cols, goal_matrix, start_matrix, solution, creator_id, "
+    "creator_name, created_at, solution_user_id, solution_user_name, solution_date, improved, "
+    "rating_sum, rating_count, downloads";
+
+std::string SelectLevels(std::string_view rest) {
+    return "SELECT " + std::string(kLevelColumns) + " FROM levels " + std::string(rest);
+}
+
+// The list queries, shared by the statements and the index check.
+constexpr std::string_view kRecentQuery =
+    "WHERE world_id = ?1 ORDER BY number DESC LIMIT ?2 OFFSET ?3";
+constexpr std::string_view kTopQuery =
+    "WHERE world_id = ?1 ORDER BY top_score DESC, number DESC LIMIT ?2 OFFSET ?3";
+constexpr std::string_view kCreatedQuery =
+    "WHERE creator_id = ?1 AND world_id = ?2 ORDER BY number DESC LIMIT ?3 OFFSET ?4";
+constexpr std::string_view kListedQuery =
+    "WHERE number IN (SELECT value FROM json_each(?1)) AND world_id = ?2 ORDER BY number DESC "
+    "LIMIT ?3 OFFSET ?4";
+
+// How long a writer waits for the database lock before the request is answered 503.
+constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace
+
+struct SqliteLevelStore::Statements {
+    explicit Statements(sqlite3* db)
+        : begin(db, "BEGIN IMMEDIATE"),
+          commit(db, "COMMIT"),
+          rollback(db, "ROLLBACK"),
+          createPlayer(
+              db, "INSERT INTO players (id, created_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING"),
+          playerExists(db, "SELECT 1 FROM players WHERE id = ?1"),
+          insertLevel(db,
+                      "INSERT INTO levels (world_id, nb_rows, nb_cols, goal_matrix, start_matrix, "
+                      "solution, solution_length, creator_id, creator_name, created_at, top_score) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) RETURNING number"),
+          recent(db, SelectLevels(kRecentQuery)),
+          top(db, SelectLevels(kTopQuery)),
+          created(db, SelectLevels(kCreatedQuery)),
+          listed(db, SelectLevels(kListedQuery)),
+          find(db, SelectLevels("WHERE number = ?1")),
+          download(db, "UPDATE levels SET downloads = downloads + 1 WHERE number = ?1 RETURNING " +
+                           std::string(kLevelColumns)),
+          levelCreator(db, "SELECT creator_id FROM levels WHERE number = ?1"),
+          insertRating(db,
+                       "INSERT INTO ratings (level_number, player_id, rating, rated_at) "
+                       "VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING"),
+          addRating(
+              db,
+              "UPDATE levels SET rating_sum = rating_sum + ?2, rating_count = rating_count + 1, "
+              "top_score = (rating_sum + ?2 + ?3 * ?4) / (rating_count + 1 + ?4) "
+              "WHERE number = ?1"),
+          publishBetter(db,
+                        "UPDATE levels SET solution = ?2, solution_length = ?3, "
+                        "solution_user_id = ?4, solution_user_name = ?5, solution_date = ?6, "
+                        "improved = 1 WHERE number = ?1 AND solution_length > ?3"),
+          publishFirst(db,
+                       "UPDATE levels SET solution = ?2, solution_user_id = ?4, "
+                       "solution_user_name = ?5, solution_date = ?6 WHERE number = ?1 AND "
+                       "solution_length = ?3 AND solution_user_id IS NULL AND creator_id <> ?4"),
+          countLevels(db, "SELECT count(*) FROM levels"),
+          countPlayers(db, "SELECT count(*) FROM players") {}
+
+    SqliteStatement begin, commit, rollback;
+    SqliteStatement createPlayer, playerExists, insertLevel;
+    SqliteStatement recent, top, created, listed, find, download;
+    SqliteStatement levelCreator, insertRating, addRating;
+    SqliteStatement publishBetter, publishFirst;
+    SqliteStatement countLevels, countPlayers;
+};
+
+SqliteLevelStore::SqliteLevelStore(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+        const std::string message = _db == nullptr ? "out of memory" : sqlite3_errmsg(_db);
+        sqlite3_close_v2(_db);
+        throw StoreError("sqlite: cannot open " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(_db, 1);
+    try {
+        // WAL lets readers run beside the writer. NORMAL syncs the WAL at each checkpoint: a
+        // killed process loses no committed write (only a power cut may lose the last ones).
+        // The size limit truncates the WAL after checkpoints so it cannot grow without bound.
+        ExecuteScript(
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
+            "PRAGMA wal_autocheckpoint = 1000; PRAGMA journal_size_limit = 67108864;");
+        Migrate();
+        _statements = std::make_unique<Statements>(_db);
+    } catch (...) {
+        sqlite3_close_v2(_db);
+        throw;
+    }
+}
+
+SqliteLevelStore::~SqliteLevelStore() {
+    _statements.reset();
+    sqlite3_close_v2(_db);
+}
+
+void SqliteLevelStore::ExecuteScript(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error == nullptr ? sqlite3_errmsg(_db) : error;
+        sqlite3_free(error);
+        throw StoreError("sqlite: " + message);
+    }
+}
+
+void SqliteLevelStore::Migrate() {
+    ExecuteScript("BEGIN IMMEDIATE");
+    try {
+        ExecuteScript(
+            "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+            "applied_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)");
+        long long current = 0;
+        {
+            SqliteStatement version(_db, "SELECT coalesce(max(version), 0) FROM schema_migrations");
+            version.Step();
+            current = version.Int(0);
+        }
+        for (const SchemaMigration& migration : SqliteMigrations()) {
+            if (migration.version <= current) {
+                continue;
+            }
+            ExecuteScript(std::string(migration.sql).c_str());
+            SqliteStatement record(_db, "INSERT INTO schema_migrations (version) VALUES (?1)");
+            record.Bind(1, static_cast<long long>(migration.version)).Execute();
+        }
+        ExecuteScript("COMMIT");
+    } catch (...) {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+template <typename Work>
+auto SqliteLevelStore::InWriteTransaction(Work&& work) {
+    _statements->begin.Execute();
+    try {
+        auto result = work();
+        _statements->commit.Execute();
+        return result;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(_db)) {
+            _statements->rollback.Execute();
+        }
+        throw;
+    }
+}
+
+std::vector<StoredLevel> SqliteLevelStore::ReadLevels(SqliteStatement& statement) {
+    std::vector<StoredLevel> levels;
+    try {
+        while (statement.Step()) {
+            StoredLevel level;
+            level.number = static_cast<int>(statement.Int(0));
+            level.worldId = static_cast<int>(statement.Int(1));
+            level.nbRows = static_cast<int>(statement.Int(2));
+            level.nbCols = static_cast<int>(statement.Int(3));
+            level.goalMatrix = statement.Text(4);
+            level.startMatrix = statement.Text(5);
+            level.solution = statement.Text(6);
+            level.creatorId = statement.Text(7);
+            level.creatorName = statement.Text(8);
+            level.creationDate = statement.Text(9);
+            if (!statement.IsNull(10)) {
+                level.solutionUserId = statement.Text(10);
+                level.solutionUserName = statement.Text(11);
+                level.solutionDate = statement.Text(12);
+            }
+            level.improved = statement.Int(13) != 0;
+            level.ratingCount = static_cast<int>(statement.Int(15));
+            level.ratingAverage =
+                level.ratingCount == 0 ? 0 : statement.Real(14) / level.ratingCount;
+            level.downloads = static_cast<int>(statement.Int(16));
+            levels.push_back(std::move(level));
+        }
+    } catch (...) {
+        statement.Reset();
+        throw;
+    }
+    statement.Reset();
+    return levels;
+}
+
+bool SqliteLevelStore::CreatePlayer(const std::string& id, const std::string& date) {
+    return InWriteTransaction(
+        [&] { return _statements->createPlayer.Bind(1, id).Bind(2, date).Execute() == 1; });
+}
+
+bool SqliteLevelStore::PlayerExists(const std::string& id) {
+    SqliteStatement& statement = _statements->playerExists;
+    statement.Bind(1, id);
+    const bool found = statement.Step();
+    statement.Reset();
+    return found;
+}
+
+int SqliteLevelStore::InsertLevel(const NewLevel& level) {
+    return InWriteTransaction([&] {
+        SqliteStatement& statement = _statements->insertLevel;
+        statement.Bind(1, static_cast<long long>(level.worldId))
+            .Bind(2, static_cast<long long>(level.nbRows))
+            .Bind(3, static_cast<long long>(level.nbCols))
+            .Bind(4, level.goalMatrix)
+            .Bind(5, level.startMatrix)
+            .Bind(6, level.solution)
+            .Bind(7, static_cast<long long>(level.solutionLength))
+            .Bind(8, level.creatorId)
+            .Bind(9, level.creatorName)
+            .Bind(10, level.creationDate)
+            .Bind(11, TOP_PRIOR_MEAN);
+        if (!statement.Step()) {
+            statement.Reset();
+            throw StoreError("sqlite: insert returned no number");
+        }
+        const int number = static_cast<int>(statement.Int(0));
+        statement.Execute();
+        return number;
+    });
+}
+
+std::vector<StoredLevel> SqliteLevelStore::RecentLevels(int worldId, int offset, int limit) {
+    return ReadLevels(_statements->recent.Bind(1, static_cast<long long>(worldId))
+                          .Bind(2, static_cast<long long>(limit))
+                          .Bind(3, static_cast<long long>(offset)));
+}
+
+std::vector<StoredLevel> SqliteLevelStore::TopLevels(int worldId, int offset, int limit) {
+    return ReadLevels(_statements->top.Bind(1, static_cast<long long>(worldId))
+                          .Bind(2, static_cast<long long>(limit))
+                          .Bind(3, static_cast<long long>(offset)));
+}
+
+std::vector<StoredLevel> SqliteLevelStore::CreatedLevels(const std::string& creatorId, int worldId,
+                                                         int offset, int limit) {
+    return ReadLevels(_statements->created.Bind(1, creatorId)
+                          .Bind(2, static_cast<long long>(worldId))
+                          .Bind(3, static_cast<long long>(limit))
+                          .Bind(4, static_cast<long long>(offset)));
+}
+
+std::vector<StoredLevel> SqliteLevelStore::ListedLevels(const std::vector<int>& numbers,
+                                                        int worldId, int offset, int limit) {
+    // The numbers travel as one JSON array parameter: one prepared statement for any count.
+    std::string array = "[";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        array += (i == 0 ? "" : ",") + std::to_string(numbers[i]);
+    }
+    array += "]";
+    return ReadLevels(_statements->listed.Bind(1, array)
+                          .Bind(2, static_cast<long long>(worldId))
+                          .Bind(3, static_cast<long long>(limit))
+                          .Bind(4, static_cast<long long>(offset)));
+}
+
+std::optional<StoredLevel> SqliteLevelStore::FindLevel(int number) {
+    auto levels = ReadLevels(_statements->find.Bind(1, static_cast<long long>(number)));
+    if (levels.empty()) {
+        return std::nullopt;
+    }
+    return std::move(levels.front());
+}
+
+std::optional<StoredLevel> SqliteLevelStore::DownloadLevel(int number) {
+    auto levels = InWriteTransaction(
+        [&] { return ReadLevels(_statements->download.Bind(1, static_cast<long long>(number))); });
+    if (levels.empty()) {
+        return std::nullopt;
+    }
+    return std::move(levels.front());
+}
+
+RateOutcome SqliteLevelStore::Rate(int number, const std::string& playerId, double rating,
+                                   const std::string& date) {
+    return InWriteTransaction([&] {
+        SqliteStatement& creator = _statements->levelCreator;
+        creator.Bind(1, static_cast<long long>(number));
+        if (!creator.Step()) {
+            creator.Reset();
+            return RateOutcome::UnknownLevel;
+        }
+        const bool own = creator.Text(0) == playerId;
+        creator.Reset();
+        if (own) {
+            return RateOutcome::OwnLevel;
+        }
+        if (_statements->insertRating.Bind(1, static_cast<long long>(number))
+                .Bind(2, playerId)
+                .Bind(3, rating)
+                .Bind(4, date)
+                .Execute() == 0) {
+            return RateOutcome::AlreadyRated;
+        }
+        _statements->addRating.Bind(1, static_cast<long long>(number))
+            .Bind(2, rating)
+            .Bind(3, TOP_PRIOR_MEAN)
+            .Bind(4, TOP_PRIOR_WEIGHT)
+            .Execute();
+        return RateOutcome::Rated;
+    });
+}
+
+PublishOutcome SqliteLevelStore::PublishSolution(const PublishedSolution& solution) {
+    return InWriteTransaction([&] {
+        for (SqliteStatement* statement :
+             {&_statements->publishBetter, &_statements->publishFirst}) {
+            statement->Bind(1, static_cast<long long>(solution.number))
+                .Bind(2, solution.solution)
+                .Bind(3, static_cast<long long>(solution.solutionLength))
+                .Bind(4, solution.userId)
+                .Bind(5, solution.userName)
+                .Bind(6, solution.date);
+            if (statement->Execute() == 1) {
+                return statement == &_statements->publishBetter ? PublishOutcome::Better
+                                                                : PublishOutcome::First;
+            }
+        }
+        return PublishOutcome::NotBetter;
+    });
+}
+
+long long SqliteLevelStore::CountLevels() {
+    SqliteStatement& statement = _statements->countLevels;
+    statement.Step();
+    const long long count = statement.Int(0);
+    statement.Reset();
+    return count;
+}
+
+long long SqliteLevelStore::CountPlayers() {
+    SqliteStatement& statement = _statements->countPlayers;
+    statement.Step();
+    const long long count = statement.Int(0);
+    statement.Reset();
+    return count;
+}
+
+std::vector<std::string> SqliteLevelStore::ExplainListQueries() {
+    std::vector<std::string> plans;
+    for (const std::string_view query : {kRecentQuery, kTopQuery, kCreatedQuery, kListedQuery}) {
+        SqliteStatement explain(_db, "EXPLAIN QUERY PLAN " + SelectLevels(query));
+        std::string plan;
+        while (explain.Step()) {
+            plan += explain.Text(3) + "\n";
+        }
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+}  // namespace server

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/LevelStore.h"
+#include "server/SqliteStatement.h"
+
+struct sqlite3;
+
+namespace server {
+
+// The embedded store: one SQLite file in WAL mode, one connection per worker. Readers never
+// wait for writers; writers queue on the database lock (BEGIN IMMEDIATE, with a busy timeout).
+class SqliteLevelStore : public LevelStore {
+public:
+    explicit SqliteLevelStore(const std::string& path);
+    ~SqliteLevelStore() override;
+
+    bool CreatePlayer(const std::string& id, const std::string& date) override;
+    bool PlayerExists(const std::string& id) override;
+    int InsertLevel(const NewLevel& level) override;
+    std::vector<StoredLevel> RecentLevels(int worldId, int offset, int limit) override;
+    std::vector<StoredLevel> TopLevels(int worldId, int offset, int limit) override;
+    std::vector<StoredLevel> CreatedLevels(const std::string& creatorId, int worldId, int offset,
+                                           int limit) override;
+    std::vector<StoredLevel> ListedLevels(const std::vector<int>& numbers, int worldId, int offset,
+                                          int limit) override;
+    std::optional<StoredLevel> FindLevel(int number) override;
+    std::optional<StoredLevel> DownloadLevel(int number) override;
+    RateOutcome Rate(int number, const std::string& playerId, double rating,
+                     const std::string& date) override;
+    PublishOutcome PublishSolution(const PublishedSolution& solution) override;
+    long long CountLevels() override;
+    long long CountPlayers() override;
+    std::vector<std::string> ExplainListQueries() override;
+
+private:
+    struct Statements;
+
+    void Migrate();
+    void ExecuteScript(const char* sql);
+    template <typename Work>
+    auto InWriteTransaction(Work&& work);
+    std::vector<StoredLevel> ReadLevels(SqliteStatement& statement);
+
+    sqlite3* _db = nullptr;
+    std::unique_ptr<Statements> _statements;
+};
+
+}  // namespace server

@@ -1,0 +1,56 @@
+#include "server/SqliteSchema.h"
+
+namespace server {
+namespace {
+
+// Every list query walks one of the indexes below in its own order, so a page costs the same
+// however many levels the world holds.
+constexpr SchemaMigration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE players (
+    id TEXT PRIMARY KEY,
+    created_at TEXT NOT NULL
+) WITHOUT ROWID;
+
+CREATE TABLE levels (
+    number INTEGER PRIMARY KEY,
+    world_id INTEGER NOT NULL,
+    nb_rows INTEGER NOT NULL,
+    nb_cols INTEGER NOT NULL,
+    goal_matrix TEXT NOT NULL,
+    start_matrix TEXT NOT NULL,
+    solution TEXT NOT NULL,
+    solution_length INTEGER NOT NULL,
+    creator_id TEXT NOT NULL REFERENCES players (id),
+    creator_name TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    solution_user_id TEXT,
+    solution_user_name TEXT,
+    solution_date TEXT,
+    improved INTEGER NOT NULL DEFAULT 0,
+    rating_sum REAL NOT NULL DEFAULT 0,
+    rating_count INTEGER NOT NULL DEFAULT 0,
+    top_score REAL NOT NULL,
+    downloads INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX levels_recent ON levels (world_id, number DESC);
+CREATE INDEX levels_top ON levels (world_id, top_score DESC, number DESC);
+CREATE INDEX levels_created ON levels (creator_id, world_id, number DESC);
+
+CREATE TABLE ratings (
+    level_number INTEGER NOT NULL REFERENCES levels (number),
+    player_id TEXT NOT NULL REFERENCES players (id),
+    rating REAL NOT NULL,
+    rated_at TEXT NOT NULL,
+    PRIMARY KEY (level_number, player_id)
+) WITHOUT ROWID;
+)sql"},
+};
+
+}  // namespace
+
+std::span<const SchemaMigration> SqliteMigrations() {
+    return kMigrations;
+}
+
+}  // namespace server
