@@ -58,7 +58,7 @@ public:
     void SetColor(const Color& color) { _color = color; }
 
     Vec2 GetAnchor() const { return _anchor; }
-    void SetAnchor(float x, float y) { _anchor = {x, y}; }
+    virtual void SetAnchor(float x, float y) { _anchor = {x, y}; }
 
     // The unscaled size of the node's own content (zero for a plain container).
     Vec2 GetSize() const { return _size; }

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/AudioPlayer.h"
+#include "engine/Color.h"
+#include "engine/Device.h"
+#include "engine/Event.h"
+#include "engine/Key.h"
+#include "engine/RenderContext.h"
+#include "engine/Stage.h"
+
+namespace engine {
+
+struct ApplicationSettings {
+    std::string title = "Game";
+    int width = 540;
+    int height = 960;
+    bool resizable = true;
+    // Draws with the software renderer into memory, no window, no sound device.
+    bool headless = false;
+    // The device reports no network.
+    bool offline = false;
+    // Seeds the random source; without one it is seeded from the system.
+    std::optional<uint64_t> seed;
+};
+
+// An input event in stage coordinates, queued for the next frame.
+struct InputEvent {
+    enum class Type { TouchDown, TouchMove, TouchUp, KeyDown };
+    Type type = Type::TouchDown;
+    Vec2 position;
+    Key key = Key::Escape;
+};
+
+// The running game: a window (or an off-screen picture when headless), the stage, sound and
+// device facts, and the main loop. Every frame runs in one fixed order: input events and
+// touches, per-frame handlers, tweens and timers, frame hooks (network steps), drawing.
+// Headless frames are a fixed 1/60 s long.
+class Application {
+public:
+    static constexpr float HEADLESS_FRAME_TIME = 1.0f / 60.0f;
+
+    // Throws std::runtime_error when SDL cannot open a window or renderer.
+    explicit Application(ApplicationSettings settings);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The application running in this process, none outside one.
+    static Application* Current();
+
+    const ApplicationSettings& GetSettings() const { return _settings; }
+    bool IsHeadless() const { return _settings.headless; }
+    Stage& GetStage() { return *_stage; }
+    const std::shared_ptr<Stage>& GetStagePtr() const { return _stage; }
+    AudioPlayer& GetAudio() { return *_audio; }
+    Device& GetDevice() { return _device; }
+    RenderContext& GetRenderContext() { return *_renderContext; }
+    void SetClearColor(const Color& color) { _clearColor = color; }
+
+    // Runs one frame of dt seconds.
+    void RunFrame(float dt);
+    // Runs frames until Quit: real frame times in a window, fixed ones headless. A frame
+    // handler (the headless script) may run before each frame.
+    void Run(const std::function<void()>& beforeEachFrame = {});
+    void Quit() { _quitting = true; }
+    bool IsQuitting() const { return _quitting; }
+
+    // Called once a frame after the tweens, before drawing (the network's request steps).
+    [[nodiscard]] Subscription AddFrameHook(std::function<void(float)> hook);
+
+    // Queues input for the next frame (scripts and tests).
+    void PostInput(const InputEvent& event);
+
+    float GetFrameTime() const { return _frameTime; }
+    double GetTimeSinceStart() const { return _timeSinceStart; }
+    uint64_t GetFrameCount() const { return _frameCount; }
+
+    // Writes what the last frame drew as PNG; false (logged) on failure.
+    bool CaptureScreen(const std::filesystem::path& file);
+
+    // Raised after the screen changed size (the stage already has the new size).
+    Event<int, int>& ScreenResizedEvent() { return _stage->ScreenResizedEvent; }
+
+private:
+    void PollSystemEvents();
+    void HandleSystemEvent(const SDL_Event& event);
+    void DispatchQueuedInput();
+    Vec2 WindowToPixels(int x, int y) const;
+    void UpdateScreenSize();
+
+    ApplicationSettings _settings;
+    SDL_Window* _window = nullptr;
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<RenderContext> _renderContext;
+    std::shared_ptr<Stage> _stage;
+    std::unique_ptr<AudioPlayer> _audio;
+    Device _device;
+    Color _clearColor = Color::Black();
+    Event<float> _frameHooks;
+    std::vector<InputEvent> _queuedInput;
+    bool _mouseDown = false;
+    bool _quitting = false;
+    float _frameTime = 0;
+    double _timeSinceStart = 0;
+    uint64_t _frameCount = 0;
+};
+
+}  // namespace engine

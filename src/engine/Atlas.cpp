@@ -1,0 +1,98 @@
+#include "engine/Atlas.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<float> Numbers(const nlohmann::json& value, size_t count, const std::string& what) {
+    if (!value.is_array() || value.size() != count) {
+        throw std::runtime_error(what + " must be an array of " + std::to_string(count) +
+                                 " numbers");
+    }
+    std::vector<float> numbers;
+    for (const auto& item : value) {
+        if (!item.is_number())
+            throw std::runtime_error(what + " must hold numbers");
+        numbers.push_back(item.get<float>());
+    }
+    return numbers;
+}
+
+}  // namespace
+
+Atlas::Atlas(std::string name, std::shared_ptr<Texture> texture, float scale,
+             std::map<std::string, AtlasElement> elements)
+    : _name(std::move(name)),
+      _texture(std::move(texture)),
+      _scale(scale > 0 ? scale : 1.0f),
+      _elements(std::move(elements)) {}
+
+std::map<std::string, AtlasElement> Atlas::ParseElements(const std::string& json, float& scale,
+                                                         std::string& image) {
+    nlohmann::json root = nlohmann::json::parse(json);
+    if (!root.is_object())
+        throw std::runtime_error("the descriptor is not an object");
+    image = root.value("image", "");
+    if (image.empty())
+        throw std::runtime_error("no \"image\"");
+    scale = root.value("scale", 1.0f);
+    if (!(scale > 0))
+        throw std::runtime_error("\"scale\" must be positive");
+    const auto& elements = root.at("elements");
+    if (!elements.is_object())
+        throw std::runtime_error("\"elements\" must be an object");
+    std::map<std::string, AtlasElement> result;
+    for (const auto& [name, element] : elements.items()) {
+        auto frame = Numbers(element.at("frame"), 4, name + " frame");
+        AtlasElement e;
+        e.frame = {frame[0], frame[1], frame[2], frame[3]};
+        if (element.contains("offset")) {
+            auto offset = Numbers(element["offset"], 2, name + " offset");
+            e.offset = {offset[0], offset[1]};
+        }
+        if (element.contains("size")) {
+            auto size = Numbers(element["size"], 2, name + " size");
+            e.size = {size[0], size[1]};
+        } else {
+            e.size = {frame[2], frame[3]};
+        }
+        result.emplace(name, e);
+    }
+    return result;
+}
+
+std::shared_ptr<Atlas> Atlas::Load(const std::string& resourcePath) {
+    auto text = Resources::LoadText(resourcePath + ".json");
+    if (!text) {
+        Log::Error("Atlas not found: " + resourcePath);
+        return nullptr;
+    }
+    float scale = 1;
+    std::string image;
+    std::map<std::string, AtlasElement> elements;
+    try {
+        elements = ParseElements(*text, scale, image);
+    } catch (const std::exception& e) {
+        Log::Error("Atlas " + resourcePath + " is malformed: " + e.what());
+        return nullptr;
+    }
+    std::string folder = std::filesystem::path(resourcePath).parent_path().string();
+    auto file = Resources::FileOf(folder.empty() ? image : folder + "/" + image);
+    auto texture = file ? Texture::FromFile(*file) : nullptr;
+    if (!texture)
+        return nullptr;
+    return std::make_shared<Atlas>(resourcePath, std::move(texture), scale, std::move(elements));
+}
+
+const AtlasElement* Atlas::FindElement(const std::string& elementName) const {
+    auto it = _elements.find(elementName);
+    return it == _elements.end() ? nullptr : &it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+// One picture of an atlas, in pixels of the atlas image: frame is the trimmed rectangle
+// (top-left origin), size the untrimmed size, offset the trimmed rectangle's top-left inside
+// the untrimmed picture.
+struct AtlasElement {
+    Rect frame;
+    Vec2 offset;
+    Vec2 size;
+};
+
+// A texture atlas: one image and its named elements, read from the descriptor
+//   {"image":"UI.png","scale":1,"elements":{"name":{"frame":[x,y,w,h],"offset":[ox,oy],
+//    "size":[sw,sh]}}}
+// Elements are drawn at their untrimmed size divided by scale (1x design units).
+class Atlas {
+public:
+    Atlas(std::string name, std::shared_ptr<Texture> texture, float scale,
+          std::map<std::string, AtlasElement> elements);
+
+    // Reads "<path>.json" and its image, a resource path such as "Atlases/UI_Scale2". None,
+    // with the reason logged, when either is missing or malformed.
+    static std::shared_ptr<Atlas> Load(const std::string& resourcePath);
+    // Parses a descriptor; throws std::runtime_error with the reason.
+    static std::map<std::string, AtlasElement> ParseElements(const std::string& json, float& scale,
+                                                             std::string& image);
+
+    const std::string& GetName() const { return _name; }
+    float GetScale() const { return _scale; }
+    const std::shared_ptr<Texture>& GetTexture() const { return _texture; }
+    const AtlasElement* FindElement(const std::string& elementName) const;
+    const std::map<std::string, AtlasElement>& GetElements() const { return _elements; }
+
+private:
+    std::string _name;
+    std::shared_ptr<Texture> _texture;
+    float _scale;
+    std::map<std::string, AtlasElement> _elements;
+};
+
+}  // namespace engine

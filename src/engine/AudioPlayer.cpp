@@ -1,0 +1,198 @@
+#include "engine/AudioPlayer.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <sndfile.h>
+
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace engine {
+
+namespace {
+constexpr int kEffectSources = 24;
+}
+
+AudioPlayer::AudioPlayer(bool silent) {
+    // OpenAL Soft picks its output from this variable; "null" renders into nothing, so silent
+    // runs exercise the same code as real ones.
+    if (silent)
+        setenv("ALSOFT_DRIVERS", "null", 1);
+    _device = alcOpenDevice(nullptr);
+    if (!_device) {
+        Log::Warning("No audio device; the game runs silently");
+        return;
+    }
+    _context = alcCreateContext(_device, nullptr);
+    if (!_context || !alcMakeContextCurrent(_context)) {
+        Log::Warning("Cannot start audio; the game runs silently");
+        if (_context)
+            alcDestroyContext(_context);
+        _context = nullptr;
+        alcCloseDevice(_device);
+        _device = nullptr;
+        return;
+    }
+    _effectSources.resize(kEffectSources);
+    alGenSources(kEffectSources, _effectSources.data());
+    alGenSources(1, &_musicSource);
+    alSourcei(_musicSource, AL_LOOPING, AL_TRUE);
+}
+
+AudioPlayer::~AudioPlayer() {
+    if (!_context)
+        return;
+    alSourceStop(_musicSource);
+    alSourcei(_musicSource, AL_BUFFER, 0);
+    alDeleteSources(1, &_musicSource);
+    for (unsigned source : _effectSources) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+    }
+    alDeleteSources(static_cast<int>(_effectSources.size()), _effectSources.data());
+    for (auto& [name, buffer] : _buffers)
+        alDeleteBuffers(1, &buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(_context);
+    alcCloseDevice(_device);
+}
+
+bool AudioPlayer::Decode(const std::filesystem::path& file, AudioClip& clip) {
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(file.string().c_str(), SFM_READ, &info);
+    if (!sound)
+        return false;
+    bool ok =
+        info.channels >= 1 && info.channels <= 2 && info.frames > 0 && info.frames < (1LL << 28);
+    if (ok) {
+        clip.channels = info.channels;
+        clip.sampleRate = info.samplerate;
+        clip.samples.resize(static_cast<size_t>(info.frames) * info.channels);
+        sf_count_t read = sf_readf_short(sound, clip.samples.data(), info.frames);
+        clip.samples.resize(static_cast<size_t>(read) * info.channels);
+        ok = read > 0;
+    }
+    sf_close(sound);
+    return ok;
+}
+
+bool AudioPlayer::Buffer(const std::string& resourcePath, unsigned& buffer) {
+    buffer = 0;
+    if (auto it = _buffers.find(resourcePath); it != _buffers.end()) {
+        buffer = it->second;
+        return true;
+    }
+    if (_missing.contains(resourcePath))
+        return false;
+    auto file = Resources::FileOf(resourcePath);
+    AudioClip clip;
+    if (!file || !Resources::Exists(resourcePath) || !Decode(*file, clip)) {
+        Log::Warning("Audio clip not found or unreadable: " + resourcePath);
+        _missing.insert(resourcePath);
+        return false;
+    }
+    if (_context) {
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                     clip.samples.data(), static_cast<int>(clip.samples.size() * sizeof(short)),
+                     clip.sampleRate);
+    }
+    _buffers[resourcePath] = buffer;
+    return true;
+}
+
+bool AudioPlayer::PreloadEffect(const std::string& name) {
+    unsigned buffer;
+    return Buffer("Sounds/" + name + ".wav", buffer);
+}
+
+void AudioPlayer::PlayEffect(const std::string& name, float volume) {
+    unsigned buffer;
+    if (!Buffer("Sounds/" + name + ".wav", buffer))
+        return;
+    if (!_context) {
+        ++_silentPlaying;
+        return;
+    }
+    // The first idle source, else the one used longest ago.
+    unsigned source = _effectSources[_nextEffectSource];
+    for (size_t i = 0; i < _effectSources.size(); ++i) {
+        size_t index = (_nextEffectSource + i) % _effectSources.size();
+        int state = 0;
+        alGetSourcei(_effectSources[index], AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) {
+            source = _effectSources[index];
+            _nextEffectSource = index;
+            break;
+        }
+    }
+    _nextEffectSource = (_nextEffectSource + 1) % _effectSources.size();
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, static_cast<int>(buffer));
+    alSourcef(source, AL_GAIN, std::max(0.0f, volume * _effectsVolume));
+    alSourcePlay(source);
+}
+
+void AudioPlayer::StopAllEffects() {
+    _silentPlaying = 0;
+    for (unsigned source : _effectSources)
+        alSourceStop(source);
+}
+
+int AudioPlayer::GetPlayingEffectCount() const {
+    if (!_context)
+        return _silentPlaying;
+    int playing = 0;
+    for (unsigned source : _effectSources) {
+        int state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING)
+            ++playing;
+    }
+    return playing;
+}
+
+void AudioPlayer::PlayMusic(const std::string& name) {
+    unsigned buffer;
+    StopMusic();
+    if (!Buffer("Music/" + name + ".ogg", buffer))
+        return;
+    _music = name;
+    if (!_context)
+        return;
+    alSourcei(_musicSource, AL_BUFFER, static_cast<int>(buffer));
+    ApplyMusicSettings();
+    alSourcePlay(_musicSource);
+}
+
+void AudioPlayer::StopMusic() {
+    _music.clear();
+    if (_context)
+        alSourceStop(_musicSource);
+}
+
+void AudioPlayer::ApplyMusicSettings() {
+    if (!_context)
+        return;
+    alSourcef(_musicSource, AL_GAIN, std::max(0.0f, _musicVolume));
+    alSourcef(_musicSource, AL_PITCH, _musicPitch);
+}
+
+void AudioPlayer::SetMusicPitch(float pitch) {
+    // OpenAL refuses a pitch of zero or below.
+    _musicPitch = std::max(pitch, 0.01f);
+    ApplyMusicSettings();
+}
+
+void AudioPlayer::SetMusicVolume(float volume) {
+    _musicVolume = volume;
+    ApplyMusicSettings();
+}
+
+void AudioPlayer::SetEffectsVolume(float volume) {
+    _effectsVolume = volume;
+}
+
+}  // namespace engine

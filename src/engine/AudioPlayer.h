@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct ALCdevice_struct;
+struct ALCcontext_struct;
+
+namespace engine {
+
+// Decoded PCM samples of an audio file.
+struct AudioClip {
+    std::vector<short> samples;  // interleaved 16-bit
+    int channels = 0;
+    int sampleRate = 0;
+};
+
+// Sound on OpenAL: one looping music track with volume and pitch, and any number of
+// overlapping one-shot effects with a volume factor. Clips are audio resources named
+// "Sounds/<name>.wav" (effects) and "Music/<name>.ogg" (music), decoded with libsndfile.
+// Without an audio device (or when asked to be silent) it keeps its whole state but makes no
+// sound. A missing clip is logged once and not played.
+class AudioPlayer {
+public:
+    // Silent players open OpenAL's null output, or none.
+    explicit AudioPlayer(bool silent);
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+    static bool Decode(const std::filesystem::path& file, AudioClip& clip);
+
+    bool HasDevice() const { return _context != nullptr; }
+
+    // Decodes an effect ahead of its first use; false when the clip does not exist.
+    bool PreloadEffect(const std::string& name);
+    void PlayEffect(const std::string& name, float volume);
+    void StopAllEffects();
+    int GetPlayingEffectCount() const;
+
+    // Starts the track in a loop, replacing the music playing.
+    void PlayMusic(const std::string& name);
+    void StopMusic();
+    // The track playing; empty when none.
+    const std::string& GetMusic() const { return _music; }
+    void SetMusicPitch(float pitch);
+    float GetMusicPitch() const { return _musicPitch; }
+    void SetMusicVolume(float volume);
+    float GetMusicVolume() const { return _musicVolume; }
+    void SetEffectsVolume(float volume);
+    float GetEffectsVolume() const { return _effectsVolume; }
+
+private:
+    // The OpenAL buffer of a clip (0 when silent); false when the clip cannot be read.
+    bool Buffer(const std::string& resourcePath, unsigned& buffer);
+    void ApplyMusicSettings();
+
+    ALCdevice_struct* _device = nullptr;
+    ALCcontext_struct* _context = nullptr;
+    std::map<std::string, unsigned> _buffers;
+    std::set<std::string> _missing;
+    std::vector<unsigned> _effectSources;
+    size_t _nextEffectSource = 0;
+    unsigned _musicSource = 0;
+    std::string _music;
+    float _musicPitch = 1.0f;
+    float _musicVolume = 1.0f;
+    float _effectsVolume = 1.0f;
+    int _silentPlaying = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/BlendMode.h"
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class Texture;
+
+// Draws textured quads through SDL_Renderer. Consecutive quads of one texture and blend mode
+// go out as one geometry batch.
+class RenderContext {
+public:
+    explicit RenderContext(SDL_Renderer* renderer);
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
+
+    SDL_Renderer* GetRenderer() const { return _renderer; }
+
+    void Clear(const Color& color);
+    // A quad of texture pixels source (top-left origin) drawn with its corners at the given
+    // pixel positions (top-left, top-right, bottom-right, bottom-left), modulated by colour.
+    void DrawQuad(Texture& texture, const Rect& source, const Vec2 corners[4], const Color& color,
+                  BlendMode blend);
+    void Flush();
+    // Drops the batch buffers, giving their memory back.
+    void ClearBatches();
+    // Quads drawn and batches sent since the last ResetCounters (for benchmarks).
+    int GetQuadCount() const { return _quads; }
+    int GetBatchCount() const { return _batches; }
+    void ResetCounters() { _quads = _batches = 0; }
+
+private:
+    SDL_Renderer* _renderer;
+    SDL_Texture* _batchTexture = nullptr;
+    BlendMode _batchBlend = BlendMode::Normal;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    int _quads = 0;
+    int _batches = 0;
+};
+
+}  // namespace engine
