@@ -209,6 +209,7 @@ int LevelsTool::Solve(const std::vector<std::string>& args) {
         return Usage("solve needs one FILE");
     }
     const std::string& path = parsed.Positional[0];
+    const SolverLimits limits = parsed.Limits();
     LevelFile file;
     try {
         file = LevelFile::Read(path);
@@ -218,7 +219,7 @@ int LevelsTool::Solve(const std::vector<std::string>& args) {
     }
     const auto started = std::chrono::steady_clock::now();
     const LevelSolver solver(
-        parsed.Limits(), [&](int forwardDepth, int backwardDepth, std::uint64_t nbStates) {
+        limits, [&](int forwardDepth, int backwardDepth, std::uint64_t nbStates) {
             // Only long searches are worth a progress line.
             if (std::chrono::steady_clock::now() - started > std::chrono::seconds(1)) {
                 _err << path << ": searched " << forwardDepth << " + " << backwardDepth

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TempDirectory.h"
+#include "tools/levels/LevelFile.h"
+#include "tools/levels/LevelsTool.h"
+
+namespace {
+
+struct ToolRun {
+    int ExitCode;
+    std::string Out;
+    std::string Err;
+};
+
+ToolRun RunTool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = LevelsTool(out, err).Run(args);
+    return {code, out.str(), err.str()};
+}
+
+// Shortest solutions take two moves; the stored one takes three.
+const char* const LONG_SOLUTION =
+    R"({"N":2,"WI":1,"NR":3,"NC":3,"GM":"...01....","SM":"01.......","S":"D0D0U1","X":7})";
+
+}  // namespace
+
+TEST(LevelsToolTests, RefusesBadCommandLinesWithUsage) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"frobnicate"},
+             {"validate"},
+             {"solve", "a", "b"},
+             {"solve", "--max-states", "many", "a"},
+             {"generate", "--world", "1"},
+             {"generate", "--world", "4", "--count", "1"},
+             {"generate", "--world", "1", "--count", "1", "--difficulty", "extreme"},
+             {"render", "a"},
+         }) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.ExitCode, LevelsTool::EXIT_USAGE) << testing::PrintToString(args);
+        EXPECT_NE(run.Err.find("usage:"), std::string::npos);
+    }
+}
+
+TEST(LevelsToolTests, ValidateReportsEachProblemOnItsOwnLineAndFails) {
+    TempDirectory folder;
+    const std::string good = folder.Write("World1/2", LONG_SOLUTION);
+    const std::string bad = folder.Write("World1/3", "{\"N\":3}");
+    const std::string missing = folder.Path("World1/4");
+    const ToolRun run = RunTool({"validate", good, bad, missing});
+    EXPECT_EQ(run.ExitCode, LevelsTool::EXIT_PROBLEM);
+    EXPECT_EQ(run.Err.find(good), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(bad + ": the level does not read"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(missing + ": cannot open the file"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Out.find("3 level file(s) checked, 2 problem(s)"), std::string::npos);
+
+    EXPECT_EQ(RunTool({"validate", good}).ExitCode, LevelsTool::EXIT_OK);
+    // Proving finds the stored solution too long.
+    EXPECT_EQ(RunTool({"validate", "--prove", good}).ExitCode, LevelsTool::EXIT_PROBLEM);
+}
+
+TEST(LevelsToolTests, ValidateRefusesASecondTutorialLevel) {
+    TempDirectory folder;
+    const std::string text = R"({"N":1,"WI":1,"NR":3,"NC":3,"GM":"...01....","SM":"01.......",)"
+                             R"("S":"U0U1","T":1})";
+    const std::string first = folder.Write("World1/1", text);
+    const std::string second = folder.Write("elsewhere/level", text);
+    const ToolRun run = RunTool({"validate", first, second});
+    EXPECT_EQ(run.ExitCode, LevelsTool::EXIT_PROBLEM);
+    EXPECT_NE(run.Err.find(second + ": a second level carries \"T\""), std::string::npos)
+        << run.Err;
+}
+
+TEST(LevelsToolTests, SolveWritesAShorterSolutionAndKeepsEverythingElse) {
+    TempDirectory folder;
+    const std::string path = folder.Write("World1/2", LONG_SOLUTION);
+    const ToolRun first = RunTool({"solve", "--write", path});
+    ASSERT_EQ(first.ExitCode, LevelsTool::EXIT_OK) << first.Err;
+    EXPECT_NE(first.Out.find("(2 moves), proven with"), std::string::npos) << first.Out;
+    EXPECT_NE(first.Out.find("the stored solution \"D0D0U1\" is longer"), std::string::npos);
+    const LevelFile written = LevelFile::Read(path);
+    EXPECT_EQ(written.Level.Solution.NbMoves(), 2);
+    EXPECT_EQ(written.Object["X"], 7);
+    EXPECT_EQ(written.Level.StartMatrix.Serialize(), "01.......");
+
+    // A stored shortest solution is never replaced, even by another of the same length.
+    const ToolRun second = RunTool({"solve", "--write", path});
+    EXPECT_NE(second.Out.find("already a shortest one"), std::string::npos) << second.Out;
+    EXPECT_EQ(second.Out.find("as \"S\""), std::string::npos) << second.Out;
+}
+
+TEST(LevelsToolTests, SolveReportsTheLimitThatStoppedIt) {
+    TempDirectory folder;
+    const std::string path = folder.Write("World1/2", LONG_SOLUTION);
+    const ToolRun run = RunTool({"solve", "--max-states", "3", path});
+    EXPECT_EQ(run.ExitCode, LevelsTool::EXIT_PROBLEM);
+    EXPECT_NE(run.Err.find("stopped at the limit of 3 states"), std::string::npos) << run.Err;
+}
+
+TEST(LevelsToolTests, GenerateWritesValidLevelsAndNeverOverwrites) {
+    TempDirectory folder;
+    const std::vector<std::string> generate = {"generate",
+                                               "--world",
+                                               "3",
+                                               "--count",
+                                               "2",
+                                               "--moves",
+                                               "3-4",
+                                               "--rows",
+                                               "4",
+                                               "--cols",
+                                               "4",
+                                               "--ships",
+                                               "3",
+                                               "--blackholes",
+                                               "1",
+                                               "--first-number",
+                                               "7",
+                                               "--out",
+                                               folder.Path("")};
+    const ToolRun run = RunTool(generate);
+    ASSERT_EQ(run.ExitCode, LevelsTool::EXIT_OK) << run.Err;
+    EXPECT_NE(run.Err.find("level 2 of 2"), std::string::npos) << run.Err;
+    const ToolRun validate = RunTool({"validate", "--prove", folder.Path("7"), folder.Path("8")});
+    EXPECT_EQ(validate.ExitCode, LevelsTool::EXIT_OK) << validate.Err;
+
+    const ToolRun again = RunTool(generate);
+    EXPECT_EQ(again.ExitCode, LevelsTool::EXIT_PROBLEM);
+    EXPECT_NE(again.Err.find("exists, not overwritten"), std::string::npos) << again.Err;
+}
+
+TEST(LevelsToolTests, RenderWritesAPngOfBothBoards) {
+    TempDirectory folder;
+    const std::string level = folder.Write("World1/2", LONG_SOLUTION);
+    const std::string picture = folder.Path("level.png");
+    ASSERT_EQ(RunTool({"render", level, picture}).ExitCode, LevelsTool::EXIT_OK);
+    std::ifstream in(picture, std::ios::binary);
+    std::string header(24, '\0');
+    in.read(header.data(), 24);
+    ASSERT_EQ(header.substr(1, 3), "PNG");
+    auto bigEndian = [&](int at) {
+        return (static_cast<unsigned char>(header[at]) << 24) |
+               (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) |
+               static_cast<unsigned char>(header[at + 3]);
+    };
+    // Two boards of 3 x 3 cells side by side: wider than high.
+    EXPECT_GT(bigEndian(16), 2 * bigEndian(20) * 9 / 10);
+
+    EXPECT_EQ(RunTool({"render", folder.Path("missing"), picture}).ExitCode,
+              LevelsTool::EXIT_PROBLEM);
+}
