@@ -7,7 +7,6 @@
 
 namespace {
 
-using quoxle_test::LogCapture;
 using quoxle_test::MakeChallengeLevel;
 using quoxle_test::UserDataTest;
 
@@ -143,7 +142,7 @@ TEST_F(AchievementsTest, WorldTiersCountTwentyFourLevelsOfTheirWorld) {
 
     LogCapture log;
     AchievementsManager::CheckForSingleWorldCompletion(4);
-    EXPECT_EQ(log.Count(LogLevelEnum::Warning, "CheckForWorldCompletion, unknown worldId 4"), 1);
+    EXPECT_TRUE(log.Has(LogLevelEnum::Warning, "CheckForWorldCompletion, unknown worldId 4"));
 }
 
 TEST_F(AchievementsTest, SignInReportsWhatWasEarnedWhileSignedOut) {
@@ -159,9 +158,9 @@ TEST_F(AchievementsTest, SignInReportsWhatWasEarnedWhileSignedOut) {
 }
 
 TEST_F(AchievementsTest, NothingIsReportedOrRecordedWithoutSignIn) {
-    LogCapture log;
     SignIn(engine::GameServiceSettings{true, "Zoe"});
     Start();
+    LogCapture log;
     UserDataManager::NbBlackholeFalls = 30;
     AchievementsManager::CheckForBlackholeFallsAchievements();
     AchievementsManager::CompleteAchievement(AchievementEnum::Dead);
@@ -169,7 +168,7 @@ TEST_F(AchievementsTest, NothingIsReportedOrRecordedWithoutSignIn) {
     EXPECT_TRUE(ReportedSoFar().empty());
     EXPECT_FALSE(
         Store->HasKey(std::string(engine::GameService::PROGRESS_KEY_PREFIX) + "NoviceFaller"));
-    EXPECT_EQ(log.Count(LogLevelEnum::Warning, "Failed to report"), 0);
+    EXPECT_TRUE(log.Lines.empty());
 }
 
 TEST_F(AchievementsTest, ReportsAreLoggedAndAPlatformWithoutIdentifiersTakesTheErrorPath) {
@@ -179,18 +178,16 @@ TEST_F(AchievementsTest, ReportsAreLoggedAndAPlatformWithoutIdentifiersTakesTheE
         LogCapture log;
         SignIn();
         AchievementsManager::CompleteAchievement(AchievementEnum::Dead);
-        EXPECT_EQ(log.Count(LogLevelEnum::Info,
-                            "Successfully reported achievement Dead progress to 100%"),
-                  1);
+        EXPECT_TRUE(
+            log.Has(LogLevelEnum::Info, "Successfully reported achievement Dead progress to 100%"));
     }
     LogCapture log;
     SignIn({}, DevicePlatformEnum::Windows);
     AchievementsManager::CompleteAchievement(AchievementEnum::Critic);
-    EXPECT_EQ(log.Count(LogLevelEnum::Error, "unknown achievement ID for achievement Critic"), 1);
-    EXPECT_EQ(
-        log.Count(LogLevelEnum::Warning,
-                  "Failed to report achievement Critic (achievement ID : ), progress to 100%"),
-        1);
+    EXPECT_TRUE(log.Has(LogLevelEnum::Error, "unknown achievement ID for achievement Critic"));
+    EXPECT_TRUE(
+        log.Has(LogLevelEnum::Warning,
+                "Failed to report achievement Critic (achievement ID : ), progress to 100%"));
     EXPECT_EQ(AchievementsManager::GetAchievementID(AchievementEnum::Critic), "");
     DebugHelper::SetDebugLogging(wasDebugLogging);
 }

@@ -4,7 +4,6 @@
 
 namespace {
 
-using quoxle_test::LogCapture;
 using quoxle_test::MakeChallengeLevel;
 using quoxle_test::UserDataTest;
 
@@ -111,8 +110,8 @@ TEST_F(UserDataTest, CampaignStatesLoadSkippingMalformedEntriesAndCountOnlyInThe
     UserDataManager::GetPlayerProgression();
 
     EXPECT_EQ(UserDataManager::CampaignLevelState.Size(), 3u);
-    EXPECT_EQ(log.Count(LogLevelEnum::Warning), 1);
-    EXPECT_EQ(log.Count(LogLevelEnum::Warning, "CampaignLevelState array length != 2"), 1);
+    EXPECT_EQ(log.Count(LogLevelEnum::Warning), 1u);
+    EXPECT_TRUE(log.Has(LogLevelEnum::Warning, "CampaignLevelState array length != 2"));
     EXPECT_EQ(UserDataManager::CampaignPoints, 5 + 3);
     Worlds.SetCurrentWorld(2);
     UserDataManager::UpdateWorldCampaignPoints();
@@ -142,7 +141,7 @@ TEST_F(UserDataTest, UnreadableRecordsAreLoggedAndKeepWhatWasReadBeforeTheFault)
         const char* text;
         int hintPoints;
         int landingPoints;
-        int nbErrors;
+        size_t nbErrors;
     };
     const Case cases[] = {
         {"not json", 60, 25, 1},
