@@ -1,0 +1,194 @@
+#include "play/GameManager.h"
+
+#include <cmath>
+
+#include "model/ModelError.h"
+#include "userdata/AchievementsManager.h"
+#include "userdata/UserDataManager.h"
+
+void GameManager::InitGame(GameHost& gamePage) {
+    _gamePage = &gamePage;
+    _level = &gamePage.GetLevel();
+    _levelType = gamePage.GetLevelType();
+    Moves.clear();
+
+    NbMovesForBadge = GetNbMovesForBadge(*_level);
+    NbMovesForStar = GetNbMovesForStar(*_level);
+    NbMovesForResolved = GetNbMovesForResolved(*_level);
+    NbMovesForHintSuggestion = GetNbMovesForHintSuggestion(*_level);
+    NbMovesForWarningBeforeDie = GetNbMovesForWarningBeforeDie(*_level);
+    NbMovesForRating = GetNbMovesForRating(*_level);
+
+    HasAlreadyPlayedLevel = UserDataManager::HasAlreadyPlayedLevel(*_level);
+
+    const auto* campaignLevel = dynamic_cast<const CampaignLevel*>(_level);
+    IsATutorialLevel = _levelType == LevelTypeEnum::Campaign && campaignLevel != nullptr &&
+                       campaignLevel->IsTutorial;
+    TutorialID = IsATutorialLevel ? campaignLevel->TutorialID : 0;
+
+    GameResult = LevelResult();
+    GameEnded = false;
+}
+
+void GameManager::ForgetGamePage(const GameHost& gamePage) {
+    if (_gamePage == &gamePage) {
+        _gamePage = nullptr;
+        _level = nullptr;
+    }
+}
+
+void GameManager::AddMove(const Move& move, bool insertOpposite) {
+    if (!insertOpposite) {
+        Moves.push_back(move);
+        return;
+    }
+    if (std::optional<Move> opposite = move.Opposite()) {
+        Moves.insert(Moves.begin(), *opposite);
+    }
+}
+
+int GameManager::GetNbMovesForBadge(const Level& level) {
+    return level.Solution.NbMoves();
+}
+
+int GameManager::GetNbMovesForStar(const Level& level) {
+    return level.Solution.NbMoves() + 1;
+}
+
+int GameManager::GetNbMovesForResolved(const Level& level) {
+    const int n = level.Solution.NbMoves();
+    return std::min(std::max(2 * n, 4), n + 10);
+}
+
+int GameManager::GetNbMovesForHintSuggestion(const Level& level) {
+    return (GetNbMovesForResolved(level) + GetNbMovesForStar(level)) / 2 + 1;
+}
+
+int GameManager::GetNbMovesForWarningBeforeDie(const Level& level) {
+    return GetNbMovesForResolved(level) - 2;
+}
+
+int GameManager::GetNbMovesForRating(const Level& level) {
+    // Single precision on purpose: the thresholds players know were computed that way.
+    const int n = level.Solution.NbMoves();
+    const float difference = static_cast<float>(GetNbMovesForResolved(level) - n);
+    const float product = difference * 0.66f;
+    const float sum = product + static_cast<float>(n);
+    return static_cast<int>(std::nearbyint(sum));
+}
+
+bool GameManager::IsPlayerAllowedToRate() {
+    if (IsPlayerTheCreator(_level)) {
+        return false;
+    }
+    return NbMoves() <= NbMovesForRating;
+}
+
+bool GameManager::IsPlayerTheCreator(const Level* level) {
+    const auto* challengeLevel = dynamic_cast<const ChallengeLevel*>(level);
+    return challengeLevel != nullptr && challengeLevel->Creator && UserDataManager::Player &&
+           challengeLevel->Creator->ID == UserDataManager::Player->ID;
+}
+
+void GameManager::AcceptPlayerSolution(const ChallengeLevel& level) {
+    GameResult.HadABetterSolution = true;
+    if (!IsPlayerTheCreator(&level)) {
+        AchievementsManager::CompleteAchievement(AchievementEnum::Perfectionnist);
+    }
+}
+
+bool GameManager::HandleGameEnd(bool allCouplesMatch) {
+    bool isPublishingSolution = false;
+    if (allCouplesMatch) {
+        if (_levelType == LevelTypeEnum::Challenge) {
+            auto* challengeLevel = dynamic_cast<ChallengeLevel*>(_level);
+            if (challengeLevel == nullptr) {
+                throw ModelError("cast level to user level failed");
+            }
+            isPublishingSolution = UpdateChallengeLevelResult(*challengeLevel);
+        } else {
+            const auto* campaignLevel = dynamic_cast<const CampaignLevel*>(_level);
+            if (campaignLevel == nullptr) {
+                throw ModelError("cast level to campaign level failed");
+            }
+            UpdateCampaignLevelResult(*campaignLevel);
+        }
+    }
+    GameEnded = true;
+    UserDataManager::IncrementNbOfGamesPlayed();
+    UserDataManager::IncrementNbOfGamesPlayedSinceLastUpdate();
+    UserDataManager::SaveStats();
+    UserDataManager::SavePlayerProgression();
+    if (GameResult.FinalLevelState == LevelStateEnum::Badged) {
+        AchievementsManager::CheckForBadgesAchievements();
+    }
+    return isPublishingSolution;
+}
+
+void GameManager::UpdateCampaignLevelResult(const CampaignLevel& level) {
+    const int m = NbMoves();
+    if (m <= NbMovesForBadge) {
+        GameResult.FinalLevelState = LevelStateEnum::Badged;
+    } else if (m <= NbMovesForStar) {
+        GameResult.FinalLevelState = LevelStateEnum::Stared;
+    } else if (m <= NbMovesForResolved) {
+        GameResult.FinalLevelState = LevelStateEnum::Resolved;
+    }
+    GameResult.HasChangedLevelState =
+        UserDataManager::GetCampaignLevelState(level) != GameResult.FinalLevelState;
+    if (GameResult.FinalLevelState != LevelStateEnum::Unresolved) {
+        const int best = UserDataManager::GetCampaignLevelNbMoves(level);
+        GameResult.HasMadeABetterScore = best < 0 || m < best;
+    }
+    CheckForCampaignLevelStateImprovement(level);
+}
+
+void GameManager::CheckForCampaignLevelStateImprovement(const CampaignLevel& level) {
+    // States are ordered by merit, and a stored medal never changes.
+    const LevelStateEnum stored = UserDataManager::GetCampaignLevelState(level);
+    const LevelStateEnum reached = GameResult.FinalLevelState;
+    if (static_cast<int>(reached) > static_cast<int>(stored)) {
+        UserDataManager::SetCampaignLevelState(level, reached);
+        UserDataManager::UpdateWorldCampaignPoints();
+        if (World* world = _gamePage->GetCurrentWorld()) {
+            UserDataManager::UpdateCampaignLevelsLocking(*world);
+        }
+        AchievementsManager::CheckForWorldsCompletionAchievements();
+    }
+    if (GameResult.HasMadeABetterScore) {
+        UserDataManager::SetCampaignLevelNbMoves(level, NbMoves());
+    }
+}
+
+bool GameManager::UpdateChallengeLevelResult(ChallengeLevel& level) {
+    const int m = NbMoves();
+    const int s = level.Solution.NbMoves();
+    const int best = UserDataManager::GetChallengeLevelNbMoves(level);
+    if (best > 0 && m < best) {
+        GameResult.HasMadeABetterScore = true;
+    }
+    if (best < 0 || m < best) {
+        if (s >= m) {
+            GameResult.HasChangedLevelState = true;
+        }
+        UserDataManager::SetChallengeLevelNbMoves(level, m);
+    }
+    bool isPublishingSolution = false;
+    if (m < s || (m == s && !level.SolutionUser)) {
+        _gamePage->PublishSolution(level);
+        isPublishingSolution = true;
+    }
+    if (best != m && s >= m) {
+        UserDataManager::IncrementNbChallengesWon();
+        AchievementsManager::CheckForChallengesWonAchievements();
+    }
+    return isPublishingSolution;
+}
+
+void GameManager::HandleEditorGameTestEnd(bool /*allCouplesMatch*/) {
+    if (NbMoves() < _level->Solution.NbMoves()) {
+        GameResult.HasMadeABetterScore = true;
+        _level->Solution = Solution(Moves);
+    }
+    GameEnded = true;
+}
