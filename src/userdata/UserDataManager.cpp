@@ -8,6 +8,7 @@
 #include "model/DebugHelper.h"
 #include "model/WorldLevelID.h"
 #include "userdata/EncryptedPreferences.h"
+#include "userdata/SaturatingInt.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ LevelStateEnum UserDataManager::GetCampaignLevelState(const CampaignLevel& level
 
 void UserDataManager::SetCampaignLevelState(const CampaignLevel& level, LevelStateEnum state) {
     CampaignLevelState.Set(CampaignLevelKey(level), state);
-    CampaignPoints += CampaignPointsOf(state);
+    CampaignPoints = SaturatingAdd(CampaignPoints, CampaignPointsOf(state));
 }
 
 int UserDataManager::GetCampaignLevelNbMoves(const CampaignLevel& level) {
@@ -368,12 +369,12 @@ bool UserDataManager::HasRatedChallengeLevel(const Level& level) {
 // ---- statistics and achievement counters
 
 void UserDataManager::IncrementNbOfGamesPlayed() {
-    ++NbOfGamesPlayed;
+    NbOfGamesPlayed = SaturatingAdd(NbOfGamesPlayed, 1);
     SerializeStats();
 }
 
 void UserDataManager::IncrementNbOfGamesPlayedSinceLastUpdate() {
-    ++NbOfGamesPlayedSinceLastUpdate;
+    NbOfGamesPlayedSinceLastUpdate = SaturatingAdd(NbOfGamesPlayedSinceLastUpdate, 1);
     SerializeStats();
 }
 
@@ -396,26 +397,26 @@ void UserDataManager::GetStats() {
 }
 
 void UserDataManager::IncrementNbLevelsShared() {
-    ++NbLevelsShared;
+    NbLevelsShared = SaturatingAdd(NbLevelsShared, 1);
     SerializeAchievementsData();
 }
 
 void UserDataManager::IncrementNbBlackholeFalls() {
-    ++NbBlackholeFalls;
+    NbBlackholeFalls = SaturatingAdd(NbBlackholeFalls, 1);
     SerializeAchievementsData();
 }
 
 void UserDataManager::IncrementNbVehicleEraseInEditor() {
-    ++NbVehicleErasedInEditor;
+    NbVehicleErasedInEditor = SaturatingAdd(NbVehicleErasedInEditor, 1);
     SerializeAchievementsData();
 }
 
 void UserDataManager::IncrementNbChallengesWon() {
-    ++NbChallengesWon;
+    NbChallengesWon = SaturatingAdd(NbChallengesWon, 1);
     SerializeAchievementsData();
 }
 
 void UserDataManager::IncrementNbLevelsCreated() {
-    ++NbLevelsCreated;
+    NbLevelsCreated = SaturatingAdd(NbLevelsCreated, 1);
     SerializeAchievementsData();
 }

@@ -4,6 +4,7 @@
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
 #include "userdata/AchievementsManager.h"
+#include "userdata/SaturatingInt.h"
 #include "userdata/UserDataManager.h"
 
 namespace {
@@ -14,7 +15,7 @@ bool Contains(const std::vector<int>& list, int number) {
 
 // Spending at 0 leaves 0.
 int Spend(int points) {
-    return std::max(points - 1, 0);
+    return points > 0 ? points - 1 : 0;
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ bool UserDataManager::HasEnoughHintPoint() {
 }
 
 void UserDataManager::AddHintPoints(int nb) {
-    HintPoints += nb;
+    HintPoints = SaturatingAdd(HintPoints, nb);
     SavePlayerProgression();
 }
 
@@ -68,10 +69,10 @@ int UserDataManager::NbHintBoughtForLevel(const Level& level, LevelTypeEnum leve
 int UserDataManager::NbHintsBoughtTotal() {
     int total = 0;
     for (const auto& [key, count] : CampaignLevelNbHintsBought) {
-        total += count;
+        total = SaturatingAdd(total, count);
     }
     for (const auto& [number, count] : ChallengeLevelNbHintsBought) {
-        total += count;
+        total = SaturatingAdd(total, count);
     }
     return total;
 }
@@ -83,7 +84,7 @@ bool UserDataManager::HasEnoughDeparturePermitPoints() {
 }
 
 void UserDataManager::AddDeparturePermitPoints(int nb) {
-    DeparturePermitPoints += nb;
+    DeparturePermitPoints = SaturatingAdd(DeparturePermitPoints, nb);
     SavePlayerProgression();
 }
 
@@ -114,7 +115,7 @@ bool UserDataManager::HasEnoughLandingPermitPoints() {
 }
 
 void UserDataManager::AddLandingPermitPoints(int nb) {
-    LandingPermitPoints += nb;
+    LandingPermitPoints = SaturatingAdd(LandingPermitPoints, nb);
     SavePlayerProgression();
 }
 
@@ -128,13 +129,13 @@ void UserDataManager::UseLandingPermitPoint() {
 void UserDataManager::ManageReward(const GameReward& reward, const Level& level) {
     switch (reward.Type) {
         case RewardTypeEnum::Hint:
-            HintPoints += reward.Number;
+            HintPoints = SaturatingAdd(HintPoints, reward.Number);
             break;
         case RewardTypeEnum::DeparturePermitPoint:
-            DeparturePermitPoints += reward.Number;
+            DeparturePermitPoints = SaturatingAdd(DeparturePermitPoints, reward.Number);
             break;
         case RewardTypeEnum::LandingPermitPoint:
-            LandingPermitPoints += reward.Number;
+            LandingPermitPoints = SaturatingAdd(LandingPermitPoints, reward.Number);
             break;
         default:
             throw ModelError("unkown reward type");
@@ -168,7 +169,7 @@ bool UserDataManager::CanTryWheelAgain() {
 }
 
 void UserDataManager::IncrementWheelNbTriesToday() {
-    ++WheelNbTriesToday;
+    WheelNbTriesToday = SaturatingAdd(WheelNbTriesToday, 1);
     SerializeWheelData();
 }
 

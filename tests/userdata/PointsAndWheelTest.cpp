@@ -98,3 +98,20 @@ TEST_F(UserDataTest, WheelCountsSpinsPerDayOfTheYear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserDataTest, StoredCountsAtTheEndOfTheIntRangeStopThereInsteadOfOverflowing) {
+    Start();
+    EncryptedPreferences::SetString(
+        "PlayerProgress", "{\"HP\":2147483647,\"CamLvlNbHB\":\"1-1:2147483647,1-2:5,\",}");
+    EncryptedPreferences::SetString("Ach", "{\"Ach-NbSh\":2147483647,}");
+    UserDataManager::GetPlayerProgression();
+    UserDataManager::AddHintPoints(1);
+    UserDataManager::IncrementNbLevelsShared();
+    EXPECT_EQ(UserDataManager::HintPoints, 2147483647);
+    EXPECT_EQ(UserDataManager::NbLevelsShared, 2147483647);
+    EXPECT_EQ(UserDataManager::NbHintsBoughtTotal(), 2147483647);
+}
+
+}  // namespace
