@@ -18,7 +18,7 @@ std::vector<char32_t> FontBaker::DefaultCharacters() {
         if (c != 0xD7 && c != 0xF7)
             characters.push_back(c);
     }
-    for (char32_t c : {0xAB, 0xBB, 0xB0, 0x152, 0x153, 0x2019, 0x2026, 0x20AC}) {
+    for (char32_t c : {0xA0, 0xAB, 0xBB, 0xB0, 0x152, 0x153, 0x2019, 0x2026, 0x20AC}) {
         characters.push_back(c);
     }
     return characters;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/EditorTool.h"
+#include "content/Theme.h"
+#include "content/Tutorial.h"
+#include "model/GameReward.h"
+#include "model/LevelEnums.h"
+#include "model/World.h"
+
+// The game's fixed content, built in code at start-up: themes, worlds, tutorials, rewards and
+// editor tools, plus the current world, whose campaign levels are read from the text resources
+// "Levels/World<id>/<n>" when it is made current.
+class AssetsManager {
+public:
+    static inline std::vector<Theme> ThemesCollection;
+    static inline std::vector<std::shared_ptr<World>> WorldsCollection;
+    static inline std::vector<Tutorial> TutorialsCollection;
+    static inline std::map<LevelTypeEnum, std::vector<GameReward>> RewardCollection;
+    static inline std::vector<EditorTool> EditorToolsCollection;
+    static inline std::shared_ptr<World> CurrentWorld;
+
+    // Loads the UI atlases, the first theme's atlas and the font, then builds the collections.
+    static void Init();
+    static void Exit() {}
+    static void BuildAssetsCollection();
+    static void BuildThemesCollection();
+    static void BuildWorldsCollection();
+    static void BuildTutorialsCollection();
+    static void BuildRewardsCollection();
+    static void BuildEditorToolsCollection();
+
+    // Makes the world current, swapping the theme atlas when it changes, and reads its levels
+    // again (all locked until the progress store recomputes them). An unknown id is logged.
+    static void SetCurrentWorld(int id);
+    static std::shared_ptr<World> GetWorld(int id);
+    static const Tutorial* GetTutorial(int id);
+    // The one tool of a type that has exactly one (BlackHole, Teleport); throws otherwise.
+    static const EditorTool& GetEditorToolByType(EditorToolTypeEnum type);
+    static bool IsEditorToolAvailableInCurrentWorld(EditorToolTypeEnum type);
+
+    static const Theme& GetTheme(const World& world);
+    static const Theme& CurrentTheme() { return GetTheme(*CurrentWorld); }
+    // The number of level files of a world: "Levels/World<id>/1", 2, ... up to the first gap.
+    static int CountLevelFiles(int worldId);
+
+    static void Reset();
+
+    static constexpr const char* FONT_NAME = "SignPaintersGothic";
+
+private:
+    static std::string LevelPath(int worldId, int n);
+    static void ReadCampaignLevels(World& world);
+};

@@ -1,0 +1,25 @@
+#include "content/Theme.h"
+
+Theme::Theme(std::string atlasName, std::string backgroundElementName,
+             engine::Color listBackgroundColor, std::string musicName, engine::Color textColor,
+             engine::Color textColorAlternative, std::string vehicleBGElementName,
+             std::string vehicleOverlayElementName, std::string passengerBGElementName,
+             std::array<std::string, 2> passengerOverlaysElementName,
+             std::array<std::string, 4> levelButtonElementNames, std::string lockElementName,
+             std::array<engine::Color, 5> levelColors, std::string boardSquareElementName,
+             std::array<engine::Color, 2> boardSquareColors)
+    : _atlasName(std::move(atlasName)),
+      _backgroundElementName(std::move(backgroundElementName)),
+      _listBackgroundColor(listBackgroundColor),
+      _vehicleBGElementName(std::move(vehicleBGElementName)),
+      _vehicleOverlayElementName(std::move(vehicleOverlayElementName)),
+      _passengerBGElementName(std::move(passengerBGElementName)),
+      _passengerOverlaysElementName(std::move(passengerOverlaysElementName)),
+      _musicName(std::move(musicName)),
+      _textColor(textColor),
+      _textColorAlternative(textColorAlternative),
+      _levelColors(levelColors),
+      _boardSquareElementName(std::move(boardSquareElementName)),
+      _boardSquareColors(boardSquareColors),
+      _levelButtonElementNames(std::move(levelButtonElementNames)),
+      _levelLockedElementName(std::move(lockElementName)) {}

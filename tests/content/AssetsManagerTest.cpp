@@ -1,0 +1,146 @@
+#include "content/AssetsManager.h"
+
+#include <gtest/gtest.h>
+
+#include "ContentTestSupport.h"
+#include "engine/AtlasManager.h"
+#include "engine/Resources.h"
+#include "model/ModelError.h"
+
+using content_test::LogCapture;
+using content_test::WriteFile;
+
+namespace {
+
+std::string LevelText(int n, int world) {
+    return "{\"N\":" + std::to_string(n) + ",\"WI\":" + std::to_string(world) +
+           ",\"NR\":3,\"NC\":3,\"GM\":\"....0....\",\"SM\":\"0........\",\"S\":\"R0U0\"}\n";
+}
+
+class AssetsManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The built atlases, and level files written by each test.
+        std::filesystem::create_directory_symlink(content_test::BuiltAssets() / "Atlases",
+                                                  root.Path() / "Atlases");
+        engine::Resources::SetRoot(root.Path());
+        AssetsManager::BuildAssetsCollection();
+    }
+    void TearDown() override {
+        AssetsManager::Reset();
+        engine::AtlasManager::Reset();
+        engine::Resources::Reset();
+    }
+    void WriteLevels(int world, std::initializer_list<int> numbers) {
+        for (int n : numbers) {
+            WriteFile(root.Path() / ("Levels/World" + std::to_string(world)) / std::to_string(n),
+                      LevelText(n, world));
+        }
+    }
+    content_test::TempDir root{"quoxle-assets-manager"};
+};
+
+TEST_F(AssetsManagerTest, ThemeAtlasIsSwappedOnlyWhenTheAtlasChanges) {
+    AssetsManager::SetCurrentWorld(1);
+    EXPECT_TRUE(engine::AtlasManager::IsLoaded("Themes1"));
+    AssetsManager::SetCurrentWorld(2);
+    EXPECT_TRUE(engine::AtlasManager::IsLoaded("Themes1"));
+    AssetsManager::SetCurrentWorld(3);
+    EXPECT_FALSE(engine::AtlasManager::IsLoaded("Themes1"));
+    EXPECT_TRUE(engine::AtlasManager::IsLoaded("Themes2"));
+    EXPECT_EQ(AssetsManager::CurrentWorld->ID, 3);
+    EXPECT_TRUE(engine::AtlasManager::HasElement("background_theme_3"));
+}
+
+TEST_F(AssetsManagerTest, LevelFilesAreReadInOrderUpToTheFirstGap) {
+    WriteLevels(1, {1, 2, 3, 5});
+    AssetsManager::SetCurrentWorld(1);
+    const auto& levels = AssetsManager::CurrentWorld->CampaignLevels;
+    ASSERT_EQ(levels.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(levels[i]->Number, i + 1);
+        EXPECT_TRUE(levels[i]->IsLocked);
+    }
+    EXPECT_EQ(AssetsManager::CountLevelFiles(1), 3);
+
+    // Making the world current again reads the files again and locks every level.
+    levels[0]->IsLocked = false;
+    AssetsManager::SetCurrentWorld(1);
+    EXPECT_TRUE(AssetsManager::CurrentWorld->CampaignLevels[0]->IsLocked);
+}
+
+TEST_F(AssetsManagerTest, WorldsWithoutFilesOrWithBrokenFilesGetNoLevels) {
+    AssetsManager::SetCurrentWorld(2);
+    EXPECT_TRUE(AssetsManager::CurrentWorld->CampaignLevels.empty());
+
+    WriteFile(root.Path() / "Levels/World3/1", "{\"N\":1,");
+    LogCapture log;
+    AssetsManager::SetCurrentWorld(3);
+    EXPECT_TRUE(AssetsManager::CurrentWorld->CampaignLevels.empty());
+    EXPECT_TRUE(log.Contains("Levels/World3"));
+}
+
+TEST_F(AssetsManagerTest, CatalogueLookups) {
+    EXPECT_EQ(AssetsManager::GetWorld(5), nullptr);
+    EXPECT_EQ(AssetsManager::GetTutorial(3), nullptr);
+    ASSERT_NE(AssetsManager::GetTutorial(2), nullptr);
+    ASSERT_EQ(AssetsManager::WorldsCollection.size(), 4u);
+    EXPECT_FALSE(AssetsManager::GetWorld(4)->IsEnabled);
+    EXPECT_EQ(AssetsManager::GetWorld(3)->Name, "3. Zigma");
+    EXPECT_EQ(AssetsManager::GetTheme(*AssetsManager::GetWorld(3)).AtlasName(), "Themes2");
+    for (LevelTypeEnum type : {LevelTypeEnum::Campaign, LevelTypeEnum::Challenge}) {
+        const auto& rewards = AssetsManager::RewardCollection.at(type);
+        ASSERT_EQ(rewards.size(), 3u);
+        EXPECT_EQ(rewards[0].Type, RewardTypeEnum::DeparturePermitPoint);
+        EXPECT_EQ(rewards[2].Type, RewardTypeEnum::Hint);
+        EXPECT_EQ(rewards[1].Number, 1);
+    }
+}
+
+TEST_F(AssetsManagerTest, EditorToolsByWorld) {
+    struct Case {
+        int world;
+        bool blackHole;
+        bool teleport;
+    } cases[] = {{1, false, false}, {2, true, false}, {3, true, true}};
+    for (const Case& c : cases) {
+        AssetsManager::SetCurrentWorld(c.world);
+        EXPECT_EQ(AssetsManager::IsEditorToolAvailableInCurrentWorld(EditorToolTypeEnum::BlackHole),
+                  c.blackHole)
+            << c.world;
+        EXPECT_EQ(AssetsManager::IsEditorToolAvailableInCurrentWorld(EditorToolTypeEnum::Teleport),
+                  c.teleport)
+            << c.world;
+    }
+    const auto& tools = AssetsManager::EditorToolsCollection;
+    ASSERT_EQ(tools.size(), 8u);
+    EXPECT_EQ(tools[0].AvailableInWorldList, tools[5].AvailableInWorldList);
+    EXPECT_EQ(*tools[0].AvailableInWorldList, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(tools[6].Trait->Data(), ' ');
+    EXPECT_THROW(AssetsManager::GetEditorToolByType(EditorToolTypeEnum::Color), std::logic_error);
+
+    EditorTool fromCatalogue('3');
+    EXPECT_EQ(fromCatalogue.Trait, tools[3].Trait);
+    EXPECT_EQ(fromCatalogue.Type, EditorToolTypeEnum::Color);
+    try {
+        EditorTool unknown('x');
+        FAIL() << "no tool paints 'x'";
+    } catch (const ModelError& e) {
+        EXPECT_STREQ(e.what(), "unkown tool");
+    }
+}
+
+TEST_F(AssetsManagerTest, ThemesHoldTheirColoursAndPictures) {
+    const auto& themes = AssetsManager::ThemesCollection;
+    ASSERT_EQ(themes.size(), 4u);
+    EXPECT_EQ(themes[0].ListBackgroundColor(), engine::Color::FromBytes(58, 186, 205, 204));
+    EXPECT_FLOAT_EQ(themes[0].ListBackgroundColor().a, 0.8f);
+    EXPECT_EQ(themes[3].PassengerOverlaysElementName()[0], "PassengerOverlay002");
+    EXPECT_EQ(themes[2].MusicName(), "Quoxle Theme 3");
+    EXPECT_EQ(themes[1].LevelColors()[3], engine::Color::FromBytes(0, 150, 184));
+    EXPECT_EQ(themes[1].BoardSquareColors()[0], engine::Color::FromBytes(133, 137, 200, 217));
+    EXPECT_EQ(themes[0].LevelButtonElementNames()[3], "level_medal");
+    EXPECT_EQ(themes[0].BoardSquareElementName(), engine::AtlasManager::PLAIN_WHITE);
+}
+
+}  // namespace
