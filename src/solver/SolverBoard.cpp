@@ -117,7 +117,7 @@ void SolverBoard::BuildGoal(std::string_view goalText) {
 }
 
 void SolverBoard::BuildMoveRules() {
-    auto identity = [this] {
+    auto identity = [] {
         MoveRule rule{};
         for (int cell = 0; cell < MAX_NB_CELLS; ++cell) {
             rule.Target[cell] = static_cast<std::uint8_t>(cell);

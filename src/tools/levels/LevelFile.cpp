@@ -15,10 +15,14 @@ LevelFile LevelFile::Read(const std::string& path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
+    return FromText(path, text.str());
+}
+
+LevelFile LevelFile::FromText(const std::string& path, const std::string& text) {
     LevelFile file;
     file.Path = path;
     try {
-        file.Object = LenientJson::Parse(text.str());
+        file.Object = LenientJson::Parse(text);
     } catch (const LenientJsonError& error) {
         throw std::runtime_error("not JSON: " + std::string(error.what()) + " (line " +
                                  std::to_string(error.Line) + ", column " +

@@ -17,6 +17,8 @@ struct LevelFile {
     // Throws std::runtime_error with a one-line reason when the file cannot be read, is not one
     // JSON object, or the game's level reader refuses it.
     static LevelFile Read(const std::string& path);
+    // The same from the file's text; the path only names the file.
+    static LevelFile FromText(const std::string& path, const std::string& text);
 
     // The world and level number a campaign path such as ".../World2/14" stands for.
     struct CampaignPlace {

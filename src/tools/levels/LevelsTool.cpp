@@ -9,9 +9,9 @@
 
 #include "model/BoardRules.h"
 #include "tools/levels/LevelFile.h"
+#include "tools/levels/LevelFileValidator.h"
 #include "tools/levels/LevelGenerator.h"
 #include "tools/levels/LevelPicture.h"
-#include "tools/levels/LevelValidator.h"
 
 namespace {
 
@@ -166,10 +166,10 @@ int LevelsTool::Validate(const std::vector<std::string>& args) {
     if (parsed.Positional.empty()) {
         return Usage("validate needs at least one FILE");
     }
-    LevelValidator::Options options;
+    LevelFileValidator::Options options;
     options.ProveShortest = parsed.Has("--prove");
     options.Limits = parsed.Limits();
-    const LevelValidator validator(options);
+    const LevelFileValidator validator(options);
 
     int nbProblems = 0;
     std::vector<std::string> tutorialFiles;

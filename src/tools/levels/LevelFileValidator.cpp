@@ -1,4 +1,4 @@
-#include "tools/levels/LevelValidator.h"
+#include "tools/levels/LevelFileValidator.h"
 
 #include <map>
 
@@ -14,7 +14,7 @@ constexpr int FIRST_TELEPORT_WORLD = 3;
 constexpr int NB_TUTORIALS = 2;
 
 bool IsEditorColour(char c) {
-    return c >= '0' && c <= LevelValidator::MAX_COLOUR;
+    return c >= '0' && c <= LevelFileValidator::MAX_COLOUR;
 }
 
 std::string Quoted(char c) {
@@ -23,7 +23,7 @@ std::string Quoted(char c) {
 
 }  // namespace
 
-std::vector<std::string> LevelValidator::Validate(const std::string& path) const {
+std::vector<std::string> LevelFileValidator::Validate(const std::string& path) const {
     try {
         return Validate(LevelFile::Read(path));
     } catch (const std::exception& error) {
@@ -31,7 +31,7 @@ std::vector<std::string> LevelValidator::Validate(const std::string& path) const
     }
 }
 
-std::vector<std::string> LevelValidator::Validate(const LevelFile& file) const {
+std::vector<std::string> LevelFileValidator::Validate(const LevelFile& file) const {
     std::vector<std::string> problems;
     CheckPlace(file, problems);
     if (!CheckBoard(file, problems)) {
@@ -45,7 +45,8 @@ std::vector<std::string> LevelValidator::Validate(const LevelFile& file) const {
     return problems;
 }
 
-void LevelValidator::CheckPlace(const LevelFile& file, std::vector<std::string>& problems) const {
+void LevelFileValidator::CheckPlace(const LevelFile& file,
+                                    std::vector<std::string>& problems) const {
     const CampaignLevel& level = file.Level;
     if (level.WorldID < MIN_WORLD_ID || level.WorldID > MAX_WORLD_ID) {
         problems.push_back("world " + std::to_string(level.WorldID) + " is not a playable world (" +
@@ -68,7 +69,8 @@ void LevelValidator::CheckPlace(const LevelFile& file, std::vector<std::string>&
     }
 }
 
-bool LevelValidator::CheckBoard(const LevelFile& file, std::vector<std::string>& problems) const {
+bool LevelFileValidator::CheckBoard(const LevelFile& file,
+                                    std::vector<std::string>& problems) const {
     const Level& level = file.Level;
     const int nbRows = level.GoalMatrix.NbRows;
     const int nbCols = level.GoalMatrix.NbCols;
@@ -116,7 +118,7 @@ bool LevelValidator::CheckBoard(const LevelFile& file, std::vector<std::string>&
     return whole;
 }
 
-void LevelValidator::CheckGoal(const Level& level, std::vector<std::string>& problems) const {
+void LevelFileValidator::CheckGoal(const Level& level, std::vector<std::string>& problems) const {
     const std::string goal = level.GoalMatrix.Serialize();
     int nbShips = 0;
     int nbTeleports = 0;
@@ -144,7 +146,7 @@ void LevelValidator::CheckGoal(const Level& level, std::vector<std::string>& pro
     }
 }
 
-void LevelValidator::CheckStart(const Level& level, std::vector<std::string>& problems) const {
+void LevelFileValidator::CheckStart(const Level& level, std::vector<std::string>& problems) const {
     const std::string goal = level.GoalMatrix.Serialize();
     const std::string start = level.StartMatrix.Serialize();
     std::map<char, int> ships;
@@ -171,7 +173,8 @@ void LevelValidator::CheckStart(const Level& level, std::vector<std::string>& pr
     }
 }
 
-void LevelValidator::CheckSolution(const Level& level, std::vector<std::string>& problems) const {
+void LevelFileValidator::CheckSolution(const Level& level,
+                                       std::vector<std::string>& problems) const {
     const BoardRules::SolutionCheck check = BoardRules::CheckSolution(level, level.Solution);
     if (!check.Solves) {
         problems.push_back("the stored solution \"" + level.Solution.Serialize() +

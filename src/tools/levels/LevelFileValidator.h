@@ -8,7 +8,7 @@
 
 // The checks a level must pass to ship or to be accepted from a player: the rules the editor
 // enforces on a created level, plus a stored solution that really solves it.
-class LevelValidator {
+class LevelFileValidator {
 public:
     // The editor's limits on a created level.
     static constexpr int MIN_NB_VEHICLES = 2;
@@ -22,7 +22,7 @@ public:
         SolverLimits Limits;
     };
 
-    explicit LevelValidator(Options options) : _options(options) {}
+    explicit LevelFileValidator(Options options) : _options(options) {}
 
     // One line per problem, empty when the file is a valid level.
     std::vector<std::string> Validate(const std::string& path) const;

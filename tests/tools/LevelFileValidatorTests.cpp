@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TempDirectory.h"
-#include "tools/levels/LevelValidator.h"
+#include "tools/levels/LevelFileValidator.h"
 
 namespace {
 
@@ -24,21 +24,21 @@ struct BrokenLevelCase {
     const char* Problem;
 };
 
-class LevelValidatorBrokenTests : public testing::TestWithParam<BrokenLevelCase> {};
+class LevelFileValidatorBrokenTests : public testing::TestWithParam<BrokenLevelCase> {};
 
 }  // namespace
 
-TEST(LevelValidatorTests, AcceptsAValidLevelAndProvesItsSolutionShortest) {
+TEST(LevelFileValidatorTests, AcceptsAValidLevelAndProvesItsSolutionShortest) {
     TempDirectory folder;
-    const LevelValidator validator({true, {}});
+    const LevelFileValidator validator({true, {}});
     EXPECT_EQ(validator.Validate(folder.Write("World3/5", VALID)), std::vector<std::string>{});
 }
 
-TEST_P(LevelValidatorBrokenTests, ReportsTheProblem) {
+TEST_P(LevelFileValidatorBrokenTests, ReportsTheProblem) {
     const BrokenLevelCase& c = GetParam();
     TempDirectory folder;
     const std::string path = folder.Write("World3/5", Replace(VALID, c.From, c.To));
-    const std::vector<std::string> problems = LevelValidator({true, {}}).Validate(path);
+    const std::vector<std::string> problems = LevelFileValidator({true, {}}).Validate(path);
     ASSERT_FALSE(problems.empty());
     bool found = false;
     for (const std::string& problem : problems) {
@@ -48,7 +48,7 @@ TEST_P(LevelValidatorBrokenTests, ReportsTheProblem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LevelValidatorBrokenTests,
+    Cases, LevelFileValidatorBrokenTests,
     testing::Values(
         BrokenLevelCase{"NotJson", R"("NR":4)", R"("NR":4 4)", "not JSON"},
         BrokenLevelCase{"MissingSolution", R"(,"S":"R0U1")", "", "does not read"},
@@ -72,11 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevelCase{"SolutionLongerThanShortest", "R0U1", "L0L0U1", "the shortest has 2"}),
     [](const testing::TestParamInfo<BrokenLevelCase>& info) { return info.param.Name; });
 
-TEST(LevelValidatorTests, BlackHolesNeedWorld2) {
+TEST(LevelFileValidatorTests, BlackHolesNeedWorld2) {
     TempDirectory folder;
     const std::string path = folder.Write(
         "World1/3", R"({"N":3,"WI":1,"NR":3,"NC":3,"GM":"1 1......","SM":"1....1...","S":"D2"})");
-    const std::vector<std::string> problems = LevelValidator({false, {}}).Validate(path);
+    const std::vector<std::string> problems = LevelFileValidator({false, {}}).Validate(path);
     ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
     EXPECT_NE(problems[0].find("black holes in world 1"), std::string::npos) << problems[0];
 }
