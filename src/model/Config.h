@@ -38,10 +38,33 @@ struct Config {
     static constexpr float MAX_SOUND_VOLUME = 1.0f;
     static constexpr float MAX_MUSIC_VOLUME = 0.5f;
     static constexpr const char* DefaultLanguage = "en";
-    static constexpr const char* SCREENSHOT_FILENAME = "Quoxle.png";
     // Default of the private key digested with every protected preference; stored progress reads
     // only with the key it was written with.
     static constexpr const char* PREFERENCES_PRIVATE_KEY = "S5JRGDj9vQMcHi5v3rhaj";
+
+    // Online client: the level service's default base address, the time one request may take
+    // (seconds of frame time), the edition tag sent with the client version, the two constants of
+    // the answers' unscrambling (agreed with the service), and the store pages for rating.
+    static constexpr const char* SERVER_URL = "http://127.0.0.1:8088/";
+    static constexpr float SERVER_TIMEOUT_DURATION = 90.0f;
+    static constexpr const char* CLIENT_EDITION_TAG = "QXDESKTOP1";
+    static constexpr int RESPONSE_SCRAMBLE_OFFSET = 3;
+    static constexpr int RESPONSE_SCRAMBLE_PERIOD = 7;
+    static constexpr const char* STORE_LINK_IOS = "https://quoxle.example/store/ios/rate";
+    static constexpr const char* STORE_LINK_ANDROID = "https://quoxle.example/store/android";
+    static constexpr const char* STORE_LINK_WINDOWS = "https://quoxle.example/store/windows";
+
+    // Popups: the shared return codes of their close event, the font scales of every text, and
+    // the sounds of the widgets.
+    static constexpr const char* POPUP_RETURN_CODE_YES = "Yes";
+    static constexpr const char* POPUP_RETURN_CODE_NO = "No";
+    static constexpr const char* POPUP_RETURN_CODE_LEVEL_SELECTION = "LevelSelection";
+    static constexpr const char* POPUP_RETURN_CODE_GAME_PAGE = "GamePage";
+    static constexpr float DEFAULT_FONT_SCALE = 1.0f;
+    static constexpr float MEDIUM_FONT_SCALE = 0.75f;
+    static constexpr float SMALL_FONT_SCALE = 0.5f;
+    static constexpr const char* SOUND_BUTTON_PRESSED = "Poc";
+    static constexpr const char* SOUND_SLIDER_RELEASED = "Pic";
 
     // The player's settings, read from the preference store at start-up (defaults until then).
     static inline float SoundVolume = 1.0f;
