@@ -42,7 +42,10 @@ bool IsHealthy(sqlite3* db) {
         sqlite3_step(check) == SQLITE_ROW &&
         std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
-    return healthy && sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A database of another program may hold a "preferences" table of another shape.
+    return healthy && sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(db, "SELECT key, value FROM preferences LIMIT 0", nullptr, nullptr,
+                        nullptr) == SQLITE_OK;
 }
 
 }  // namespace
@@ -97,8 +100,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
         db = OpenDatabase(file, error);
     }
     if (db == nullptr) {
-        throw std::runtime_error("cannot open the preference store " + file.string() + ": " +
-                                 error);
+        Log::Warning("Preference store " + file.string() + " cannot be opened (" + error +
+                     "); preferences are kept in memory for this run only");
+        return OpenInMemory();
     }
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file));
 }

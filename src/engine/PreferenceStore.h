@@ -21,7 +21,8 @@ public:
 
     // Opens (creating it and its folder if needed) the store in the given file. A file that is not
     // a readable store is moved aside (its name + ".corrupt") with a warning and a fresh store
-    // starts. Throws std::runtime_error only when not even a fresh store can be made.
+    // starts; when no store can be made there at all (a read-only folder), a warning is logged
+    // and the preferences live in memory for the run. The game always starts.
     static std::unique_ptr<PreferenceStore> OpenFile(const std::filesystem::path& file);
     // A store that lives in memory only (tests).
     static std::unique_ptr<PreferenceStore> OpenInMemory();

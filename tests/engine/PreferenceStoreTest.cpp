@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "engine/Log.h"
 #include "userdata/TempFolder.h"
@@ -68,26 +71,61 @@ TEST(PreferenceStoreTest, ClosingCommitsAndReopeningReadsEverythingBack) {
     EXPECT_EQ(store->GetString("name"), "Zoe");
 }
 
-TEST(PreferenceStoreTest, MovesAnUnreadableFileAsideAndStartsEmpty) {
-    quoxle_test::TempFolder folder;
-    auto file = folder.Path() / "prefs.sqlite";
-    {
-        std::ofstream garbage(file, std::ios::binary);
-        garbage << std::string(4096, 'x');
-    }
+std::vector<std::string> OpenCollectingWarnings(const std::filesystem::path& file,
+                                                std::unique_ptr<PreferenceStore>& store) {
     std::vector<std::string> warnings;
     engine::Log::SetSink(
         [&](engine::LogLevel, std::string_view line) { warnings.emplace_back(line); });
-    auto store = PreferenceStore::OpenFile(file);
+    store = PreferenceStore::OpenFile(file);
     engine::Log::SetSink({});
+    return warnings;
+}
 
+TEST(PreferenceStoreTest, MovesAnUnreadableFileAsideAndStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"garbage",
+         [](const std::filesystem::path& file) {
+             std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+         }},
+        {"another program's table",
+         [](const std::filesystem::path& file) {
+             sqlite3* db = nullptr;
+             sqlite3_open(file.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE preferences (id INTEGER)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        quoxle_test::TempFolder folder;
+        auto file = folder.Path() / "prefs.sqlite";
+        c.make(file);
+        std::unique_ptr<PreferenceStore> store;
+        std::vector<std::string> warnings = OpenCollectingWarnings(file, store);
+
+        ASSERT_EQ(warnings.size(), 1u) << c.name;
+        EXPECT_NE(warnings[0].find("unreadable"), std::string::npos) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() / "prefs.sqlite.corrupt")) << c.name;
+        store->SetInt("fresh", 1);
+        store->Flush();
+        EXPECT_EQ(PreferenceStore::OpenFile(file)->GetInt("fresh"), 1) << c.name;
+    }
+}
+
+TEST(PreferenceStoreTest, KeepsPreferencesInMemoryWhenNoFileCanBeMade) {
+    quoxle_test::TempFolder folder;
+    std::ofstream(folder.Path() / "not-a-folder") << "x";
+    std::unique_ptr<PreferenceStore> store;
+    std::vector<std::string> warnings =
+        OpenCollectingWarnings(folder.Path() / "not-a-folder" / "prefs.sqlite", store);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("unreadable"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "prefs.sqlite.corrupt"));
-    EXPECT_FALSE(store->HasKey("anything"));
-    store->SetInt("fresh", 1);
+    EXPECT_NE(warnings[0].find("in memory"), std::string::npos);
+    store->SetString("k", "v");
     store->Flush();
-    EXPECT_EQ(PreferenceStore::OpenFile(file)->GetInt("fresh"), 1);
+    EXPECT_EQ(store->GetString("k"), "v");
 }
 
 TEST(PreferenceStoreTest, DefaultDirectoryFollowsXdgDataHomeThenHome) {
