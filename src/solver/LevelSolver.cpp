@@ -55,6 +55,12 @@ LevelSolver::LevelSolver(SolverLimits limits, SolverProgress progress)
     : _limits(limits), _progress(std::move(progress)) {}
 
 SolverResult LevelSolver::Solve(const Level& level) const {
+    if (level.StartMatrix.NbRows != level.GoalMatrix.NbRows ||
+        level.StartMatrix.NbCols != level.GoalMatrix.NbCols) {
+        SolverResult result;
+        result.Message = "the start and goal matrices differ in size";
+        return result;
+    }
     return Solve(level.GoalMatrix.NbRows, level.GoalMatrix.NbCols, level.GoalMatrix.Serialize(),
                  level.StartMatrix.Serialize());
 }

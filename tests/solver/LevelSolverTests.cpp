@@ -228,6 +228,14 @@ INSTANTIATE_TEST_SUITE_P(
                    0, "unknown alien character"}),
     [](const testing::TestParamInfo<SolverCase>& info) { return info.param.Name; });
 
+TEST(LevelSolverTests, RefusesMatricesOfDifferentSizes) {
+    CampaignLevel level = MakeLevel(3, 3, "1.1......", ".11......");
+    level.StartMatrix = ItemMatrix<Passenger>(4, 3, ".11.........");
+    const SolverResult result = LevelSolver().Solve(level);
+    EXPECT_EQ(result.Status, SolverStatusEnum::InvalidLevel);
+    EXPECT_EQ(result.Message, "the start and goal matrices differ in size");
+}
+
 TEST(LevelSolverTests, StopsCleanlyAtTheStateLimit) {
     // Scattered aliens on a large board: far more positions than the limit allows.
     const CampaignLevel level = MakeLevel(6, 5,
