@@ -1,0 +1,143 @@
+#include "engine/HttpClient.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <curl/curl.h>
+
+namespace engine {
+namespace {
+
+constexpr long kMaxRedirects = 5;
+
+void InitialiseCurlOnce() {
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (result != CURLE_OK)
+        throw std::runtime_error(std::string("libcurl: ") + curl_easy_strerror(result));
+}
+
+}  // namespace
+
+HttpClient::HttpClient() {
+    InitialiseCurlOnce();
+    _multi = curl_multi_init();
+    if (_multi == nullptr)
+        throw std::runtime_error("libcurl: no multi handle");
+}
+
+HttpClient::~HttpClient() {
+    for (const auto& request : _running)
+        curl_multi_remove_handle(_multi, request->_easy);
+    _running.clear();
+    curl_multi_cleanup(_multi);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
+    return Start(std::shared_ptr<HttpRequest>(new HttpRequest(url)));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url,
+                                                  const HttpFormFields& fields) {
+    std::shared_ptr<HttpRequest> request(new HttpRequest(url));
+    request->_postFields = EncodeForm(fields);
+    if (request->_easy != nullptr) {
+        // libcurl reads the body from the request, which outlives the transfer.
+        curl_easy_setopt(request->_easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request->_postFields.size()));
+        curl_easy_setopt(request->_easy, CURLOPT_POSTFIELDS, request->_postFields.c_str());
+    }
+    return Start(std::move(request));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request) {
+    CURL* easy = request->_easy;
+    if (easy == nullptr) {
+        request->_done = true;
+        request->_error = "libcurl: no transfer handle";
+        return request;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, request->_url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->_curlError);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpRequest::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    const CURLMcode added = curl_multi_add_handle(_multi, easy);
+    if (added != CURLM_OK) {
+        request->_done = true;
+        request->_error = std::string("libcurl: ") + curl_multi_strerror(added);
+        return request;
+    }
+    _running.push_back(request);
+    return request;
+}
+
+void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
+    if (request && std::find(_running.begin(), _running.end(), request) != _running.end())
+        Detach(*request);
+}
+
+void HttpClient::Detach(HttpRequest& request) {
+    curl_multi_remove_handle(_multi, request._easy);
+    std::erase_if(_running, [&request](const auto& running) { return running.get() == &request; });
+}
+
+void HttpClient::Step() {
+    if (_running.empty())
+        return;
+    int stillRunning = 0;
+    curl_multi_perform(_multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        HttpRequest* request = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+        const CURLcode result = message->data.result;
+        // Keeps the request alive while it leaves the running list.
+        const auto found =
+            std::find_if(_running.begin(), _running.end(),
+                         [request](const auto& running) { return running.get() == request; });
+        if (found == _running.end())
+            continue;
+        const std::shared_ptr<HttpRequest> finished = *found;
+        finished->Complete(result);
+        Detach(*finished);
+    }
+}
+
+std::string HttpClient::EncodeForm(const HttpFormFields& fields) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto encode = [](std::string& out, const std::string& text) {
+        for (const unsigned char c : text) {
+            const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                    (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                    c == '~';
+            if (unreserved) {
+                out.push_back(static_cast<char>(c));
+            } else {
+                out.push_back('%');
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 0x0F]);
+            }
+        }
+    };
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty())
+            body.push_back('&');
+        encode(body, name);
+        body.push_back('=');
+        encode(body, value);
+    }
+    return body;
+}
+
+}  // namespace engine

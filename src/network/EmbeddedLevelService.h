@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace server {
+class LevelService;
+}
+
+// The level service the game talks to. An address given on the command line is used as it is.
+// Without one the game runs its own level service in this process on a free loopback port, with
+// its levels in the player's data folder, so that challenges and the editor work on a fresh
+// machine with no set-up. Stopping it (or destroying this) finishes the requests in flight.
+class EmbeddedLevelService {
+public:
+    static constexpr const char* DATABASE_FILE_NAME = "levels.sqlite";
+    static constexpr const char* CONFIG_FILE_NAME = "levels-config.json";
+    static constexpr unsigned NB_THREADS = 2;
+
+    // serverUrlOption is the --server-url value, empty when none was given. When the embedded
+    // service cannot start, the reason is logged and ConfigurationUrl is empty: the game then
+    // runs offline.
+    static EmbeddedLevelService StartIfNeeded(const std::string& serverUrlOption,
+                                              const std::filesystem::path& dataFolder);
+
+    EmbeddedLevelService(EmbeddedLevelService&&) noexcept;
+    EmbeddedLevelService& operator=(EmbeddedLevelService&&) noexcept;
+    ~EmbeddedLevelService();
+
+    // Where the remote configuration is fetched (NetworkSettings::configurationUrl): the option,
+    // ending in "/", or the embedded service's own address.
+    const std::string& ConfigurationUrl() const { return _configurationUrl; }
+    bool IsEmbedded() const { return _service != nullptr; }
+    void Stop();
+
+private:
+    EmbeddedLevelService(std::string configurationUrl,
+                         std::unique_ptr<server::LevelService> service);
+    static std::unique_ptr<server::LevelService> Start(const std::filesystem::path& dataFolder,
+                                                       std::string& url);
+
+    std::string _configurationUrl;
+    std::unique_ptr<server::LevelService> _service;
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class HttpMethodEnum : int { GET = 0, POST = 1 };

@@ -1,0 +1,237 @@
+#include "network/NetworkManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "model/Config.h"
+#include "model/DebugHelper.h"
+#include "network/Utf16Text.h"
+
+NetworkManager::NetworkManager(NetworkSettings settings, const NetworkPlayerContext& player)
+    : _settings(std::move(settings)),
+      _player(player),
+      _remoteConfig(_http, _settings.configurationCache, _settings.configurationUrl) {}
+
+void NetworkManager::Init() {
+    _configSubscription = _remoteConfig.FetchCompletedEvent.Subscribe(
+        [this](ConfigOriginEnum origin) { OnConfigFetched(origin); });
+    if (!_remoteConfig.Initialize())
+        return;
+    DebugHelper::Log("RemoteConfig Initialized");
+    if (!_remoteConfig.IsSignedIn() && !_remoteConfig.SignInAnonymously()) {
+        DebugHelper::LogError("RemoteConfig: anonymous sign-in failed");
+        return;
+    }
+    DebugHelper::Log("Fetching...");
+    _remoteConfig.FetchConfigs();
+}
+
+void NetworkManager::Exit() {
+    _configSubscription.Cancel();
+}
+
+void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
+    switch (origin) {
+        case ConfigOriginEnum::Default:
+            DebugHelper::Log(
+                "(RemoteConfigManager) No settings loaded this session; using default values.");
+            return;
+        case ConfigOriginEnum::Cached:
+            DebugHelper::Log(
+                "(RemoteConfigManager) No settings loaded this session; using cached values from "
+                "a previous session.");
+            return;
+        case ConfigOriginEnum::Remote:
+            DebugHelper::Log(
+                "(RemoteConfigManager) New settings loaded this session; update values "
+                "accordingly.");
+            GetValues();
+            return;
+    }
+}
+
+void NetworkManager::GetValues() {
+    _serverStatus = static_cast<ServerStatusEnum>(
+        _remoteConfig.GetInt("ServerStatus", static_cast<int>(ServerStatusEnum::Available)));
+    _serverURL = _remoteConfig.GetString("ServerURL", Config::SERVER_URL);
+    DebugHelper::Log("Remote Config value:\n<b>ServerStatus</b>: " +
+                     ServerStatusName(_serverStatus) + "\n<b>ServerURL</b>: " + *_serverURL);
+}
+
+void NetworkManager::Step(float dt) {
+    _http.Step();
+    _remoteConfig.Step(dt);
+    // Requests started by a listener during this step wait for the next frame.
+    size_t count = _pending.size();
+    for (size_t i = 0; i < count;) {
+        if (!Advance(*_pending[i], dt)) {
+            ++i;
+            continue;
+        }
+        // Leaves the list before any event runs: a listener may start requests of its own, and
+        // one that throws cannot make the outcome repeat.
+        const std::unique_ptr<PendingServerRequest> ended = std::move(_pending[i]);
+        _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
+        --count;
+        Conclude(*ended);
+    }
+}
+
+bool NetworkManager::Advance(PendingServerRequest& request, float dt) {
+    if (request.handle->IsDone())
+        return true;
+    request.elapsedTime += dt;
+    if (request.elapsedTime < Config::SERVER_TIMEOUT_DURATION)
+        return false;
+    // Abandoned: whatever the service answers later reaches nobody.
+    _http.Cancel(request.handle);
+    return true;
+}
+
+void NetworkManager::Conclude(PendingServerRequest& request) {
+    const engine::HttpRequest& handle = *request.handle;
+    if (handle.IsDone() && !handle.HasError()) {
+        if (!request.hasErrorOrTimedOut)
+            _serverReturnedValue = Decypher(handle.Body());
+    } else if (handle.IsDone()) {
+        request.hasErrorOrTimedOut = true;
+        HandleServerError(request.methodName, handle.Error(), handle.Body());
+    } else {
+        request.hasErrorOrTimedOut = true;
+        HandleServerTimeout(request.methodName);
+    }
+    FinishRequest(request.method);
+}
+
+bool NetworkManager::IsInternetConnectionAvailable() const {
+    return !_settings.isNetworkReachable || _settings.isNetworkReachable();
+}
+
+float NetworkManager::TimeSinceStart() const {
+    if (_settings.timeSinceStart)
+        return _settings.timeSinceStart();
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - _createdAt).count();
+}
+
+std::string NetworkManager::FormatURL(const std::string& url, bool checkForClientVersion) const {
+    std::string address =
+        _serverURL.value_or("") + url +
+        "?t=" + DeviceNumberFormat::FormatShortest(TimeSinceStart(), _settings.decimalSeparator);
+    if (checkForClientVersion)
+        address += ClientVersion();
+    return address;
+}
+
+std::string NetworkManager::ClientVersion() {
+    return std::string("&p=") + Config::CLIENT_EDITION_TAG +
+           "&v=" + std::to_string(Config::VERSION_NB);
+}
+
+std::string NetworkManager::Decypher(std::string_view cypheredText) {
+    std::u16string units = Utf16Text::FromUtf8(cypheredText);
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto shift = static_cast<char16_t>((i + Config::RESPONSE_SCRAMBLE_OFFSET) %
+                                                 Config::RESPONSE_SCRAMBLE_PERIOD);
+        units[i] = static_cast<char16_t>(units[i] - shift);
+    }
+    std::reverse(units.begin(), units.end());
+    return Utf16Text::ToUtf8(units);
+}
+
+void NetworkManager::WaitForServerResponse(const std::string& url, ServerMethodEnum method,
+                                           HttpMethodEnum httpMethod,
+                                           const engine::HttpFormFields& form) {
+    const std::string methodName = ServerMethodName(method);
+    if (_serverStatus == ServerStatusEnum::Unavailable) {
+        HandleServerError(methodName, "", "");
+        FinishRequest(method);
+        return;
+    }
+    if (_serverStatus == ServerStatusEnum::UnderMaintenance) {
+        HandleServerError(methodName, "Maintenance", "");
+        FinishRequest(method);
+        return;
+    }
+    std::shared_ptr<engine::HttpRequest> handle;
+    switch (httpMethod) {
+        case HttpMethodEnum::GET:
+            handle = _http.Get(url);
+            break;
+        case HttpMethodEnum::POST:
+            handle = _http.PostForm(url, form);
+            break;
+        default:
+            throw std::invalid_argument("unkown http method");
+    }
+    auto request = std::make_unique<PendingServerRequest>();
+    request->method = method;
+    request->methodName = methodName;
+    request->handle = std::move(handle);
+    _pending.push_back(std::move(request));
+}
+
+void NetworkManager::FinishRequest(ServerMethodEnum method) {
+    if (_serverReturnedValue)
+        RaiseServerReturnedValueEvent(method, *_serverReturnedValue);
+}
+
+void NetworkManager::HandleServerTimeout(const std::string& methodName) {
+    DebugHelper::LogWarning(methodName + " timed-out.");
+    RaiseServerTimedOutEvent(methodName);
+    _serverReturnedValue.reset();
+}
+
+void NetworkManager::HandleServerError(const std::string& methodName, const std::string& error,
+                                       const std::string& text) {
+    DebugHelper::LogError(methodName + " failed: " + error + " " + text);
+    std::string message;
+    const auto contains = [&error](std::string_view part) {
+        return error.find(part) != std::string::npos;
+    };
+    if (!text.empty())
+        message = text;
+    else if (error.empty())
+        message = "error_server_generic";
+    else if (contains("404 Not Found") || contains("Host not found"))
+        message = "error_server_not_found";
+    else if (contains("503") || contains("FileNotFoundException") || contains("Maintenance"))
+        message = "error_server_in_maintenance";
+    else
+        message = "error_server_generic";
+    RaiseServerReturnedErrorEvent(methodName, message);
+    _serverReturnedValue.reset();
+}
+
+void NetworkManager::RaiseServerReturnedValueEvent(ServerMethodEnum serverMethod,
+                                                   const std::string& returnedValue) {
+    ServerReturnedValueEvent.Raise(*this,
+                                   ServerReturnedValueEventArgs{serverMethod, returnedValue});
+}
+
+void NetworkManager::RaiseServerTimedOutEvent(const std::string& methodName) {
+    ServerTimedOutEvent.Raise(*this, ServerTimedOutEventArgs{methodName});
+}
+
+void NetworkManager::RaiseServerReturnedErrorEvent(const std::string& methodName,
+                                                   const std::string& errorMessage) {
+    ServerReturnedErrorEvent.Raise(*this, ServerReturnedErrorEventArgs{methodName, errorMessage});
+}
+
+void NetworkManager::AskForRating() {
+    const char* link = nullptr;
+    switch (_settings.storePlatform) {
+        case StorePlatformEnum::IOS:
+            link = Config::STORE_LINK_IOS;
+            break;
+        case StorePlatformEnum::Android:
+            link = Config::STORE_LINK_ANDROID;
+            break;
+        case StorePlatformEnum::WindowsStore:
+            link = Config::STORE_LINK_WINDOWS;
+            break;
+        case StorePlatformEnum::Other:
+            break;
+    }
+    if (link != nullptr && _settings.openUrl)
+        _settings.openUrl(link);
+}

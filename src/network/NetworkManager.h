@@ -1,0 +1,119 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/HttpClient.h"
+#include "engine/Subscription.h"
+#include "model/ChallengeLevel.h"
+#include "model/Level.h"
+#include "model/Solution.h"
+#include "network/HttpMethodEnum.h"
+#include "network/NetworkPlayerContext.h"
+#include "network/NetworkSettings.h"
+#include "network/PendingServerRequest.h"
+#include "network/RemoteConfigManager.h"
+#include "network/ServerEventArgs.h"
+#include "network/ServerMethodEnum.h"
+#include "network/ServerStatusEnum.h"
+
+// The game's one client of the level service. Each method clears the result slot and sends its
+// request; the answer arrives over later frames (Step, once per frame, never blocks) and ends in
+// exactly one of the three events. While the service is unavailable or under maintenance a
+// request fails at once: its error event is raised before the starting call returns.
+// Built for one request at a time: concurrent requests share the one result slot.
+class NetworkManager {
+public:
+    NetworkManager(NetworkSettings settings, const NetworkPlayerContext& player);
+    NetworkManager(const NetworkManager&) = delete;
+    NetworkManager& operator=(const NetworkManager&) = delete;
+
+    // Starts the remote configuration sequence; returns at once.
+    void Init();
+    // Stops listening for remote configuration results.
+    void Exit();
+    // The network step of a frame: moves the transfers on, then every request and the
+    // configuration fetch by the frame's duration.
+    void Step(float dt);
+
+    bool IsInternetConnectionAvailable() const;
+    std::string FormatURL(const std::string& url, bool checkForClientVersion) const;
+    static std::string ClientVersion();
+    static std::string Decypher(std::string_view cypheredText);
+
+    // Sends one request; the method's value event follows when its answer fills the result slot.
+    void WaitForServerResponse(const std::string& url, ServerMethodEnum method,
+                               HttpMethodEnum httpMethod, const engine::HttpFormFields& form);
+    void HandleServerTimeout(const std::string& methodName);
+    void HandleServerError(const std::string& methodName, const std::string& error,
+                           const std::string& text);
+    void RaiseServerReturnedValueEvent(ServerMethodEnum serverMethod,
+                                       const std::string& returnedValue);
+    void RaiseServerTimedOutEvent(const std::string& methodName);
+    void RaiseServerReturnedErrorEvent(const std::string& methodName,
+                                       const std::string& errorMessage);
+
+    // The level service's methods.
+    void CreateNewInternalUser();
+    void GetRecentLevels(int pageNumber);
+    void GetTopLevels(int pageNumber);
+    void GetUserLevels(int pageNumber);
+    void GetMyChallenges(int pageNumber);
+    void DownloadLevel(const Level& level);
+    void SearchLevels(int number);
+    void PostNewLevel(const ChallengeLevel& level);
+    void RateLevel(const ChallengeLevel& level, float rating);
+    // moves: the game just won.
+    void PublishSolution(const ChallengeLevel& level, const Solution& moves);
+
+    // Opens the platform's store page of the game, where there is one.
+    void AskForRating();
+
+    const std::optional<std::string>& ServerReturnedValue() const { return _serverReturnedValue; }
+    void ClearLastReturnedValue() { _serverReturnedValue.reset(); }
+    ServerStatusEnum ServerStatus() const { return _serverStatus; }
+    const std::optional<std::string>& ServerURL() const { return _serverURL; }
+    size_t NbPendingRequests() const { return _pending.size(); }
+
+    // The rating as the form carries it: two decimals, the device's separator.
+    static std::string FormatRating(float rating, char decimalSeparator);
+
+    engine::Event<NetworkManager&, const ServerReturnedValueEventArgs&> ServerReturnedValueEvent;
+    engine::Event<NetworkManager&, const ServerTimedOutEventArgs&> ServerTimedOutEvent;
+    engine::Event<NetworkManager&, const ServerReturnedErrorEventArgs&> ServerReturnedErrorEvent;
+
+private:
+    // Every method: clear the slot, send, and raise the value event once the request ended
+    // with an answer.
+    void Start(ServerMethodEnum method, const std::string& path, HttpMethodEnum httpMethod,
+               const engine::HttpFormFields& form = {});
+    void FinishRequest(ServerMethodEnum method);
+    // Advances one request by a frame; true when it has completed or timed out.
+    bool Advance(PendingServerRequest& request, float dt);
+    // The outcome of an ended request: its answer in the slot, or its error or time-out event.
+    void Conclude(PendingServerRequest& request);
+    // The address path of a list method, or nothing (the request failed) when the stored player
+    // id is not the decimal number the service issued.
+    std::optional<std::string> PlayerListPath(ServerMethodEnum method, std::string_view prefix,
+                                              int pageNumber);
+    void OnConfigFetched(ConfigOriginEnum origin);
+    void GetValues();
+    float TimeSinceStart() const;
+
+    NetworkSettings _settings;
+    const NetworkPlayerContext& _player;
+    std::chrono::steady_clock::time_point _createdAt = std::chrono::steady_clock::now();
+    engine::HttpClient _http;
+    RemoteConfigManager _remoteConfig;
+    engine::Subscription _configSubscription;
+
+    std::optional<std::string> _serverReturnedValue;
+    ServerStatusEnum _serverStatus = ServerStatusEnum::Unavailable;
+    std::optional<std::string> _serverURL;
+    std::vector<std::unique_ptr<PendingServerRequest>> _pending;
+};

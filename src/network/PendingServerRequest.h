@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/HttpRequest.h"
+#include "network/ServerMethodEnum.h"
+
+// One request on its way: what was sent, and how long it has waited in summed frame time.
+struct PendingServerRequest {
+    ServerMethodEnum method;
+    std::string methodName;
+    std::shared_ptr<engine::HttpRequest> handle;
+    float elapsedTime = 0.0f;
+    bool hasErrorOrTimedOut = false;
+};

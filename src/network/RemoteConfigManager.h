@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Event.h"
+#include "engine/HttpClient.h"
+
+namespace engine {
+class PreferenceStore;
+}
+
+// Where the values of a completed fetch came from.
+enum class ConfigOriginEnum : int { Default = 0, Cached = 1, Remote = 2 };
+
+// The remote configuration: a small JSON object served by the level service at "config". A
+// fetched document is kept in the preference store, so a later run that cannot fetch still has
+// the values of an earlier one. Stepped once per frame; the fetch gives up after FETCH_TIMEOUT
+// seconds of frame time.
+class RemoteConfigManager {
+public:
+    static constexpr const char* CACHE_KEY = "RemoteConfigDocument";
+    static constexpr float FETCH_TIMEOUT = 30.0f;
+
+    // serviceUrl is the base address the document is fetched under; cache may be none.
+    RemoteConfigManager(engine::HttpClient& http, engine::PreferenceStore* cache,
+                        std::string serviceUrl);
+
+    // False (with the reason logged) when there is no usable configuration address.
+    bool Initialize();
+    // The service needs no account: the anonymous sign-in only remembers that it happened.
+    bool IsSignedIn() const { return _isSignedIn; }
+    bool SignInAnonymously();
+    // Starts fetching; FetchCompletedEvent follows from a later Step.
+    void FetchConfigs();
+    void Step(float dt);
+
+    engine::Event<ConfigOriginEnum> FetchCompletedEvent;
+
+    // Typed reads of the values in force; a missing key or a value of another type gives the
+    // default.
+    int GetInt(const std::string& key, int defaultValue) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue) const;
+
+    // A configuration document; nothing when the text is not a JSON object.
+    static std::optional<nlohmann::json> ParseDocument(std::string_view text);
+
+private:
+    void Complete(const engine::HttpRequest* answer);
+
+    engine::HttpClient& _http;
+    engine::PreferenceStore* _cache;
+    std::string _serviceUrl;
+    bool _isInitialized = false;
+    bool _isSignedIn = false;
+    std::shared_ptr<engine::HttpRequest> _fetch;
+    float _fetchElapsed = 0.0f;
+    nlohmann::json _values = nlohmann::json::object();
+};
