@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/Md5.h"
+#include "engine/Random.h"
 #include "model/DebugHelper.h"
 
 void EncryptedPreferences::Init(engine::PreferenceStore& store, IntegrityKeys keys) {
@@ -14,10 +15,6 @@ void EncryptedPreferences::Init(engine::PreferenceStore& store, IntegrityKeys ke
 
 void EncryptedPreferences::Exit() {
     _store = nullptr;
-}
-
-void EncryptedPreferences::SeedRandom(unsigned seed) {
-    _random.seed(seed);
 }
 
 engine::PreferenceStore& EncryptedPreferences::Store() {
@@ -44,8 +41,7 @@ std::string EncryptedPreferences::Digest(const std::string& key, const std::stri
 
 void EncryptedPreferences::SaveEncryption(const std::string& key, const std::string& type,
                                           const std::string& value) {
-    int keyIndex = std::uniform_int_distribution<int>(
-        0, static_cast<int>(_keys.CheckKeys.size()) - 1)(_random);
+    int keyIndex = engine::Random::Int(0, static_cast<int>(_keys.CheckKeys.size()) - 1);
     Store().SetString(key + ENCRYPTION_CHECK_SUFFIX, Digest(key, type, keyIndex, value));
     Store().SetInt(key + USED_KEY_SUFFIX, keyIndex);
 }

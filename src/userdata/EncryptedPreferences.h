@@ -1,6 +1,5 @@
 #pragma once
 
-#include <random>
 #include <string>
 
 #include "engine/PreferenceStore.h"
@@ -14,8 +13,6 @@ class EncryptedPreferences {
 public:
     static void Init(engine::PreferenceStore& store, IntegrityKeys keys);
     static void Exit();
-    // Makes the choice of check keys repeatable (headless runs with a seed, tests).
-    static void SeedRandom(unsigned seed);
 
     static std::string Md5(const std::string& text);
     static void SaveEncryption(const std::string& key, const std::string& type,
@@ -45,5 +42,4 @@ private:
 
     static inline engine::PreferenceStore* _store = nullptr;
     static inline IntegrityKeys _keys;
-    static inline std::mt19937 _random{std::random_device{}()};
 };

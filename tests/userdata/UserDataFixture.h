@@ -8,6 +8,7 @@
 
 #include "engine/GameService.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "model/DebugHelper.h"
 #include "support/LogCapture.h"
 #include "userdata/AchievementsManager.h"
@@ -21,7 +22,7 @@ namespace quoxle_test {
 class UserDataTest : public ::testing::Test {
 protected:
     UserDataTest() : Store(engine::PreferenceStore::OpenInMemory()) {
-        EncryptedPreferences::SeedRandom(7);
+        engine::Random::Seed(7);
         // The managers are static: start every test from a new player.
         UserDataManager::Reset();
         UserDataManager::Player.reset();
