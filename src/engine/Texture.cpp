@@ -8,8 +8,9 @@
 namespace engine {
 
 std::set<Texture*>& Texture::Live() {
-    static std::set<Texture*> live;
-    return live;
+    // Never destroyed: textures held by other statics outlive any ordinary static set.
+    static auto* live = new std::set<Texture*>;
+    return *live;
 }
 
 Texture::Texture(SDL_Surface* surface)

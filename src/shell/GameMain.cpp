@@ -1,0 +1,85 @@
+#include "shell/GameMain.h"
+
+#include <SDL.h>
+
+#include "content/AssetsManager.h"
+#include "engine/Device.h"
+#include "engine/Resources.h"
+#include "model/DebugHelper.h"
+#include "shell/NavigationManager.h"
+#include "userdata/AchievementsManager.h"
+#include "userdata/UserDataManager.h"
+
+GameMain::GameMain(engine::Application& application, ShellOptions options)
+    : _application(application), _options(std::move(options)) {}
+
+GameMain::~GameMain() {
+    Shutdown();
+}
+
+const char* GameMain::OrientationsFor(const std::string& modelName) {
+    return modelName.find("iPad") != std::string::npos ? "Portrait PortraitUpsideDown" : "Portrait";
+}
+
+void GameMain::SetUpStage() {
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, OrientationsFor(engine::Device::GetModelName()));
+    engine::Stage& stage = _application.GetStage();
+    engine::Resources::SetScaleSuffix(stage.GetResourceSuffix());
+    _letterbox.Apply(stage);
+    _resized = stage.ScreenResizedEvent.Subscribe(
+        [this](int, int) { _letterbox.Apply(_application.GetStage()); });
+}
+
+void GameMain::Start() {
+    if (_started)
+        return;
+    _started = true;
+    SetUpStage();
+
+    std::filesystem::path dataDir =
+        _options.dataDir.empty() ? engine::PreferenceStore::DefaultDirectory() : _options.dataDir;
+    _store = engine::PreferenceStore::OpenFile(dataDir / engine::PreferenceStore::FILE_NAME);
+    _gameService = std::make_unique<engine::GameService>(*_store, engine::GameServiceSettings{});
+
+    NetworkSettings network;
+    _levelService.emplace(EmbeddedLevelService::StartIfNeeded(_options.serverUrl, dataDir));
+    network.configurationUrl = _levelService->ConfigurationUrl();
+    network.configurationCache = _store.get();
+    network.openUrl = [](const std::string& url) { engine::Device::OpenUrl(url); };
+    network.isNetworkReachable = [this] { return _application.GetDevice().IsNetworkReachable(); };
+    network.timeSinceStart = [this] {
+        return static_cast<float>(_application.GetTimeSinceStart());
+    };
+    _networkManager = std::make_unique<NetworkManager>(std::move(network), _playerContext);
+    _progressRequests = std::make_unique<ShellProgressRequests>(*_networkManager);
+    _networkStep = _application.AddFrameHook([this](float dt) { _networkManager->Step(dt); });
+
+    // The fixed order: the online client first (the progress store is given it), navigation
+    // last (the main menu uses the catalogue and audio).
+    _networkManager->Init();
+    AssetsManager::Init();
+    // The audio front's Init (it preloads the common effects) comes here when it lands.
+    UserDataServices services;
+    services.Store = _store.get();
+    services.Worlds = &_worldCatalogue;
+    services.Environment = &_playerEnvironment;
+    services.Requests = _progressRequests.get();
+    services.GameService = _gameService.get();
+    UserDataManager::Init(std::move(services));
+    // The sharing manager's Init comes here when it lands.
+    AchievementsManager::Init(_gameService.get(), _playerEnvironment.Platform());
+    NavigationManager::Init(_networkManager.get(), _application.GetStagePtr());
+}
+
+void GameMain::Shutdown() {
+    if (!_started || _shutDown)
+        return;
+    _shutDown = true;
+    // The sharing manager's Exit comes first here when it lands.
+    UserDataManager::Exit();
+    if (_networkManager)
+        _networkManager->Exit();
+    _networkStep.Cancel();
+    if (_levelService)
+        _levelService->Stop();
+}

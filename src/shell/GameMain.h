@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/Application.h"
+#include "engine/GameService.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Subscription.h"
+#include "network/EmbeddedLevelService.h"
+#include "network/NetworkManager.h"
+#include "shell/Letterbox.h"
+#include "shell/ShellOptions.h"
+#include "shell/ShellPlayerContext.h"
+#include "shell/ShellPlayerEnvironment.h"
+#include "shell/ShellProgressRequests.h"
+#include "shell/ShellWorldCatalogue.h"
+
+// The game scene's main object: its start-up routine prepares the stage and initialises the
+// managers in their fixed order; its shutdown closes them in theirs. It owns the run's one
+// online client and the platform services the managers are given.
+class GameMain {
+public:
+    GameMain(engine::Application& application, ShellOptions options);
+    ~GameMain();
+    GameMain(const GameMain&) = delete;
+    GameMain& operator=(const GameMain&) = delete;
+
+    // Runs once; later calls do nothing.
+    void Start();
+    // Runs once, after Start; later calls do nothing.
+    void Shutdown();
+
+    // SDL's orientation hint for a device model: upside-down portrait only on an iPad.
+    static const char* OrientationsFor(const std::string& modelName);
+
+private:
+    void SetUpStage();
+
+    engine::Application& _application;
+    ShellOptions _options;
+    Letterbox _letterbox;
+    engine::Subscription _resized;
+    std::unique_ptr<engine::PreferenceStore> _store;
+    std::unique_ptr<engine::GameService> _gameService;
+    // The run's level service: the one named on the command line, else one of our own.
+    std::optional<EmbeddedLevelService> _levelService;
+    ShellPlayerContext _playerContext;
+    std::unique_ptr<NetworkManager> _networkManager;
+    std::unique_ptr<ShellProgressRequests> _progressRequests;
+    ShellWorldCatalogue _worldCatalogue;
+    ShellPlayerEnvironment _playerEnvironment;
+    engine::Subscription _networkStep;
+    bool _started = false;
+    bool _shutDown = false;
+};

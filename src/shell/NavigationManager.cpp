@@ -1,0 +1,103 @@
+#include "shell/NavigationManager.h"
+
+#include "engine/Application.h"
+#include "model/DebugHelper.h"
+#include "network/NetworkManager.h"
+
+namespace {
+
+bool IsKnownPage(PageEnum pageType) {
+    switch (pageType) {
+        case PageEnum::MainMenuPage:
+        case PageEnum::WorldSelectionPage:
+        case PageEnum::LevelSelectionPage:
+        case PageEnum::GamePage:
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void NavigationManager::Init(NetworkManager* networkManager,
+                             std::shared_ptr<engine::Node> pageParent) {
+    _networkManager = networkManager;
+    _pageParent = pageParent;
+    GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
+}
+
+void NavigationManager::SetPageFactory(PageFactory factory) {
+    _pageFactory = std::move(factory);
+}
+
+void NavigationManager::Reset() {
+    _currentPage.reset();
+    _pendingPage.reset();
+    _networkManager = nullptr;
+    _pageParent.reset();
+    _pageFactory = BuildGamePage;
+    _isChangingPage = false;
+    _fadeIn = {};
+}
+
+void NavigationManager::GoToPage(PageEnum pageType, std::shared_ptr<Level> level,
+                                 GamePageModeEnum gamePageMode, int param1, int param2) {
+    if (!IsKnownPage(pageType)) {
+        DebugHelper::LogWarning("Unknown page");
+        return;
+    }
+    std::shared_ptr<BasePage> page =
+        _pageFactory(pageType, std::move(level), gamePageMode, _networkManager, param1, param2);
+    if (!page)
+        return;
+
+    if (!_currentPage) {
+        ShowNewPage(page, false);
+        return;
+    }
+    if (_isChangingPage) {
+        // The old page is already fading out: the newest request is the one shown.
+        _pendingPage = page;
+        return;
+    }
+    _isChangingPage = true;
+    _pendingPage = page;
+    _fadeIn.Stop();
+    std::shared_ptr<BasePage> oldPage = _currentPage;
+    oldPage->RunTween(
+        engine::Tween::To(engine::TweenProperty::Alpha, 0.0f, FADE_DURATION).OnComplete([oldPage] {
+            _isChangingPage = false;
+            std::shared_ptr<BasePage> next = std::move(_pendingPage);
+            _pendingPage.reset();
+            oldPage->Destroy();
+            oldPage->RemoveFromParent();
+            if (_currentPage == oldPage)
+                _currentPage.reset();
+            if (auto* application = engine::Application::Current()) {
+                application->GetRenderContext().ClearBatches();
+            }
+            ShowNewPage(next, true);
+        }));
+}
+
+void NavigationManager::ShowNewPage(const std::shared_ptr<BasePage>& page, bool fadeIn) {
+    _currentPage = page;
+    page->Create();
+    if (auto parent = _pageParent.lock())
+        parent->AddChild(page);
+    if (!fadeIn)
+        return;
+    page->SetAlpha(0.0f);
+    _fadeIn = page->RunTween(engine::Tween::To(engine::TweenProperty::Alpha, 1.0f, FADE_DURATION));
+}
+
+void NavigationManager::Quit() {
+    if (auto* application = engine::Application::Current())
+        application->Quit();
+}
+
+void NavigationManager::OpenStorePageForRating() {
+    DebugHelper::Log("OpenStorePageForRating", false);
+    if (_networkManager)
+        _networkManager->AskForRating();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of the game.
+struct ShellOptions {
+    bool headless = false;
+    std::optional<uint64_t> seed;
+    std::filesystem::path script;
+    // Headless without a script: run this many frames, take the screenshot, quit.
+    int frames = -1;
+    std::filesystem::path screenshot;
+    std::filesystem::path assetsDir;
+    std::filesystem::path dataDir;
+    std::string serverUrl;
+    bool offline = false;
+    bool help = false;
+
+    // Throws std::invalid_argument with a message for the user.
+    static ShellOptions Parse(const std::vector<std::string>& arguments);
+    static const char* Usage();
+};

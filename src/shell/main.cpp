@@ -1,0 +1,103 @@
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/Application.h"
+#include "engine/HeadlessScript.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "model/DebugHelper.h"
+#include "shell/GameMain.h"
+#include "shell/LoadingScene.h"
+#include "shell/ShellOptions.h"
+
+namespace {
+
+// The resource folder: --assets, else "assets" beside the executable, else the build's.
+std::filesystem::path AssetsFolder(const ShellOptions& options, const char* argv0) {
+    if (!options.assetsDir.empty())
+        return options.assetsDir;
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+    if (error)
+        exe = std::filesystem::absolute(argv0, error);
+    std::filesystem::path beside = exe.parent_path() / "assets";
+    if (std::filesystem::is_directory(beside, error))
+        return beside;
+    return QUOXLE_ASSETS_DIR;
+}
+
+void RouteEngineLog() {
+    engine::Log::SetSink([](engine::LogLevel level, std::string_view message) {
+        switch (level) {
+            case engine::LogLevel::Info:
+                DebugHelper::Log(message, true);
+                break;
+            case engine::LogLevel::Warning:
+                DebugHelper::LogWarning(message);
+                break;
+            case engine::LogLevel::Error:
+                DebugHelper::LogError(message);
+                break;
+        }
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ShellOptions options;
+    try {
+        options = ShellOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "quoxle: %s\n%s", e.what(), ShellOptions::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(ShellOptions::Usage(), stdout);
+        return 0;
+    }
+
+    std::optional<engine::HeadlessScript> script;
+    if (options.headless) {
+        try {
+            script = options.script.empty()
+                         ? engine::HeadlessScript::ForFrames(
+                               options.frames < 0 ? 1 : options.frames, options.screenshot.string())
+                         : engine::HeadlessScript::Load(options.script);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "quoxle: %s\n", e.what());
+            return 2;
+        }
+    }
+
+    RouteEngineLog();
+    engine::Resources::SetRoot(AssetsFolder(options, argv[0]));
+
+    engine::ApplicationSettings settings;
+    settings.title = "Quoxle";
+    settings.width = 540;
+    settings.height = 960;
+    settings.headless = options.headless;
+    settings.offline = options.offline;
+    settings.seed = options.seed;
+    std::optional<engine::Application> application;
+    try {
+        application.emplace(settings);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "quoxle: %s\n%s", e.what(),
+                     options.headless ? "" : "(--headless runs without a display)\n");
+        return 1;
+    }
+
+    GameMain game(*application, options);
+    application->GetStage().AddChild(std::make_shared<LoadingScene>([&] { game.Start(); }));
+    if (script) {
+        application->Run([&] { script->BeforeFrame(*application); });
+    } else {
+        application->Run();
+    }
+    game.Shutdown();
+    return script && !script->Succeeded() ? 1 : 0;
+}
