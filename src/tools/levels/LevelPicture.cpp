@@ -41,8 +41,7 @@ void LevelPicture::DrawBoard(const Level& level, int left, bool withAliens) {
             const int x = left + col * CELL;
             const int y = MARGIN + (_nbRows - 1 - row) * CELL;
             FillRect(x, y, x + CELL, y + CELL, SQUARES[(row + col) % 2]);
-            DrawGoalCell(level.GoalMatrix.GetItem(row, col)->Data(), x, y,
-                         withAliens ? 0.35F : 1.0F);
+            DrawGoalCell(level.GoalMatrix.GetItem(row, col)->Data(), x, y, withAliens);
             if (withAliens) {
                 DrawAlien(level.StartMatrix.GetItem(row, col)->Data(), x, y);
             }
@@ -50,22 +49,26 @@ void LevelPicture::DrawBoard(const Level& level, int left, bool withAliens) {
     }
 }
 
-void LevelPicture::DrawGoalCell(char c, int x, int y, float alpha) {
+void LevelPicture::DrawGoalCell(char c, int x, int y, bool shipOutlineOnly) {
     const float cx = x + CELL / 2.0F;
     const float cy = y + CELL / 2.0F;
     if (c >= '0' && c <= '4') {
-        FillRect(x + 4, y + 4, x + CELL - 4, y + CELL - 4, {38, 104, 127}, alpha);
-        FillRect(x + 7, y + 7, x + CELL - 7, y + CELL - 7, LEVEL_COLOURS[c - '0'], alpha);
+        FillRect(x + 4, y + 4, x + CELL - 4, y + CELL - 4, {38, 104, 127});
+        FillRect(x + 7, y + 7, x + CELL - 7, y + CELL - 7, LEVEL_COLOURS[c - '0']);
+        if (shipOutlineOnly) {
+            // Under the aliens only the frame of a ship shows, so that the aliens stand out.
+            FillRect(x + 12, y + 12, x + CELL - 12, y + CELL - 12, {255, 255, 255}, 0.6F);
+        }
     } else if (c == Config::BLACKHOLE_TRAIT) {
-        FillDisc(cx, cy, CELL * 0.45F, 0, {90, 90, 110}, alpha);
-        FillDisc(cx, cy, CELL * 0.38F, 0, {0, 0, 0}, alpha);
+        FillDisc(cx, cy, CELL * 0.45F, 0, {90, 90, 110});
+        FillDisc(cx, cy, CELL * 0.38F, 0, {0, 0, 0});
     } else if (c == Config::TELEPORT_TRAIT) {
-        FillDisc(cx, cy, CELL * 0.45F, CELL * 0.36F, {185, 112, 252}, alpha);
-        FillDisc(cx, cy, CELL * 0.28F, CELL * 0.19F, {185, 112, 252}, alpha);
-        FillDisc(cx, cy, CELL * 0.1F, 0, {185, 112, 252}, alpha);
+        FillDisc(cx, cy, CELL * 0.45F, CELL * 0.36F, {185, 112, 252});
+        FillDisc(cx, cy, CELL * 0.28F, CELL * 0.19F, {185, 112, 252});
+        FillDisc(cx, cy, CELL * 0.1F, 0, {185, 112, 252});
     } else if (c != Config::EMPTY_ITEM_TRAIT) {
         // A character the game does not know: a grey block.
-        FillRect(x + 4, y + 4, x + CELL - 4, y + CELL - 4, {128, 128, 128}, alpha);
+        FillRect(x + 4, y + 4, x + CELL - 4, y + CELL - 4, {128, 128, 128});
     }
 }
 

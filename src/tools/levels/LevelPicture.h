@@ -7,8 +7,8 @@
 class Level;
 
 // A plain drawing of a level: the goal on the left (ships, black holes, teleports), the start on
-// the right (the aliens over a faded goal). Row 0 is at the bottom, as in the game. Colours are
-// those of the first world's theme.
+// the right (the aliens over the goal, its ships drawn as frames). Row 0 is at the bottom, as in
+// the game. Colours are those of the first world's theme.
 class LevelPicture {
 public:
     explicit LevelPicture(const Level& level);
@@ -26,7 +26,7 @@ private:
     static const Colour LEVEL_COLOURS[5];
 
     void DrawBoard(const Level& level, int left, bool withAliens);
-    void DrawGoalCell(char c, int x, int y, float alpha);
+    void DrawGoalCell(char c, int x, int y, bool shipOutlineOnly);
     void DrawAlien(char c, int x, int y);
     void FillRect(int x0, int y0, int x1, int y1, Colour colour, float alpha = 1.0F);
     // A disc, or a ring when inner > 0, centred on (cx, cy).
