@@ -30,8 +30,11 @@ foreach(dir IN LISTS atlas_dirs)
   endforeach()
 endforeach()
 
-# Tutorial picture sequences: one scene description per atlas, animated by our own tool.
+# Tutorial picture sequences: one scene description per atlas, animated by our own tool with
+# the sprites of the art folder and a finger.
 file(GLOB tutorial_scenes CONFIGURE_DEPENDS ${assets_src}/tutorials/*.json)
+file(GLOB tutorial_sprites CONFIGURE_DEPENDS ${assets_src}/art/Themes1/*.svg ${assets_src}/art/UI/*.svg)
+set(finger ${assets_src}/tutorials/finger.svg)
 foreach(scene IN LISTS tutorial_scenes)
   get_filename_component(atlas ${scene} NAME_WE)
   foreach(scale 1 2)
@@ -40,8 +43,9 @@ foreach(scene IN LISTS tutorial_scenes)
       set(base ${base}_Scale2)
     endif()
     add_custom_command(OUTPUT ${base}.png ${base}.json
-      COMMAND quoxle-tutorial-frames --scale ${scale} --out ${base} ${scene}
-      DEPENDS quoxle-tutorial-frames ${scene}
+      COMMAND quoxle-tutorial-frames --scale ${scale} --out ${base} --art ${assets_src}/art
+              --finger ${finger} ${scene}
+      DEPENDS quoxle-tutorial-frames ${scene} ${finger} ${tutorial_sprites}
       COMMENT "Animating tutorial ${atlas} at scale ${scale}" VERBATIM)
     list(APPEND assets_outputs ${base}.png ${base}.json)
   endforeach()
