@@ -54,8 +54,10 @@ void HttpSession::Start() {
 
 void HttpSession::CloseIfIdle() {
     if (_waitingForRequest && _parser && !_parser->got_some() && _buffer.size() == 0) {
-        // The pending read ends with an error and the session closes from there.
-        _stream.cancel();
+        // Nothing to linger for: close at once; the pending read then ends the session.
+        _closing = true;
+        beast::error_code ignored;
+        _stream.socket().close(ignored);
     }
 }
 

@@ -1,0 +1,142 @@
+// Several clients at once, and the indexes behind every list.
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <set>
+#include <thread>
+
+#include "server/LevelStoreFactory.h"
+#include "server/ServiceTestFixture.h"
+
+namespace server::test {
+namespace {
+
+using nlohmann::json;
+
+class ConcurrencyTest : public ServiceTestFixture {};
+
+TEST_F(ConcurrencyTest, PagingWhileInsertingSkipsNoLevel) {
+    const std::string creator = NewPlayer();
+    std::set<int> before;
+    for (int i = 0; i < 30; ++i) {
+        before.insert(PostLevel(SmallLevel(creator)));
+    }
+    std::atomic<bool> done{false};
+    std::thread inserter([&] {
+        for (int i = 0; i < 30; ++i) {
+            PostLevel(SmallLevel(creator));
+        }
+        done = true;
+    });
+    // New levels push older ones to later pages, never to earlier ones: a reader walking the
+    // pages may see a level twice but cannot miss one.
+    std::set<int> seen;
+    for (int page = 1;; ++page) {
+        const json list = List("level/recent/" + creator + "/1/" + std::to_string(page));
+        ASSERT_LE(list.size(), 9u);
+        if (list.empty()) {
+            break;
+        }
+        for (const json& level : list) {
+            seen.insert(level["N"].get<int>());
+        }
+    }
+    inserter.join();
+    for (int number : before) {
+        EXPECT_TRUE(seen.contains(number)) << number;
+    }
+}
+
+TEST_F(ConcurrencyTest, ConcurrentPublishingKeepsTheShortestSolution) {
+    const std::vector<std::string> solutions = {"U2D2U2D2L0", "U1D1L0",     "U2D2L0", "R0R0",
+                                                "L0",         "U1D1U1D1L0", "R0R0",   "U1D1L0"};
+    std::vector<std::string> players;
+    for (std::size_t i = 0; i < solutions.size(); ++i) {
+        players.push_back(NewPlayer());
+    }
+    for (int round = 0; round < 5; ++round) {
+        const std::string n = std::to_string(PostLevel(SmallLevel(NewPlayer(), "U1D1U1D1L0")));
+        std::vector<std::string> answers(solutions.size());
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < solutions.size(); ++i) {
+            threads.emplace_back([&, i] {
+                answers[i] = CallPost("level/solution", {{"number", n},
+                                                         {"userId", players[i]},
+                                                         {"userName", "P" + std::to_string(i)},
+                                                         {"solution", solutions[i]}})
+                                 .body;
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        const json level = json::parse(Call("level/get/" + n).body);
+        EXPECT_EQ(level["S"], "L0");
+        EXPECT_EQ(level["SI"], players[4]);
+        EXPECT_EQ(level["HI"], true);
+        EXPECT_EQ(answers[4], "Better");
+        // At most one player can be first with the creator's length.
+        EXPECT_LE(std::count(answers.begin(), answers.end(), "First"), 1);
+    }
+}
+
+TEST_F(ConcurrencyTest, ConcurrentRatingsAllCount) {
+    const std::string n = std::to_string(PostLevel(SmallLevel(NewPlayer())));
+    std::vector<std::string> raters;
+    for (int i = 0; i < 16; ++i) {
+        raters.push_back(NewPlayer());
+    }
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < raters.size(); ++i) {
+        threads.emplace_back([&, i] {
+            // Each player twice at once: one rating stands per player.
+            for (int k = 0; k < 2; ++k) {
+                CallPost("level/rate", {{"number", n}, {"userId", raters[i]}, {"rating", "4"}});
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const json level = json::parse(Call("level/get/" + n).body);
+    EXPECT_EQ(level["RN"], 16);
+    EXPECT_DOUBLE_EQ(level["RA"].get<double>(), 4.0);
+}
+
+TEST_F(ConcurrencyTest, EveryListQueryIsServedFromAnIndex) {
+    const auto store = OpenLevelStore(database.Url());
+    const std::vector<std::string> plans = store->ExplainListQueries();
+    ASSERT_EQ(plans.size(), 4u);
+    const char* indexes[] = {"levels_recent", "levels_top", "levels_created"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(plans[i].find(indexes[i]), std::string::npos) << plans[i];
+        // The index yields the rows in list order: no sort, whatever the table's size.
+        EXPECT_EQ(plans[i].find("TEMP B-TREE"), std::string::npos) << plans[i];
+        EXPECT_EQ(plans[i].find("Sort"), std::string::npos) << plans[i];
+    }
+    // The unlocked list looks each of its numbers up in an index and sorts only those.
+    EXPECT_TRUE(plans[3].find("SEARCH levels USING") != std::string::npos ||
+                plans[3].find("Index Scan") != std::string::npos ||
+                plans[3].find("Index Only Scan") != std::string::npos)
+        << plans[3];
+    for (const std::string& plan : plans) {
+        EXPECT_EQ(plan.find("SCAN levels"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << plan;
+    }
+}
+
+TEST_F(ConcurrencyTest, StopClosesIdleConnectionsAtOnce) {
+    namespace net = boost::asio;
+    net::io_context io;
+    std::vector<net::ip::tcp::socket> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.emplace_back(io).connect({net::ip::make_address("127.0.0.1"), service.Port()});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    service.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_FALSE(service.IsRunning());
+}
+
+}  // namespace
+}  // namespace server::test

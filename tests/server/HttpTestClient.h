@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace server::test {
+
+struct HttpReply {
+    unsigned status = 0;
+    std::string body;
+};
+
+// A blocking HTTP client for the tests: one connection per request, or raw bytes for requests
+// no well-behaved client would send.
+class HttpTestClient {
+public:
+    explicit HttpTestClient(unsigned short port) : _port(port) {}
+
+    HttpReply Get(const std::string& target) const;
+    HttpReply Post(const std::string& target,
+                   const std::vector<std::pair<std::string, std::string>>& form) const;
+    HttpReply PostBody(const std::string& target, const std::string& body) const;
+    // Sends the bytes as they are and reads the answer until the server closes; status 0 when
+    // the server closed without answering.
+    HttpReply Raw(const std::string& bytes) const;
+
+    static std::string UrlEncode(const std::string& text);
+
+private:
+    unsigned short _port;
+};
+
+}  // namespace server::test

@@ -1,0 +1,92 @@
+#include "server/LevelValidator.h"
+
+#include <gtest/gtest.h>
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+
+json Level(int world, const std::string& goal, const std::string& start,
+           const std::string& solution, int rows = 3, int cols = 3) {
+    return {{"WI", world}, {"NR", rows},    {"NC", cols},   {"GM", goal},
+            {"SM", start}, {"S", solution}, {"CI", "1234"}, {"CN", "Maker"}};
+}
+
+TEST(LevelValidatorTest, AcceptsWhatTheEditorCanBuildInEachWorld) {
+    const json valid[] = {
+        Level(1, "01.......", ".01......", "L0"),
+        Level(1, "01.......", ".01......", "R0R0"),
+        // A black hole, avoided by the solution, from world 2 on.
+        Level(2, "01 ......", "...01....", "D0D1"),
+        Level(3, "01 ......", "...01....", "D0D1"),
+        // Two teleports in world 3.
+        Level(3, "01.t.t...", ".01......", "L0"),
+        // The largest board.
+        Level(1, "01" + std::string(75, '.'), ".01" + std::string(74, '.'), "L0", 11, 7),
+    };
+    for (const json& level : valid) {
+        const LevelValidation validation = LevelValidator::Validate(level);
+        EXPECT_TRUE(validation.level) << level.dump() << ": " << validation.error;
+    }
+    const auto stored = LevelValidator::Validate(valid[1]).level;
+    EXPECT_EQ(stored->solution, "R0R0");
+    EXPECT_EQ(stored->solutionLength, 2);
+    EXPECT_EQ(stored->creatorName, "Maker");
+}
+
+TEST(LevelValidatorTest, RefusesEveryBrokenRuleWithAReason) {
+    const std::string sixteenShips = "0000111122223333" + std::string(5, '.');
+    const struct {
+        json level;
+        const char* reason;
+    } cases[] = {
+        {json::array(), "object"},
+        {Level(5, "01.......", ".01......", "L0"), "world"},
+        {Level(1, "01.......", ".01......", "L0", 2, 3), "rows"},
+        {Level(1, "01.......", ".01......", "L0", 3, 8), "rows"},
+        {Level(1, "01......", ".01......", "L0"), "characters"},
+        {Level(1, "01.......", ".01.......", "L0"), "characters"},
+        {Level(1, "01 ......", "...01....", "D0D1"), "cannot paint"},
+        {Level(2, "01.t.t...", ".01......", "L0"), "cannot paint"},
+        {Level(1, "05.......", ".05......", "L0"), "cannot paint"},
+        {Level(1, "01.x.....", ".01......", "L0"), "cannot paint"},
+        {Level(3, "01.t.....", ".01......", "L0"), "teleport"},
+        {Level(1, "0........", ".0.......", "L0"), "ships"},
+        {Level(1, sixteenShips + "4", "." + sixteenShips, "L0", 11, 2), "rows"},
+        {Level(1, "01.......", ".02......", "L0"), "aliens"},
+        {Level(1, "01.......", ".0.1.....", "L0"), "solution"},
+        {Level(1, "01.......", "t01......", "L0"), "not an alien"},
+        {Level(2, "01 ......", "0.1......", "L0"), "black hole"},
+        {Level(1, "01.......", "01.......", "L0"), "already"},
+        {Level(1, "01.......", ".01......", "R0"), "does not solve"},
+        {Level(1, "01.......", ".01......", "L0L0"), "does not solve"},
+        {Level(1, "01.......", ".01......", "L5"), "does not solve"},
+        {Level(1, "01.......", ".01......", "L"), "move text"},
+        {Level(1, "01.......", ".01......", ""), "move text"},
+        {Level(1, "01.......", ".01......", std::string(42, 'R')), "move text"},
+    };
+    for (const auto& c : cases) {
+        const LevelValidation validation = LevelValidator::Validate(c.level);
+        EXPECT_FALSE(validation.level) << c.level.dump();
+        EXPECT_NE(validation.error.find(c.reason), std::string::npos)
+            << c.level.dump() << ": " << validation.error;
+    }
+    // Seventeen ships on a board that holds them.
+    const std::string seventeen = "00001111222233334";
+    const auto many = LevelValidator::Validate(Level(
+        1, seventeen + std::string(4, '.'), "." + seventeen + std::string(3, '.'), "L0", 7, 3));
+    EXPECT_NE(many.error.find("ships"), std::string::npos) << many.error;
+}
+
+TEST(LevelValidatorTest, ChecksTheCreatorFields) {
+    json level = Level(1, "01.......", ".01......", "L0");
+    level["CI"] = "12a";
+    EXPECT_NE(LevelValidator::Validate(level).error.find("creator id"), std::string::npos);
+    level["CI"] = "12";
+    level["CN"] = std::string(101, 'x');
+    EXPECT_NE(LevelValidator::Validate(level).error.find("creator name"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace server

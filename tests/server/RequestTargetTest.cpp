@@ -1,0 +1,46 @@
+#include "server/RequestTarget.h"
+
+#include <gtest/gtest.h>
+
+namespace server {
+namespace {
+
+TEST(RequestTargetTest, SplitsDecodedSegmentsAndQuery) {
+    const auto target = RequestTarget::Parse("/level/my/%5B12,40%5D/2/1?t=3.5&p=QX&v=351");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->segments, (std::vector<std::string>{"level", "my", "[12,40]", "2", "1"}));
+    EXPECT_EQ(*target->Parameter("t"), "3.5");
+    EXPECT_EQ(*target->Parameter("v"), "351");
+    EXPECT_EQ(target->Parameter("x"), nullptr);
+    EXPECT_EQ(RequestTarget::Parse("/ping/")->segments, std::vector<std::string>{"ping"});
+    EXPECT_TRUE(RequestTarget::Parse("/")->segments.empty());
+    EXPECT_EQ(RequestTarget::PathOf("/a/b?c=d"), "/a/b");
+}
+
+TEST(RequestTargetTest, RefusesWhatCouldSmuggleAnything) {
+    for (const char* bad : {"", "level", "http://host/level", "/a//b", "/a/%2Fb", "/a%00", "/a%0a",
+                            "/a%zz", "/a%4", "/a?v=1&v=2", "/a?x=%zz"}) {
+        EXPECT_FALSE(RequestTarget::Parse(bad)) << bad;
+    }
+}
+
+TEST(FormDataTest, DecodesFieldsAndRefusesAmbiguity) {
+    const auto form = FormData::Parse("json=%7B%22a%22%3A1%7D&userName=Zo%C3%A9+B&empty=&flag");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(*form->Field("json"), "{\"a\":1}");
+    EXPECT_EQ(*form->Field("userName"), "Zoé B");
+    EXPECT_EQ(*form->Field("empty"), "");
+    EXPECT_EQ(*form->Field("flag"), "");
+    EXPECT_TRUE(FormData::Parse(""));
+    std::string many;
+    for (int i = 0; i < 17; ++i) {
+        many += "f" + std::to_string(i) + "=1&";
+    }
+    for (const std::string bad :
+         {std::string("a=1&a=2"), std::string("a=%"), std::string("a=%0d%0a"), many}) {
+        EXPECT_FALSE(FormData::Parse(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace server
