@@ -64,7 +64,10 @@ void AchievementsManager::HandleSignedIn(bool success, const std::string& userNa
     CheckForBadgesAchievements();
 }
 
-void AchievementsManager::Exit() {}
+void AchievementsManager::Exit() {
+    IsActivated = false;
+    _service = nullptr;
+}
 
 void AchievementsManager::CompleteAchievement(AchievementEnum achievement) {
     if (IsActivated) {

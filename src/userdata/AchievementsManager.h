@@ -17,6 +17,7 @@ public:
     // Starts the sign-in. Without a service the sign-in fails at once and nothing is ever reported.
     static void Init(engine::GameService* service, DevicePlatformEnum platform,
                      AchievementIdentifiers identifiers = AchievementIdentifiers());
+    // Forgets the game service: nothing is reported until the next Init.
     static void Exit();
 
     static void CompleteAchievement(AchievementEnum achievement);

@@ -3,6 +3,8 @@
 #include <set>
 #include <sstream>
 
+#include "userdata/AchievementsListCommand.h"
+#include "userdata/TempFolder.h"
 #include "userdata/UserDataFixture.h"
 
 namespace {
@@ -222,6 +224,23 @@ TEST_F(AchievementsTest, TheListShowsProgressHeldByTheService) {
     EXPECT_NE(list.str().find("[ ] Critic (50%)\n"), std::string::npos);
     EXPECT_NE(list.str().find("[ ] Curious\n"), std::string::npos);
     EXPECT_NE(list.str().find("1 of 34 achievements complete"), std::string::npos);
+}
+
+TEST_F(AchievementsTest, TheListCommandShowsWhatAnEarlierRunReported) {
+    quoxle_test::TempFolder folder;
+    {
+        auto store =
+            engine::PreferenceStore::OpenFile(folder.Path() / engine::PreferenceStore::FILE_NAME);
+        engine::GameService service(*store, {});
+        AchievementsManager::Init(&service, DevicePlatformEnum::Desktop);
+        AchievementsManager::CompleteAchievement(AchievementEnum::NoviceFaller);
+        AchievementsManager::Exit();
+    }
+    std::ostringstream out;
+    EXPECT_EQ(AchievementsListCommand::Run(folder.Path(), DevicePlatformEnum::Desktop, out), 0);
+    EXPECT_NE(out.str().find("[x] NoviceFaller\n"), std::string::npos);
+    EXPECT_NE(out.str().find("[ ] ExpertFaller\n"), std::string::npos);
+    EXPECT_NE(out.str().find("1 of 34 achievements complete"), std::string::npos);
 }
 
 }  // namespace
