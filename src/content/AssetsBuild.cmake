@@ -102,8 +102,8 @@ add_custom_target(quoxle_assets ALL DEPENDS ${assets_outputs})
 # Contact sheets of every atlas: cmake --build <dir> --target quoxle_contact_sheets
 set(sheets "")
 foreach(out IN LISTS assets_outputs)
-  if(out MATCHES "/Atlases/([^/]+)\\.json$")
-    set(sheet ${CMAKE_BINARY_DIR}/contact-sheets/${CMAKE_MATCH_1}.png)
+  if(out MATCHES "/(Atlases|Fonts)/([^/]+)\\.json$")
+    set(sheet ${CMAKE_BINARY_DIR}/contact-sheets/${CMAKE_MATCH_2}.png)
     add_custom_command(OUTPUT ${sheet}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/contact-sheets
       COMMAND quoxle-contact-sheet ${out} ${sheet}

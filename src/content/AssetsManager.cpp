@@ -4,6 +4,7 @@
 
 #include "content/TutorialDefinitions.h"
 #include "engine/AtlasManager.h"
+#include "engine/BitmapFont.h"
 #include "engine/Resources.h"
 #include "model/DebugHelper.h"
 #include "model/LenientJson.h"

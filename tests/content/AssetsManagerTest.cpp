@@ -4,6 +4,7 @@
 
 #include "ContentTestSupport.h"
 #include "engine/AtlasManager.h"
+#include "engine/BitmapFont.h"
 #include "engine/Resources.h"
 #include "model/ModelError.h"
 
@@ -39,6 +40,21 @@ protected:
     }
     content_test::TempDir root{"quoxle-assets-manager"};
 };
+
+TEST(AssetsManagerInitTest, LoadsTheInterfaceAtlasesAndTheFont) {
+    engine::Resources::SetRoot(content_test::BuiltAssets());
+    AssetsManager::Init();
+    for (const char* atlas : {"UI", "UI2", "UI3", "Themes1"}) {
+        EXPECT_TRUE(engine::AtlasManager::IsLoaded(atlas)) << atlas;
+    }
+    EXPECT_NE(engine::BitmapFont::Get(AssetsManager::FONT_NAME), nullptr);
+    EXPECT_EQ(AssetsManager::ThemesCollection.size(), 4u);
+    EXPECT_EQ(AssetsManager::CurrentWorld, nullptr);
+    AssetsManager::Reset();
+    engine::AtlasManager::Reset();
+    engine::BitmapFont::Reset();
+    engine::Resources::Reset();
+}
 
 TEST_F(AssetsManagerTest, ThemeAtlasIsSwappedOnlyWhenTheAtlasChanges) {
     AssetsManager::SetCurrentWorld(1);

@@ -28,7 +28,16 @@ void ContactSheet::Draw(const std::string& atlasJsonPath, const std::string& out
     std::filesystem::path imagePath =
         std::filesystem::path(atlasJsonPath).parent_path() / atlas.at("image").get<std::string>();
     RgbaImage texture = RgbaImage::LoadPng(imagePath.string());
-    const auto& elements = atlas.at("elements");
+    // A bitmap font descriptor lists glyphs by code point: show each glyph's own frame.
+    nlohmann::json elements = nlohmann::json::object();
+    if (atlas.contains("glyphs")) {
+        for (const auto& [code, glyph] : atlas["glyphs"].items()) {
+            const auto& f = glyph["frame"];
+            elements["U+" + code] = {{"frame", f}, {"offset", {0, 0}}, {"size", {f[2], f[3]}}};
+        }
+    } else {
+        elements = atlas.at("elements");
+    }
 
     int count = static_cast<int>(elements.size());
     int rows = std::max(1, (count + COLUMNS - 1) / COLUMNS);
