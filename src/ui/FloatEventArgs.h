@@ -1,0 +1,5 @@
+#pragma once
+
+struct FloatEventArgs {
+    float Value = 0.0f;
+};
