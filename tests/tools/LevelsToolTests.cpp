@@ -131,6 +131,12 @@ TEST(LevelsToolTests, GenerateWritesValidLevelsAndNeverOverwrites) {
     const ToolRun again = RunTool(generate);
     EXPECT_EQ(again.ExitCode, LevelsTool::EXIT_PROBLEM);
     EXPECT_NE(again.Err.find("exists, not overwritten"), std::string::npos) << again.Err;
+
+    std::vector<std::string> intoMissingFolder = generate;
+    intoMissingFolder.back() = folder.Path("missing/folder");
+    const ToolRun missing = RunTool(intoMissingFolder);
+    EXPECT_EQ(missing.ExitCode, LevelsTool::EXIT_PROBLEM);
+    EXPECT_NE(missing.Err.find("cannot write"), std::string::npos) << missing.Err;
 }
 
 TEST(LevelsToolTests, RenderWritesAPngOfBothBoards) {

@@ -198,8 +198,8 @@ int LevelsTool::Validate(const std::vector<std::string>& args) {
         }
     }
     _out << parsed.Positional.size() << " level file(s) checked"
-         << (options.ProveShortest ? ", shortest solutions proven" : "") << ", " << nbProblems
-         << " problem(s)\n";
+         << (options.ProveShortest ? " with their solutions proven shortest" : "") << ", "
+         << nbProblems << " problem(s)\n";
     return nbProblems == 0 ? EXIT_OK : EXIT_PROBLEM;
 }
 
@@ -340,7 +340,12 @@ int LevelsTool::Generate(const std::vector<std::string>& args) {
             _err << path << ": exists, not overwritten\n";
             return EXIT_PROBLEM;
         }
-        LevelFile::Write(path, object);
+        try {
+            LevelFile::Write(path, object);
+        } catch (const std::exception& error) {
+            _err << path << ": " << error.what() << '\n';
+            return EXIT_PROBLEM;
+        }
         _out << path << ": " << level->Proof.ShortestSolution.NbMoves() << " moves, "
              << Figures(level->Proof) << '\n';
     }
