@@ -22,7 +22,7 @@ std::vector<GameElement> BuildList() {
             // board, hints and tutorials
             "cell_blackhole", "cell_vortex", "arrow_down_light", "spotlight", "tut_arrow",
             "blind_vision_1", "blind_vision_2", "blind_vision_3", "blind_vision_4",
-            "blind_vision_5", "blind_vision_null",
+            "blind_vision_5", "blind_vision_null", "particle_spark",
             // score box and grades
             "score_box", "character_slash", "score_box_Badge", "score_box_Star", "score_box_Death",
             "score_box_Challenge", "new_best_score", "ntd_failed", "ntd_improved", "ntd_won",

@@ -6,6 +6,7 @@
 #include "content/GameElements.h"
 #include "content/SpriteAnimation.h"
 #include "content/TutorialDefinitions.h"
+#include "engine/ParticleEffect.h"
 
 namespace {
 
@@ -79,6 +80,14 @@ TEST(BuiltArtTest, FontHasTheLettersOfBothLanguages) {
         }
         EXPECT_EQ(missing, "") << suffix;
     }
+}
+
+TEST(BuiltArtTest, TeleportParticlesReadAndDrawAnElementOfTheArt) {
+    std::string text =
+        content_test::ReadFile(content_test::BuiltAssets() / "Particles/TeleportParticles");
+    engine::ParticleEffect effect = engine::ParticleEffect::Parse(text);
+    EXPECT_EQ(ReadDescriptor("UI")["elements"].count(effect.element), 1u) << effect.element;
+    EXPECT_GT(effect.duration, 0);
 }
 
 }  // namespace
