@@ -101,7 +101,9 @@ public:
     // stage. Taking the node off the stage cancels it.
     [[nodiscard]] Subscription ScheduleUpdate(std::function<void(float)> handler);
 
-    // Tweens run while the node is on the stage (they pause off stage).
+    // Tweens run while the node is on the stage (they pause off stage). A tween's callbacks
+    // belong to the node: capture the node itself weakly (or by plain pointer), never by
+    // std::shared_ptr, or node and tween keep each other alive.
     TweenHandle RunTween(Tween tween);
     // A timer: the action runs once after the given time.
     TweenHandle Wait(float seconds, std::function<void()> action);

@@ -21,7 +21,7 @@ void Letterbox::Apply(engine::Stage& stage) {
     if (aspect <= MAX_ASPECT)
         return;
 
-    DebugHelper::Log("Display scale is taller than max, stage will be rescaled", false);
+    DebugHelper::Log("Display scale is taller than max, stage will be rescaled", true);
     stage.SetScale(stage.GetScale() * MAX_ASPECT / aspect);
     engine::Vec2 screen = stage.GetScreenSizeInPoints();
     float halfHeight = screen.y / 2;

@@ -63,21 +63,27 @@ void NavigationManager::GoToPage(PageEnum pageType, std::shared_ptr<Level> level
     _isChangingPage = true;
     _pendingPage = page;
     _fadeIn.Stop();
-    std::shared_ptr<BasePage> oldPage = _currentPage;
-    oldPage->RunTween(
-        engine::Tween::To(engine::TweenProperty::Alpha, 0.0f, FADE_DURATION).OnComplete([oldPage] {
-            _isChangingPage = false;
-            std::shared_ptr<BasePage> next = std::move(_pendingPage);
-            _pendingPage.reset();
-            oldPage->Destroy();
-            oldPage->RemoveFromParent();
-            if (_currentPage == oldPage)
-                _currentPage.reset();
-            if (auto* application = engine::Application::Current()) {
-                application->GetRenderContext().ClearBatches();
-            }
-            ShowNewPage(next, true);
-        }));
+    // The tween belongs to the old page: it holds the page weakly, or the two would keep each
+    // other alive.
+    std::weak_ptr<BasePage> weakOldPage = _currentPage;
+    _currentPage->RunTween(engine::Tween::To(engine::TweenProperty::Alpha, 0.0f, FADE_DURATION)
+                               .OnComplete([weakOldPage] {
+                                   std::shared_ptr<BasePage> oldPage = weakOldPage.lock();
+                                   if (!oldPage)
+                                       return;
+                                   _isChangingPage = false;
+                                   std::shared_ptr<BasePage> next = std::move(_pendingPage);
+                                   _pendingPage.reset();
+                                   oldPage->Destroy();
+                                   oldPage->RemoveFromParent();
+                                   if (_currentPage == oldPage)
+                                       _currentPage.reset();
+                                   if (auto* application = engine::Application::Current()) {
+                                       application->GetRenderContext().ClearBatches();
+                                   }
+                                   if (next)
+                                       ShowNewPage(next, true);
+                               }));
 }
 
 void NavigationManager::ShowNewPage(const std::shared_ptr<BasePage>& page, bool fadeIn) {

@@ -1,0 +1,151 @@
+#include "shell/NavigationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Stage.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+struct PageRecord {
+    std::vector<std::string> events;
+    std::vector<std::string> arguments;
+};
+
+class RecordingPage : public BasePage {
+public:
+    RecordingPage(PageRecord& record, std::string name) : _record(record), _name(std::move(name)) {}
+    void Create() override {
+        _record.events.push_back(_name + " create" + (IsOnStage() ? " on stage" : ""));
+    }
+    void Destroy() override {
+        _record.events.push_back(_name + " destroy" + (IsOnStage() ? " on stage" : ""));
+    }
+    const std::string& Name() const { return _name; }
+
+private:
+    PageRecord& _record;
+    std::string _name;
+};
+
+const char* NameOf(PageEnum page) {
+    switch (page) {
+        case PageEnum::MainMenuPage:
+            return "menu";
+        case PageEnum::WorldSelectionPage:
+            return "worlds";
+        case PageEnum::LevelSelectionPage:
+            return "levels";
+        case PageEnum::GamePage:
+            return "game";
+    }
+    return "?";
+}
+
+class NavigationManagerTest : public ::testing::Test {
+protected:
+    PageRecord record;
+    std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>(720, 1280);
+
+    void SetUp() override {
+        NavigationManager::Reset();
+        NavigationManager::SetPageFactory([this](PageEnum type, std::shared_ptr<Level> level,
+                                                 GamePageModeEnum mode, NetworkManager*, int p1,
+                                                 int p2) {
+            record.arguments.push_back(std::string(NameOf(type)) + (level ? " level" : " none") +
+                                       " mode " + std::to_string(static_cast<int>(mode)) + " " +
+                                       std::to_string(p1) + " " + std::to_string(p2));
+            return std::make_shared<RecordingPage>(record, NameOf(type));
+        });
+        NavigationManager::Init(nullptr, stage);
+    }
+    void TearDown() override { NavigationManager::Reset(); }
+
+    std::string Current() const {
+        auto page = std::dynamic_pointer_cast<RecordingPage>(NavigationManager::GetCurrentPage());
+        return page ? page->Name() : "";
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            stage->RunTweens(1.0f / 60);
+    }
+};
+
+TEST_F(NavigationManagerTest, InitShowsTheMainMenuAtOnceWithoutFade) {
+    EXPECT_EQ(Current(), "menu");
+    EXPECT_EQ(record.events, (std::vector<std::string>{"menu create"}));
+    EXPECT_EQ(record.arguments, (std::vector<std::string>{"menu none mode 0 -1 -1"}));
+    ASSERT_EQ(stage->GetChildren().size(), 1u);
+    EXPECT_FLOAT_EQ(NavigationManager::GetCurrentPage()->GetAlpha(), 1.0f);
+}
+
+TEST_F(NavigationManagerTest, CrossFadeDestroysTheOldPageOnceAfterItsFade) {
+    auto menu = NavigationManager::GetCurrentPage();
+    NavigationManager::GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                -1);
+    EXPECT_EQ(Current(), "menu");
+    Frames(6);
+    EXPECT_NEAR(menu->GetAlpha(), 0.5f, 1e-3f);
+    EXPECT_EQ(record.events.size(), 1u);
+    Frames(6);  // 0.2 s: the old page is gone, the new one is created and starts at alpha 0
+    EXPECT_EQ(record.events,
+              (std::vector<std::string>{"menu create", "menu destroy on stage", "worlds create"}));
+    EXPECT_FALSE(menu->IsOnStage());
+    EXPECT_EQ(Current(), "worlds");
+    auto worlds = NavigationManager::GetCurrentPage();
+    EXPECT_TRUE(worlds->IsOnStage());
+    EXPECT_FLOAT_EQ(worlds->GetAlpha(), 0.0f);
+    Frames(12);
+    EXPECT_FLOAT_EQ(worlds->GetAlpha(), 1.0f);
+    Frames(60);
+    EXPECT_EQ(record.events.size(), 3u);
+    EXPECT_EQ(stage->GetChildren().size(), 1u);
+}
+
+TEST_F(NavigationManagerTest, ARequestDuringTheFadeOutReplacesThePendingPage) {
+    NavigationManager::GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                -1);
+    Frames(3);
+    NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                -1);
+    Frames(30);
+    EXPECT_EQ(record.events,
+              (std::vector<std::string>{"menu create", "menu destroy on stage", "levels create"}));
+    EXPECT_EQ(Current(), "levels");
+}
+
+TEST_F(NavigationManagerTest, ARequestDuringTheFadeInFadesTheNewPageOutFromWhereItIs) {
+    NavigationManager::GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                -1);
+    Frames(18);  // the world map is half faded in
+    auto worlds = NavigationManager::GetCurrentPage();
+    NavigationManager::GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
+    Frames(1);
+    EXPECT_LT(worlds->GetAlpha(), 0.5f);
+    Frames(60);
+    EXPECT_EQ(Current(), "menu");
+    EXPECT_FLOAT_EQ(NavigationManager::GetCurrentPage()->GetAlpha(), 1.0f);
+}
+
+TEST_F(NavigationManagerTest, GamePageArgumentsArePassedThrough) {
+    NavigationManager::GoToPage(PageEnum::GamePage, std::make_shared<Level>(),
+                                GamePageModeEnum::Preview, 2, 5);
+    NavigationManager::GoToPage(PageEnum::GamePage, nullptr, GamePageModeEnum::Game, -1, -1);
+    ASSERT_EQ(record.arguments.size(), 3u);
+    EXPECT_EQ(record.arguments[1], "game level mode 2 2 5");
+    EXPECT_EQ(record.arguments[2], "game none mode 0 -1 -1");
+}
+
+TEST_F(NavigationManagerTest, AnUnknownPageIsLoggedAndChangesNothing) {
+    LogCapture log;
+    NavigationManager::GoToPage(static_cast<PageEnum>(9), nullptr, GamePageModeEnum::Game, -1, -1);
+    Frames(60);
+    EXPECT_TRUE(log.Has(LogLevelEnum::Warning, "Unknown page"));
+    EXPECT_EQ(Current(), "menu");
+    EXPECT_EQ(record.events.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/Stage.h"
+#include "shell/GameMain.h"
+#include "shell/LoadingScene.h"
+#include "shell/ShellOptions.h"
+
+namespace {
+
+TEST(LoadingSceneTest, WaitsThenLoadsOnceClearsItsOverlayAndLeavesTwoFramesLater) {
+    auto stage = std::make_shared<engine::Stage>(720, 1280);
+    int loads = 0;
+    auto loading = std::make_shared<LoadingScene>([&] { ++loads; });
+    stage->AddChild(loading);
+    auto frame = [&] {
+        stage->RunUpdateHandlers(1.0f / 60);
+        stage->RunTweens(1.0f / 60);
+    };
+    for (int i = 0; i < 11; ++i)
+        frame();
+    EXPECT_EQ(loads, 0);
+    frame();  // 0.2 s
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(loading->IsGameSceneLoaded());
+    EXPECT_EQ(loading->GetGameSceneName(), "GameScene");
+    ASSERT_TRUE(loading->IsOnStage());
+    EXPECT_FLOAT_EQ(loading->GetChildren().front()->GetAlpha(), 0.0f);
+    frame();
+    EXPECT_TRUE(loading->IsOnStage());
+    frame();
+    EXPECT_FALSE(loading->IsOnStage());
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(loads, 1);
+}
+
+TEST(GameMainTest, UpsideDownPortraitOnlyOnAnIPad) {
+    EXPECT_STREQ(GameMain::OrientationsFor("iPad13,4"), "Portrait PortraitUpsideDown");
+    EXPECT_STREQ(GameMain::OrientationsFor("iPhone14,2"), "Portrait");
+    EXPECT_STREQ(GameMain::OrientationsFor("Desktop"), "Portrait");
+}
+
+TEST(ShellOptionsTest, ParsesTheGamesOptions) {
+    ShellOptions options = ShellOptions::Parse(
+        {"--headless", "--seed", "42", "--frames", "60", "--screenshot", "out.png", "--assets",
+         "/a", "--data-dir", "/d", "--server-url", "http://127.0.0.1:9000/", "--offline"});
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.seed, 42u);
+    EXPECT_EQ(options.frames, 60);
+    EXPECT_EQ(options.screenshot, "out.png");
+    EXPECT_EQ(options.assetsDir, "/a");
+    EXPECT_EQ(options.dataDir, "/d");
+    EXPECT_EQ(options.serverUrl, "http://127.0.0.1:9000/");
+    EXPECT_TRUE(options.offline);
+    EXPECT_FALSE(ShellOptions::Parse({}).headless);
+}
+
+TEST(ShellOptionsTest, RefusesWhatCannotWork) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed"},
+        {"--seed", "x"},
+        {"--seed", "-1"},
+        {"--frames", "-3", "--headless"},
+        {"--script", "s.txt"},  // scripts need --headless
+        {"--headless", "--script", "s.txt", "--frames", "3"},
+        {"--headless", "--script", "s.txt", "--screenshot", "a.png"},
+        {"--fullscreen"},
+    };
+    for (const auto& arguments : bad) {
+        SCOPED_TRACE(arguments.front());
+        EXPECT_THROW(ShellOptions::Parse(arguments), std::invalid_argument);
+    }
+}
+
+}  // namespace
