@@ -124,6 +124,50 @@ TEST_F(ConcurrencyTest, EveryListQueryIsServedFromAnIndex) {
     }
 }
 
+TEST_F(ConcurrencyTest, ServicesStartTogetherAndShareOneDatabase) {
+    // Two more services start at once on one fresh database: the schema is made exactly once.
+    TestDatabase shared;
+    ServerSettings sharedSettings = TestSettings();
+    sharedSettings.databaseUrl = shared.Url();
+    LevelService first;
+    LevelService second;
+    std::thread starting([&] { first.Start(sharedSettings); });
+    second.Start(sharedSettings);
+    starting.join();
+    const HttpTestClient one(first.Port());
+    const HttpTestClient two(second.Port());
+    const auto call = [&](const HttpTestClient& via, const std::string& path) {
+        return scrambler.Unscramble(via.Get("/" + path + Suffix()).body);
+    };
+
+    const std::string creator = call(one, "newUser");
+    const HttpReply posted =
+        two.Post("/level" + Suffix(), {{"json", SmallLevel(creator, "U1D1U1D1L0").dump()}});
+    ASSERT_EQ(posted.status, 200u) << posted.body;
+    const std::string n = scrambler.Unscramble(posted.body);
+    EXPECT_EQ(json::parse(call(one, "level/get/" + n))["CI"], creator);
+
+    // Players publish through both services at once; the shortest solution wins.
+    std::vector<std::thread> threads;
+    const std::vector<std::string> solutions = {"U1D1L0", "L0", "R0R0", "U2D2L0"};
+    for (std::size_t i = 0; i < solutions.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const HttpTestClient& via = i % 2 == 0 ? one : two;
+            const std::string player = call(via, "newUser");
+            via.Post(
+                "/level/solution" + Suffix(),
+                {{"number", n}, {"userId", player}, {"userName", "P"}, {"solution", solutions[i]}});
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(json::parse(call(two, "level/get/" + n))["S"], "L0");
+    EXPECT_EQ(json::parse(call(one, "level/get/" + n))["DN"], 3);
+    first.Stop();
+    second.Stop();
+}
+
 TEST_F(ConcurrencyTest, StopClosesIdleConnectionsAtOnce) {
     namespace net = boost::asio;
     net::io_context io;

@@ -145,6 +145,7 @@ TEST(ServerKillTest, AcknowledgedWritesSurviveSigkill) {
     ServerProcess server(database.Url(), FreePort());
     const HttpTestClient client(server.Port());
     ASSERT_GT(acknowledged.levels.size(), 4u);
+    ASSERT_GT(acknowledged.ratings.size(), 4u);
     for (const std::string& player : acknowledged.players) {
         EXPECT_EQ(client.Get("/level/user/" + player + "/1/1" + kSuffix).status, 200u) << player;
     }
