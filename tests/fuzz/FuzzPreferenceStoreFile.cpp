@@ -1,0 +1,66 @@
+// Uses the input as the preference store's database file and starts the progress store on it: a
+// damaged or foreign file must be moved aside or read, never crash the game.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "model/DebugHelper.h"
+#include "userdata/EncryptedPreferences.h"
+#include "userdata/UserDataManager.h"
+
+namespace {
+
+class OneWorld : public WorldCatalogue {
+public:
+    void SetCurrentWorld(int) override {}
+    World* CurrentWorld() override { return &_world; }
+    int CountLevelFiles(int) override { return 0; }
+
+private:
+    World _world{1, "1. Terra", 0, 5, 2, true};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // One folder per process, removed at exit.
+    static const struct ScratchFolder {
+        ScratchFolder() {
+            DebugHelper::SetEchoToStderr(false);
+            engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+            // Memory-backed when the system has it: every Flush syncs the file.
+            std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+            Path = base / ("quoxle-fuzz-store-" + std::to_string(getpid()));
+        }
+        ~ScratchFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(Path, ignored);
+        }
+        std::filesystem::path Path;
+    } scratch;
+    const std::filesystem::path& folder = scratch.Path;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto file = folder / engine::PreferenceStore::FILE_NAME;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+    auto store = engine::PreferenceStore::OpenFile(file);
+    OneWorld world;
+    UserDataServices services;
+    services.Store = store.get();
+    services.Worlds = &world;
+    UserDataManager::Init(services);
+    UserDataManager::SavePlayerProgression();
+    EncryptedPreferences::Exit();
+    return 0;
+}
