@@ -30,24 +30,15 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One folder per process, removed at exit.
-    static const struct ScratchFolder {
-        ScratchFolder() {
-            DebugHelper::SetEchoToStderr(false);
-            engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-            // Memory-backed when the system has it: every Flush syncs the file.
-            std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                             ? std::filesystem::path("/dev/shm")
-                                             : std::filesystem::temp_directory_path();
-            Path = base / ("quoxle-fuzz-store-" + std::to_string(getpid()));
-        }
-        ~ScratchFolder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(Path, ignored);
-        }
-        std::filesystem::path Path;
-    } scratch;
-    const std::filesystem::path& folder = scratch.Path;
+    static const std::filesystem::path folder = [] {
+        DebugHelper::SetEchoToStderr(false);
+        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        // Memory-backed when the system has it: every Flush syncs the file.
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+        return base / ("quoxle-fuzz-store-" + std::to_string(getpid()));
+    }();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     auto file = folder / engine::PreferenceStore::FILE_NAME;
@@ -62,5 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UserDataManager::Init(services);
     UserDataManager::SavePlayerProgression();
     EncryptedPreferences::Exit();
+    store.reset();
+    std::filesystem::remove_all(folder);
     return 0;
 }
