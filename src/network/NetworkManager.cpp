@@ -51,9 +51,9 @@ void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
 }
 
 void NetworkManager::GetValues() {
-    _serverStatus = static_cast<ServerStatusEnum>(
-        _remoteConfig.GetInt("ServerStatus", static_cast<int>(ServerStatusEnum::Available)));
-    _serverURL = _remoteConfig.GetString("ServerURL", Config::SERVER_URL);
+    _serverStatus = static_cast<ServerStatusEnum>(_remoteConfig.Values().GetInt(
+        "ServerStatus", static_cast<int>(ServerStatusEnum::Available)));
+    _serverURL = _remoteConfig.Values().GetString("ServerURL", Config::SERVER_URL);
     DebugHelper::Log("Remote Config value:\n<b>ServerStatus</b>: " +
                      ServerStatusName(_serverStatus) + "\n<b>ServerURL</b>: " + *_serverURL);
 }

@@ -1,7 +1,5 @@
 #include "network/RemoteConfigManager.h"
 
-#include <limits>
-
 #include "engine/PreferenceStore.h"
 #include "model/DebugHelper.h"
 
@@ -51,9 +49,9 @@ void RemoteConfigManager::Step(float dt) {
 void RemoteConfigManager::Complete(const engine::HttpRequest* answer) {
     if (answer != nullptr && answer->HasError())
         DebugHelper::LogWarning("RemoteConfig: fetch failed: " + answer->Error());
-    std::optional<nlohmann::json> fetched;
+    std::optional<RemoteConfigValues> fetched;
     if (answer != nullptr && !answer->HasError()) {
-        fetched = ParseDocument(answer->Body());
+        fetched = RemoteConfigValues::Parse(answer->Body());
         if (!fetched)
             DebugHelper::LogWarning("RemoteConfig: the fetched configuration is not a JSON object");
     }
@@ -66,44 +64,14 @@ void RemoteConfigManager::Complete(const engine::HttpRequest* answer) {
         FetchCompletedEvent.Raise(ConfigOriginEnum::Remote);
         return;
     }
-    std::optional<nlohmann::json> cached;
+    std::optional<RemoteConfigValues> cached;
     if (_cache != nullptr && _cache->HasKey(CACHE_KEY))
-        cached = ParseDocument(_cache->GetString(CACHE_KEY));
+        cached = RemoteConfigValues::Parse(_cache->GetString(CACHE_KEY));
     if (cached) {
         _values = std::move(*cached);
         FetchCompletedEvent.Raise(ConfigOriginEnum::Cached);
         return;
     }
-    _values = nlohmann::json::object();
+    _values = RemoteConfigValues();
     FetchCompletedEvent.Raise(ConfigOriginEnum::Default);
-}
-
-int RemoteConfigManager::GetInt(const std::string& key, int defaultValue) const {
-    const auto found = _values.find(key);
-    if (found == _values.end() || !found->is_number_integer())
-        return defaultValue;
-    constexpr long long kMin = std::numeric_limits<int>::min();
-    constexpr long long kMax = std::numeric_limits<int>::max();
-    if (found->is_number_unsigned()) {
-        const auto value = found->get<unsigned long long>();
-        return value <= static_cast<unsigned long long>(kMax) ? static_cast<int>(value)
-                                                              : defaultValue;
-    }
-    const auto value = found->get<long long>();
-    return value >= kMin && value <= kMax ? static_cast<int>(value) : defaultValue;
-}
-
-std::string RemoteConfigManager::GetString(const std::string& key,
-                                           const std::string& defaultValue) const {
-    const auto found = _values.find(key);
-    if (found == _values.end() || !found->is_string())
-        return defaultValue;
-    return found->get<std::string>();
-}
-
-std::optional<nlohmann::json> RemoteConfigManager::ParseDocument(std::string_view text) {
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (!document.is_object())
-        return std::nullopt;
-    return document;
 }

@@ -1,14 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Event.h"
 #include "engine/HttpClient.h"
+#include "network/RemoteConfigValues.h"
 
 namespace engine {
 class PreferenceStore;
@@ -41,13 +38,8 @@ public:
 
     engine::Event<ConfigOriginEnum> FetchCompletedEvent;
 
-    // Typed reads of the values in force; a missing key or a value of another type gives the
-    // default.
-    int GetInt(const std::string& key, int defaultValue) const;
-    std::string GetString(const std::string& key, const std::string& defaultValue) const;
-
-    // A configuration document; nothing when the text is not a JSON object.
-    static std::optional<nlohmann::json> ParseDocument(std::string_view text);
+    // The values in force: those of the last completed fetch, by its origin.
+    const RemoteConfigValues& Values() const { return _values; }
 
 private:
     void Complete(const engine::HttpRequest* answer);
@@ -59,5 +51,5 @@ private:
     bool _isSignedIn = false;
     std::shared_ptr<engine::HttpRequest> _fetch;
     float _fetchElapsed = 0.0f;
-    nlohmann::json _values = nlohmann::json::object();
+    RemoteConfigValues _values;
 };
