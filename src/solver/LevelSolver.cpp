@@ -105,6 +105,7 @@ SolverResult LevelSolver::Solve(const SolverBoard& board) const {
     backward.Frontier.push_back(*board.Goal());
     std::size_t peakFrontierBytes = 0;
     std::uint64_t expansions = 0;
+    std::vector<std::pair<std::uint8_t, SolverState>> batch;
 
     auto nbStates = [&] { return forward.Reached.Size() + backward.Reached.Size(); };
     auto recordFigures = [&] {
@@ -125,20 +126,29 @@ SolverResult LevelSolver::Solve(const SolverBoard& board) const {
         std::string limitMessage;
 
         for (const SolverState& state : side.Frontier) {
+            // Successors are gathered first so that their table slots load while the others
+            // are computed: the search is bound by memory, not by the moves.
+            batch.clear();
             board.ForEachSuccessor(state, [&](std::uint8_t code, const SolverState& successor) {
-                if (meeting || !limitMessage.empty() || !side.Reached.Insert(successor, code)) {
-                    return;
+                side.Reached.Prefetch(successor);
+                other.Reached.Prefetch(successor);
+                batch.push_back({code, successor});
+            });
+            for (const auto& [code, successor] : batch) {
+                if (!side.Reached.Insert(successor, code)) {
+                    continue;
                 }
                 if (other.Reached.Find(successor)) {
                     meeting = successor;
-                    return;
+                    break;
                 }
                 next.push_back(successor);
                 if (nbStates() >= _limits.MaxStates) {
                     limitMessage =
                         "stopped at the limit of " + std::to_string(_limits.MaxStates) + " states";
+                    break;
                 }
-            });
+            }
             if (meeting || !limitMessage.empty()) {
                 break;
             }

@@ -13,7 +13,7 @@ class SolverBoard;
 
 // Bounds on one search. The search stops cleanly at the first one reached.
 struct SolverLimits {
-    // Distinct positions stored by both sides together (about 100 bytes each at the peak).
+    // Distinct positions stored by both sides together (up to about 100 bytes each at the peak).
     std::uint64_t MaxStates = 10'000'000;
     double MaxSeconds = 60.0;
 };

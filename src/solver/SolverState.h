@@ -14,18 +14,26 @@ struct SolverState {
     std::array<std::uint8_t, MAX_NB_ALIENS> Cells{};
 
     friend bool operator==(const SolverState& a, const SolverState& b) {
-        return a.Cells == b.Cells;
+        return a.Low() == b.Low() && a.High() == b.High();
     }
 
     std::uint64_t Hash() const {
-        std::uint64_t lo;
-        std::uint64_t hi;
-        std::memcpy(&lo, Cells.data(), 8);
-        std::memcpy(&hi, Cells.data() + 8, 8);
-        std::uint64_t h = lo * 0x9E3779B97F4A7C15ULL ^ (hi + 0x632BE59BD9B4E019ULL);
+        std::uint64_t h = Low() * 0x9E3779B97F4A7C15ULL ^ (High() + 0x632BE59BD9B4E019ULL);
         h ^= h >> 31;
         h *= 0xBF58476D1CE4E5B9ULL;
         h ^= h >> 29;
         return h;
+    }
+
+private:
+    std::uint64_t Low() const {
+        std::uint64_t word;
+        std::memcpy(&word, Cells.data(), 8);
+        return word;
+    }
+    std::uint64_t High() const {
+        std::uint64_t word;
+        std::memcpy(&word, Cells.data() + 8, 8);
+        return word;
     }
 };

@@ -33,8 +33,8 @@ std::size_t StateTable::SlotOf(const SolverState& state) const {
 }
 
 bool StateTable::Insert(const SolverState& state, std::uint8_t moveCode) {
-    // Kept at most half full so that probe runs stay short.
-    if ((_size + 1) * 2 > _states.size()) {
+    // Kept at most 70% full so that probe runs stay short.
+    if ((_size + 1) * 10 > _states.size() * 7) {
         Grow();
     }
     std::size_t slot = SlotOf(state);

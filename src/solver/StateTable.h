@@ -17,6 +17,10 @@ public:
     // Adds the state with its move code; false when it was already there (nothing changes then).
     bool Insert(const SolverState& state, std::uint8_t moveCode);
     std::optional<std::uint8_t> Find(const SolverState& state) const;
+    // Starts loading the state's home slot into the cache, ahead of an Insert or Find.
+    void Prefetch(const SolverState& state) const {
+        __builtin_prefetch(&_states[state.Hash() & _mask]);
+    }
 
     std::size_t Size() const { return _size; }
     std::size_t MemoryBytes() const;
