@@ -72,7 +72,7 @@ int ReferenceShortestLength(const Level& level) {
 // some black holes and sometimes two teleports.
 CampaignLevel RandomTinyLevel(std::mt19937& random) {
     const int nbRows = 3 + static_cast<int>(random() % 2);
-    const int nbCols = 3;
+    const int nbCols = 3 + static_cast<int>(random() % 2);
     const int nbCells = nbRows * nbCols;
     std::string goal(nbCells, '.');
     std::string start(nbCells, '.');
