@@ -1,0 +1,178 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TestAssets.h"
+#include "engine/Application.h"
+#include "engine/AtlasManager.h"
+#include "engine/Label.h"
+#include "engine/NineSliceSprite.h"
+#include "engine/RichTextLabel.h"
+#include "engine/Screenshot.h"
+#include "engine/Sprite.h"
+
+namespace engine {
+namespace {
+
+std::filesystem::path Fixtures() {
+    const char* root = std::getenv("QUOXLE_SOURCE_DIR");
+    return std::filesystem::path(root ? root : ".") / "tests/engine/fixtures";
+}
+
+class RenderSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ApplicationSettings settings;
+        settings.headless = true;
+        settings.width = 360;  // half a design unit per pixel
+        settings.height = 640;
+        settings.seed = 1;
+        application = std::make_unique<Application>(settings);
+        AtlasManager::Add("Test", test::MakeTestAtlas());
+        BitmapFont::Add("Box", test::MakeBoxFont());
+    }
+    void TearDown() override {
+        application.reset();
+        AtlasManager::Reset();
+        BitmapFont::Reset();
+    }
+
+    // The colour of the pixel under a stage point.
+    SDL_Color PixelAt(const std::filesystem::path& picture, Vec2 stagePoint) {
+        SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        Vec2 p = application->GetStage().GetPixelTransform().Apply(stagePoint);
+        const Uint8* px = static_cast<const Uint8*>(s->pixels) + static_cast<int>(p.y) * s->pitch +
+                          static_cast<int>(p.x) * 4;
+        SDL_Color c{px[0], px[1], px[2], px[3]};
+        SDL_FreeSurface(s);
+        return c;
+    }
+
+    template <typename T, typename... A>
+    std::shared_ptr<T> Add(float x, float y, A&&... args) {
+        auto node = std::make_shared<T>(std::forward<A>(args)...);
+        node->SetPosition(x, y);
+        application->GetStage().AddChild(node);
+        return node;
+    }
+
+    std::unique_ptr<Application> application;
+};
+
+TEST_F(RenderSceneTest, SceneMatchesItsReferencePicture) {
+    application->SetClearColor(Color::FromBytes(20, 24, 32));
+    auto background = Add<Sprite>(0, 0, AtlasManager::PLAIN_WHITE);
+    background->SetSize(680, 1240);
+    background->SetColor(Color::FromBytes(58, 120, 140));
+
+    auto panel = Add<NineSliceSprite>(0, 420, "panel", Insets{8, 8, 8, 8}, 600, 240);
+    auto title = Add<Label>(0, 460, "Box", "Nine slice AV");
+    title->SetColor(Color::FromBytes(40, 60, 90));
+    title->SetScale(2);
+
+    auto red = Add<Sprite>(-200, 160, "disc");
+    red->SetColor(Color{1, 0, 0, 1});
+    red->SetScale(4);
+    auto halfGreen = Add<Sprite>(-120, 160, "disc");
+    halfGreen->SetColor(Color{0, 1, 0, 1});
+    halfGreen->SetScale(4);
+    halfGreen->SetAlpha(0.5f);
+
+    // Additive: where the blue disc overlaps the red one the sum is magenta.
+    auto additiveRed = Add<Sprite>(140, 160, "disc");
+    additiveRed->SetColor(Color{1, 0, 0, 1});
+    additiveRed->SetScale(4);
+    additiveRed->SetBlendMode(BlendMode::Additive);
+    auto additiveBlue = Add<Sprite>(200, 160, "disc");
+    additiveBlue->SetColor(Color{0, 0, 1, 1});
+    additiveBlue->SetScale(4);
+    additiveBlue->SetBlendMode(BlendMode::Additive);
+
+    for (int i = 0; i < 4; ++i) {
+        auto arrow = Add<Sprite>(-210 + i * 140, -60, "arrow");
+        arrow->SetScale(3);
+        arrow->SetRotation(90.0f * i);  // right, down, left, up
+        arrow->SetColor(Color::FromBytes(253, 196, 0));
+    }
+    auto bar = Add<Sprite>(0, -240, "bar");
+    bar->SetSize(600, 200);  // trimmed: drawn as a band across the middle of its box
+    bar->SetColor(Color::FromBytes(213, 55, 22));
+
+    auto rich = Add<RichTextLabel>(
+        0, -420, "Box",
+        "plain <style text-scale='2' text-color='#FDC400'>Big</style> and "
+        "<style text-color='#86BC25'>green <button action='Go'>button</button></style>",
+        560, TextAlignment::Center);
+
+    application->RunFrame(Application::HEADLESS_FRAME_TIME);
+    std::filesystem::path actual = std::filesystem::temp_directory_path() / "render_scene.png";
+    ASSERT_TRUE(application->CaptureScreen(actual));
+
+    auto expectColor = [&](Vec2 point, SDL_Color expected, int tolerance) {
+        SDL_Color c = PixelAt(actual, point);
+        SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
+        EXPECT_NEAR(c.r, expected.r, tolerance);
+        EXPECT_NEAR(c.g, expected.g, tolerance);
+        EXPECT_NEAR(c.b, expected.b, tolerance);
+    };
+    expectColor({-200, 160}, {255, 0, 0, 255}, 2);        // tinted
+    expectColor({-100, 160}, {29, 188, 70, 255}, 4);      // half green over the background
+    expectColor({170, 160}, {255, 120, 255, 255}, 2);     // additive overlap
+    expectColor({-296, 420}, {40, 60, 90, 255}, 2);       // panel border keeps 8 units
+    expectColor({-280, 420}, {230, 230, 210, 255}, 2);    // panel middle stretched
+    expectColor({0, -240}, {213, 55, 22, 255}, 2);        // the trimmed bar's band
+    expectColor({0, -240 + 40}, {58, 120, 140, 255}, 2);  // above the band: nothing drawn
+    expectColor({-70, -60 - 40}, {253, 196, 0, 255}, 2);  // turned clockwise: points down
+    expectColor({-70 - 20, -60 - 40}, {58, 120, 140, 255}, 2);
+
+    std::filesystem::path reference = Fixtures() / "render_scene.png";
+    Screenshot::Comparison comparison =
+        Screenshot::Compare(actual, reference, 8, 0.002,
+                            std::filesystem::temp_directory_path() / "render_scene.actual.png");
+    EXPECT_TRUE(comparison.matches) << comparison.message;
+}
+
+TEST_F(RenderSceneTest, MissingElementsDrawNothingAndDoNotFail) {
+    auto sprite = Add<Sprite>(0, 0, "no such element");
+    EXPECT_FALSE(sprite->HasPicture());
+    EXPECT_FALSE(AtlasManager::Load("NoSuchAtlas"));
+    application->RunFrame(Application::HEADLESS_FRAME_TIME);
+    std::filesystem::path actual = std::filesystem::temp_directory_path() / "render_missing.png";
+    ASSERT_TRUE(application->CaptureScreen(actual));
+    SDL_Color c = PixelAt(actual, {0, 0});
+    EXPECT_EQ(c.r + c.g + c.b, 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ScreenshotTest, ADifferentPictureFailsAndIsWrittenOut) {
+    std::filesystem::path reference = Fixtures() / "render_scene.png";
+    std::filesystem::path changed = std::filesystem::temp_directory_path() / "changed.png";
+    std::filesystem::path written = std::filesystem::temp_directory_path() / "changed.actual.png";
+    std::filesystem::remove(written);
+    SDL_Surface* loaded = IMG_Load(reference.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Rect block{0, 0, 100, 100};
+    SDL_FillRect(loaded, &block, SDL_MapRGBA(loaded->format, 255, 255, 255, 255));
+    ASSERT_TRUE(Screenshot::SavePng(loaded, changed));
+    SDL_FreeSurface(loaded);
+
+    EXPECT_TRUE(Screenshot::Compare(reference, reference, 0, 0.0).matches);
+    Screenshot::Comparison result = Screenshot::Compare(changed, reference, 8, 0.002, written);
+    EXPECT_FALSE(result.matches);
+    EXPECT_NEAR(result.differingFraction, 10000.0 / (360 * 640), 0.01);
+    EXPECT_TRUE(std::filesystem::exists(written));
+    EXPECT_TRUE(Screenshot::Compare(changed, reference, 8, 0.05).matches);
+}
+
+}  // namespace
+}  // namespace engine
