@@ -160,9 +160,9 @@ TEST_F(AchievementsTest, SignInReportsWhatWasEarnedWhileSignedOut) {
 }
 
 TEST_F(AchievementsTest, NothingIsReportedOrRecordedWithoutSignIn) {
+    LogCapture log;
     SignIn(engine::GameServiceSettings{true, "Zoe"});
     Start();
-    LogCapture log;
     UserDataManager::NbBlackholeFalls = 30;
     AchievementsManager::CheckForBlackholeFallsAchievements();
     AchievementsManager::CompleteAchievement(AchievementEnum::Dead);
@@ -170,7 +170,10 @@ TEST_F(AchievementsTest, NothingIsReportedOrRecordedWithoutSignIn) {
     EXPECT_TRUE(ReportedSoFar().empty());
     EXPECT_FALSE(
         Store->HasKey(std::string(engine::GameService::PROGRESS_KEY_PREFIX) + "NoviceFaller"));
-    EXPECT_TRUE(log.Lines.empty());
+    // Only the refused sign-in leaves a trace.
+    EXPECT_EQ(log.Lines, (std::vector<std::pair<LogLevelEnum, std::string>>{
+                             {LogLevelEnum::Warning,
+                              "Authentication failed: sign-in refused by the game service"}}));
 }
 
 TEST_F(AchievementsTest, ReportsAreLoggedAndAPlatformWithoutIdentifiersTakesTheErrorPath) {

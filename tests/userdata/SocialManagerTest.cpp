@@ -75,7 +75,11 @@ TEST_F(SocialTest, LinksScreenshotFileAndEscaping) {
     SocialManager::Init("/data", &Worlds, DevicePlatformEnum::Android);
     EXPECT_EQ(SocialManager::AppURLForCurrentPlatform(), SocialManager::ANDROID_APP_URL);
     // No screen in a unit test: the capture fails softly.
-    EXPECT_FALSE(SocialManager::TakeScreenshot());
+    {
+        LogCapture log;
+        EXPECT_FALSE(SocialManager::TakeScreenshot());
+        EXPECT_EQ(log.Count(LogLevelEnum::Warning), 1u);
+    }
 
     const std::pair<std::string, std::string> cases[] = {
         {"Az09-_.~", "Az09-_.~"},
