@@ -52,9 +52,10 @@ public:
         return node;
     }
 
-    void Run(float seconds) {
-        for (float t = 0; t < seconds; t += FRAME)
-            _app.RunFrame(FRAME);
+    // Frames of the headless length, or longer ones to pass long waits quickly.
+    void Run(float seconds, float frame = FRAME) {
+        for (float t = 0; t < seconds; t += frame)
+            _app.RunFrame(frame);
     }
 
     void TouchDown(engine::Vec2 at) { Input(engine::InputEvent::Type::TouchDown, at); }
