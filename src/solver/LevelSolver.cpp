@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "model/Level.h"
@@ -155,8 +158,9 @@ SolverResult LevelSolver::Solve(const SolverBoard& board) const {
             if (++expansions % CLOCK_INTERVAL == 0) {
                 double seconds = std::chrono::duration<double>(Clock::now() - started).count();
                 if (seconds >= _limits.MaxSeconds) {
-                    limitMessage = "stopped at the limit of " + std::to_string(_limits.MaxSeconds) +
-                                   " seconds";
+                    std::ostringstream message;
+                    message << "stopped at the limit of " << _limits.MaxSeconds << " seconds";
+                    limitMessage = message.str();
                     break;
                 }
             }

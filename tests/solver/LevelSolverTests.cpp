@@ -278,7 +278,8 @@ TEST(LevelSolverTests, StopsCleanlyAtTheTimeLimit) {
     limits.MaxSeconds = 0.0;
     const SolverResult result = LevelSolver(limits).Solve(level);
     EXPECT_EQ(result.Status, SolverStatusEnum::LimitReached);
-    EXPECT_NE(result.Message.find("seconds"), std::string::npos) << result.Message;
+    EXPECT_NE(result.Message.find("stopped at the limit of 0 seconds"), std::string::npos)
+        << result.Message;
 }
 
 TEST(LevelSolverTests, ReportsEachCompletedLayer) {
