@@ -19,7 +19,6 @@ public:
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
 
-    const std::string& Url() const { return _url; }
     bool IsDone() const { return _done; }
     // Done with a transport failure or an HTTP status of 400 and above.
     bool HasError() const { return !_error.empty(); }

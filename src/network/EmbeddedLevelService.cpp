@@ -7,19 +7,23 @@
 
 #include "model/Config.h"
 #include "model/DebugHelper.h"
+#include "network/ServerStatusEnum.h"
 #include "server/LevelService.h"
 
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
+constexpr int kUnavailable = static_cast<int>(ServerStatusEnum::Unavailable);
+constexpr int kAvailable = static_cast<int>(ServerStatusEnum::Available);
 
-// The configuration the service hands out: available, and requests go to this address. Written
-// whole next to its final place, then renamed, so the service never reads half a file.
-void WriteConfigFile(const std::filesystem::path& file, const std::string& serverUrl) {
+// The configuration the service hands out. Written whole next to its final place, then renamed,
+// so the service never reads half a file.
+void WriteConfigFile(const std::filesystem::path& file, int serverStatus,
+                     const std::string& serverUrl) {
     const std::filesystem::path temporary = file.string() + ".new";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << nlohmann::json{{"ServerStatus", 1}, {"ServerURL", serverUrl}}.dump();
+        out << nlohmann::json{{"ServerStatus", serverStatus}, {"ServerURL", serverUrl}}.dump();
         if (!out)
             throw std::runtime_error("cannot write " + temporary.string());
     }
@@ -69,8 +73,9 @@ std::unique_ptr<server::LevelService> EmbeddedLevelService::Start(
     const std::filesystem::path& dataFolder, std::string& url) {
     std::filesystem::create_directories(dataFolder);
     const std::filesystem::path configFile = dataFolder / CONFIG_FILE_NAME;
-    // The port is known only once the service listens; until then the file names the default.
-    WriteConfigFile(configFile, Config::SERVER_URL);
+    // The port is known only once the service listens; until then the service calls itself
+    // unavailable.
+    WriteConfigFile(configFile, kUnavailable, Config::SERVER_URL);
 
     server::ServerSettings settings;
     settings.listenAddress = kLoopback;
@@ -88,7 +93,7 @@ std::unique_ptr<server::LevelService> EmbeddedLevelService::Start(
     auto service = std::make_unique<server::LevelService>();
     service->Start(settings);
     url = std::string("http://") + kLoopback + ":" + std::to_string(service->Port()) + "/";
-    WriteConfigFile(configFile, url);
+    WriteConfigFile(configFile, kAvailable, url);
     service->ReloadConfig();
     return service;
 }
