@@ -1,0 +1,118 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/Screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+class HeadlessPlayTest : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override {
+        std::random_device random;
+        folder = fs::temp_directory_path() / ("quoxle-e2e-" + std::to_string(random()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path WriteScript(const std::string& name, const std::string& text) {
+        fs::path file = folder / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    // Runs the game with a fresh data folder, offline, and collects what it writes.
+    GameRun Play(const std::string& arguments) {
+        std::string command = std::string("cd '") + folder.string() + "' && '" + QUOXLE_EXECUTABLE +
+                              "' --headless --offline --data-dir '" + (folder / "data").string() +
+                              "' " + arguments + " 2>&1";
+        GameRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            run.output.append(buffer, n);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    static SDL_Color CentrePixel(const fs::path& picture, int& width, int& height) {
+        SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+        if (!loaded)
+            return {0, 0, 0, 0};
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        width = s->w;
+        height = s->h;
+        const Uint8* p =
+            static_cast<const Uint8*>(s->pixels) + (s->h / 2) * s->pitch + (s->w / 2) * 4;
+        SDL_Color c{p[0], p[1], p[2], p[3]};
+        SDL_FreeSurface(s);
+        return c;
+    }
+};
+
+TEST_F(HeadlessPlayTest, FramesAndScreenshotOptionsShowTheFirstPage) {
+    GameRun run = Play("--frames 60 --screenshot shot.png");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(fs::exists(folder / "shot.png")) << run.output;
+    int width = 0, height = 0;
+    SDL_Color centre = CentrePixel(folder / "shot.png", width, height);
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 960);
+    // The loading overlay is gone: the page shows, not black.
+    EXPECT_GT(centre.r + centre.g + centre.b, 60) << run.output;
+}
+
+TEST_F(HeadlessPlayTest, AScriptPlaysTouchesAndKeysAndTheSameSeedDrawsTheSamePictures) {
+    fs::path script = WriteScript("play.txt",
+                                  "# start, touch around, press back\n"
+                                  "wait 0.5\n"
+                                  "screenshot first.png\n"
+                                  "tap 0 0\n"
+                                  "drag -200 0 200 0 0.3\n"
+                                  "key escape\n"
+                                  "frames 10\n"
+                                  "screenshot second.png\n");
+    GameRun first = Play("--seed 7 --script '" + script.string() + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_TRUE(fs::exists(folder / "second.png"));
+    fs::rename(folder / "second.png", folder / "second-run1.png");
+    GameRun second = Play("--seed 7 --script '" + script.string() + "'");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    auto same =
+        engine::Screenshot::Compare(folder / "second.png", folder / "second-run1.png", 0, 0);
+    EXPECT_TRUE(same.matches) << same.message;
+}
+
+TEST_F(HeadlessPlayTest, BadInputIsRefusedWithAClearMessage) {
+    fs::path script = WriteScript("bad.txt", "wait 0.1\njump 3\n");
+    GameRun bad = Play("--script '" + script.string() + "'");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("script line 2: unknown command 'jump'"), std::string::npos)
+        << bad.output;
+    GameRun unknown = Play("--frames 1 --bogus");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.output.find("unknown option '--bogus'"), std::string::npos);
+}
+
+}  // namespace
