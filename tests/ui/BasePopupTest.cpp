@@ -98,6 +98,7 @@ TEST(MessageBoxTest, TwoButtonsBoxHasYesAndNoInPlaceOfOk) {
     UITestScreen screen;
     auto box = TwoButtonsBox(screen);
     EXPECT_EQ(box->GetOkButton(), nullptr);
+    EXPECT_FLOAT_EQ(box->GetTitle()->GetY(), 350 - 100);
     // Yes on the right, no mirrored on the left, both 100 above the panel's bottom edge.
     EXPECT_EQ(box->GetYesButton()->GetPosition(), (engine::Vec2{615.0f / 4, -350 + 100}));
     EXPECT_EQ(box->GetNoButton()->GetPosition(), (engine::Vec2{-615.0f / 4, -350 + 100}));
@@ -203,6 +204,23 @@ TEST(BasePopupTest, OpensFromNothingAndItsShadeFadesOutWithIt) {
     screen.Run(1.0f);
     EXPECT_FLOAT_EQ(shade.GetAlpha(), 0.0f) << "the slow darkening must not come back";
     EXPECT_EQ(owner.codes, Codes{"GamePage"});
+}
+
+TEST(BasePopupTest, HideClosesWithoutAnEvent) {
+    UITestScreen screen;
+    auto popup = screen.Add(std::make_shared<BasePopup>());
+    popup->Create();
+    screen.Run(0.5f);
+    Owner owner;
+    owner.Listen(*popup);
+    popup->Hide(0.3f);
+    screen.Run(0.04f);
+    EXPECT_GT(popup->GetScale(), 1.0f) << "it first grows a little";
+    screen.Run(0.4f);
+    EXPECT_FLOAT_EQ(popup->GetScale(), 0.0f);
+    EXPECT_FLOAT_EQ(popup->GetAlpha(), 0.0f);
+    EXPECT_TRUE(owner.codes.empty());
+    EXPECT_TRUE(popup->IsOnStage());
 }
 
 TEST(BasePopupTest, WithoutEffectsItIsVisibleAtOnceAndClosesAtOnce) {
