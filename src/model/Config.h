@@ -21,6 +21,12 @@ struct Config {
     static constexpr char TELEPORT_TRAIT = 't';
     static constexpr char BLACKHOLE_TRAIT = ' ';
 
+    // Rules of a created level: ships on the board, and moves of the shuffle that makes its solution.
+    static constexpr int MIN_NB_VEHICLES = 2;
+    static constexpr int MAX_NB_VEHICLES = 16;
+    static constexpr int MIN_NB_MOVES = 2;
+    static constexpr int MAX_NB_MOVES = 20;
+
     // Ratings of challenge levels go from 0 to this many hearts.
     static constexpr int RATING_MAX_NOTE = 5;
 
