@@ -214,7 +214,7 @@ RgbaImage TutorialAnimator::Draw(int frame, double scale) {
         }
     }
 
-    // Board squares, the highlighted line of the touch, the ships.
+    // Board squares and the glowing line of a hint.
     Rgba square[2] = {ColorOf(_scene.at("squareColors").at(0)),
                       ColorOf(_scene.at("squareColors").at(1))};
     cairo_save(cr);
@@ -264,16 +264,6 @@ RgbaImage TutorialAnimator::Draw(int frame, double scale) {
             cairo_stroke(cr);
         }
     }
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            char t = ships.At(r, c);
-            if (t < '0' || t > '9')
-                continue;
-            double x = boardX + c * cell, y = boardY + (rows - 1 - r) * cell;
-            Paint(cr, Picture(theme + "VehicleBG", t - '0', cell * scale), x * scale, y * scale);
-            Paint(cr, Picture(theme + "VehicleOverlay", -1, cell * scale), x * scale, y * scale);
-        }
-    }
     cairo_restore(cr);
 
     // Aliens, with the sliding line wrapping round the board's edge.
@@ -313,6 +303,18 @@ RgbaImage TutorialAnimator::Draw(int frame, double scale) {
         }
     }
     cairo_restore(cr);
+
+    // Ships are drawn over the aliens, who sit in their cockpits.
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            char t = ships.At(r, c);
+            if (t < '0' || t > '9')
+                continue;
+            double x = boardX + c * cell, y = boardY + (rows - 1 - r) * cell;
+            Paint(cr, Picture(theme + "VehicleBG", t - '0', cell * scale), x * scale, y * scale);
+            Paint(cr, Picture(theme + "VehicleOverlay", -1, cell * scale), x * scale, y * scale);
+        }
+    }
 
     // The hint button, tapped by the finger.
     if (withButton) {
