@@ -26,11 +26,13 @@ void AccessLog::Write(std::string_view verb, std::string_view path, unsigned sta
     if (path.size() > kMaxLoggedPath) {
         path = path.substr(0, kMaxLoggedPath);
     }
+    // The duration in microseconds as an integer keeps the line free of the locale.
     char line[512];
-    const int length = std::snprintf(line, sizeof line, "%s %.*s %.*s %u %.3fms\n", time.c_str(),
-                                     static_cast<int>(verb.size()), verb.data(),
-                                     static_cast<int>(path.size()), path.data(), status,
-                                     std::chrono::duration<double, std::milli>(duration).count());
+    const int length = std::snprintf(
+        line, sizeof line, "%s %.*s %.*s %u %lldus\n", time.c_str(), static_cast<int>(verb.size()),
+        verb.data(), static_cast<int>(path.size()), path.data(), status,
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(duration).count()));
     const std::string_view text(line,
                                 static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
     if (_sink) {

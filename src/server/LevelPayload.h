@@ -1,13 +1,17 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "server/StoredLevel.h"
 
 namespace server {
 
-// The level object the client reads: "N", "WI", "NR", "NC", "GM", "SM", "S", "CI", "CN", "CD",
-// "SI" and "SN" together with "SD" once a player holds the best solution, "HI", "RA", "RN", "DN".
-nlohmann::json LevelPayload(const StoredLevel& level);
+// The level objects the client reads, written straight to text (lists are the hot path):
+// "N", "WI", "NR", "NC", "GM", "SM", "S", "CI", "CN", "CD", "SI", "SN" and "SD" once a player
+// holds the best solution, "HI", "RA", "RN", "DN". The text is ASCII: everything else is
+// written as \u escapes, as the answer scrambling needs.
+std::string LevelPayload(const StoredLevel& level);
+std::string LevelListPayload(const std::vector<StoredLevel>& levels);
 
 }  // namespace server

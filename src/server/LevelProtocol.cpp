@@ -30,15 +30,6 @@ std::string NewPlayerId() {
     return std::to_string(low + random % (9 * low));
 }
 
-std::string ListAnswer(const std::vector<StoredLevel>& levels) {
-    nlohmann::json array = nlohmann::json::array();
-    for (const StoredLevel& level : levels) {
-        array.push_back(LevelPayload(level));
-    }
-    // ASCII only: the scrambling works on UTF-16 code units and the client must read them back.
-    return array.dump(-1, ' ', true);
-}
-
 ServiceAnswer BadField(std::string_view name) {
     return ServiceAnswer::Refusal(400, "Missing or malformed field \"" + std::string(name) + "\"");
 }
@@ -88,7 +79,7 @@ ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
             return ServiceAnswer::Refusal(400, "Malformed list of level numbers");
         }
         return ServiceAnswer::Success(
-            ListAnswer(_store.ListedLevels(*numbers, *world, offset, PAGE_SIZE)));
+            LevelListPayload(_store.ListedLevels(*numbers, *world, offset, PAGE_SIZE)));
     }
     if (auto refusal = RefuseUnknownPlayer(&segments[2])) {
         return *refusal;
@@ -96,12 +87,13 @@ ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
     switch (method) {
         case ServiceMethod::GetRecentLevels:
             return ServiceAnswer::Success(
-                ListAnswer(_store.RecentLevels(*world, offset, PAGE_SIZE)));
+                LevelListPayload(_store.RecentLevels(*world, offset, PAGE_SIZE)));
         case ServiceMethod::GetTopLevels:
-            return ServiceAnswer::Success(ListAnswer(_store.TopLevels(*world, offset, PAGE_SIZE)));
+            return ServiceAnswer::Success(
+                LevelListPayload(_store.TopLevels(*world, offset, PAGE_SIZE)));
         default:
             return ServiceAnswer::Success(
-                ListAnswer(_store.CreatedLevels(segments[2], *world, offset, PAGE_SIZE)));
+                LevelListPayload(_store.CreatedLevels(segments[2], *world, offset, PAGE_SIZE)));
     }
 }
 
@@ -114,7 +106,7 @@ ServiceAnswer LevelProtocol::DownloadLevel(const std::string& number) {
     if (!level) {
         return ServiceAnswer::Refusal(404, "Unknown level");
     }
-    return ServiceAnswer::Success(LevelPayload(*level).dump(-1, ' ', true));
+    return ServiceAnswer::Success(LevelPayload(*level));
 }
 
 ServiceAnswer LevelProtocol::SearchLevel(const std::string& number) {
@@ -126,7 +118,7 @@ ServiceAnswer LevelProtocol::SearchLevel(const std::string& number) {
     if (auto level = _store.FindLevel(*parsed)) {
         found.push_back(std::move(*level));
     }
-    return ServiceAnswer::Success(ListAnswer(found));
+    return ServiceAnswer::Success(LevelListPayload(found));
 }
 
 ServiceAnswer LevelProtocol::PostLevel(const FormData& form) {

@@ -1,8 +1,19 @@
 #include "server/Metrics.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace server {
+namespace {
+
+// Locale-independent: a host program may have set a decimal comma.
+std::string Decimal(double value) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
+}
+
+}  // namespace
 
 void Metrics::Record(ServiceMethod method, unsigned status, std::chrono::nanoseconds duration) {
     PerMethod& counters = _methods[static_cast<std::size_t>(method)];
@@ -53,8 +64,9 @@ std::string Metrics::Render(long long levels, long long players) const {
             if (b < kBuckets.size()) {
                 std::snprintf(
                     line, sizeof line,
-                    "quoxle_request_duration_seconds_bucket{method=\"%.*s\",le=\"%g\"} %llu\n",
-                    static_cast<int>(name.size()), name.data(), kBuckets[b], cumulative);
+                    "quoxle_request_duration_seconds_bucket{method=\"%.*s\",le=\"%s\"} %llu\n",
+                    static_cast<int>(name.size()), name.data(), Decimal(kBuckets[b]).c_str(),
+                    cumulative);
             } else {
                 std::snprintf(
                     line, sizeof line,
@@ -65,10 +77,12 @@ std::string Metrics::Render(long long levels, long long players) const {
         }
         std::snprintf(
             line, sizeof line,
-            "quoxle_request_duration_seconds_sum{method=\"%.*s\"} %.9f\n"
+            "quoxle_request_duration_seconds_sum{method=\"%.*s\"} %s\n"
             "quoxle_request_duration_seconds_count{method=\"%.*s\"} %llu\n",
             static_cast<int>(name.size()), name.data(),
-            static_cast<double>(_methods[m].latencyNanos.load(std::memory_order_relaxed)) / 1e9,
+            Decimal(static_cast<double>(_methods[m].latencyNanos.load(std::memory_order_relaxed)) /
+                    1e9)
+                .c_str(),
             static_cast<int>(name.size()), name.data(), cumulative);
         out += line;
     }

@@ -87,6 +87,18 @@ int Scrambler::Shift(std::size_t position) const {
 }
 
 std::string Scrambler::Scramble(std::string_view utf8) const {
+    // The usual answer is ASCII, where a byte is a code unit: no conversion needed.
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out;
+        out.reserve(utf8.size() + utf8.size() / 8);
+        int shift = Shift(0);
+        for (auto c = utf8.rbegin(); c != utf8.rend(); ++c) {
+            AppendUtf8(out, static_cast<char32_t>(*c) + static_cast<char32_t>(shift));
+            shift = shift + 1 == _period ? 0 : shift + 1;
+        }
+        return out;
+    }
     std::u16string units = Utf8ToUtf16(utf8);
     std::reverse(units.begin(), units.end());
     for (std::size_t i = 0; i < units.size(); ++i) {
