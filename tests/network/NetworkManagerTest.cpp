@@ -40,7 +40,7 @@ TEST(AddressTest, RatingHasTwoDecimalsInTheDevicesFormat) {
         float rating;
         char separator;
         const char* sent;
-    } cases[] = {{3.5f, '.', "3.50"}, {3.5f, ',', "3,50"},   {0.0f, '.', "0.00"},
+    } cases[] = {{3.5f, '.', "3.50"}, {3.5f, ',', "3,50"},  {0.0f, '.', "0.00"},
                  {5.0f, ',', "5,00"}, {3.47f, '.', "3.47"}, {2.0f / 3.0f, '.', "0.67"}};
     for (const auto& c : cases)
         EXPECT_EQ(NetworkManager::FormatRating(c.rating, c.separator), c.sent) << c.rating;

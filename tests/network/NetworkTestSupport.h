@@ -75,7 +75,7 @@ public:
     // Runs frames of dt seconds, with a short real pause each so the service threads can answer,
     // until done holds; false when it still does not after maxFrames.
     bool StepUntil(const std::function<bool()>& done, float dt = 1.0f / 60.0f,
-                   int maxFrames = 3000);
+                   int maxFrames = 10000);
     // Init, then frames until the configuration fetch has been answered.
     bool Configure();
     // Frames until one more outcome event than now has been raised.

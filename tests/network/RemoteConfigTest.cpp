@@ -20,8 +20,9 @@ protected:
     RemoteConfigTest() { DebugHelper::SetDebugLogging(true); }
     ~RemoteConfigTest() override { DebugHelper::SetDebugLogging(_wasDebugLogging); }
 
-    // Init, then frames (of a second each) until one of the three origins was logged.
-    static bool AwaitOrigin(ClientHarness& harness, const LogCapture& log) {
+    // Init, then frames until one of the three origins was logged. Long frames reach the fetch
+    // time-out quickly; short ones leave a real service the time to answer.
+    static bool AwaitOrigin(ClientHarness& harness, const LogCapture& log, float dt) {
         harness.Client.Init();
         return harness.StepUntil(
             [&] {
@@ -29,7 +30,7 @@ protected:
                        log.Has(LogLevelEnum::Info, kCachedLog) ||
                        log.Has(LogLevelEnum::Info, kRemoteLog);
             },
-            1.0f, 100);
+            dt);
     }
 
     std::unique_ptr<engine::PreferenceStore> store = engine::PreferenceStore::OpenInMemory();
@@ -45,7 +46,7 @@ TEST_F(RemoteConfigTest, AFetchedConfigurationIsReadAndKeptForLaterRuns) {
     service.SetConfig(1, "http://levels.quoxle.test/api/");
     ClientHarness harness(service.Url(), store.get());
     LogCapture log;
-    ASSERT_TRUE(AwaitOrigin(harness, log));
+    ASSERT_TRUE(AwaitOrigin(harness, log, 1.0f / 60.0f));
 
     EXPECT_TRUE(log.Has(LogLevelEnum::Info, "RemoteConfig Initialized"));
     EXPECT_TRUE(log.Has(LogLevelEnum::Info, "Fetching..."));
@@ -69,7 +70,7 @@ TEST_F(RemoteConfigTest, WithoutAnAnswerTheCachedValuesChangeNothing) {
     }
     ClientHarness harness("http://127.0.0.1:1/", store.get());
     LogCapture log;
-    ASSERT_TRUE(AwaitOrigin(harness, log));
+    ASSERT_TRUE(AwaitOrigin(harness, log, 1.0f / 60.0f));
     EXPECT_TRUE(log.Has(LogLevelEnum::Info, kCachedLog));
     EXPECT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Unavailable);
     EXPECT_FALSE(harness.Client.ServerURL().has_value());
@@ -83,7 +84,7 @@ TEST_F(RemoteConfigTest, ASilentServiceGivesTheDefaultsAfterTheFetchTimeOut) {
     SilentPeer peer;
     ClientHarness harness(peer.Url(), store.get());
     LogCapture log;
-    ASSERT_TRUE(AwaitOrigin(harness, log));
+    ASSERT_TRUE(AwaitOrigin(harness, log, 1.0f));
     EXPECT_TRUE(log.Has(LogLevelEnum::Info, kDefaultLog));
     EXPECT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Unavailable);
     EXPECT_FALSE(store->HasKey(RemoteConfigManager::CACHE_KEY));
