@@ -55,20 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevelCase{"NumberOfAnotherFile", R"("N":5)", R"("N":6)", "\"N\" is 6"},
         BrokenLevelCase{"WorldOfAnotherFolder", R"("WI":3)", R"("WI":2)", "\"WI\" is 2"},
         BrokenLevelCase{"UnknownTutorial", R"("S")", R"("T":3,"S")", "\"T\" is 3"},
-        BrokenLevelCase{"TooFewColumns", R"("NR":4,"NC":3)", R"("NR":6,"NC":2)", "2 columns"},
+        BrokenLevelCase{"TooFewColumns", R"("NR":4,"NC":3)", R"("NR":6,"NC":2)", "6 x 2"},
         BrokenLevelCase{"GoalTextTooLong", R"(t.. 2.1....t")", R"(t.. 2.1....t.")",
-                        "\"GM\" has 13 characters for 12 cells"},
-        BrokenLevelCase{"ColourTheEditorCannotPaint", "2.....1", "7.....1", "unknown alien '7'"},
+                        "the goal matrix has 13 characters"},
+        BrokenLevelCase{"ColourTheEditorCannotPaint", "2.....1", "7.....1",
+                        "holds '7', which is not an alien"},
         BrokenLevelCase{"OneShip", "t.. 2.1....t", "t.. 2......t", "1 ships"},
         BrokenLevelCase{"ThreeTeleports", "t.. 2.1....t", "t.. 2.1...tt", "3 teleport"},
         BrokenLevelCase{"TeleportsOutsideWorld3", R"({"N":5,"WI":3)", R"({"N":5,"WI":2)",
-                        "teleports in world 2"},
+                        "holds 't', which this world's editor cannot paint"},
         BrokenLevelCase{"AliensDoNotMatchShips", "2.....1", "2.....2",
-                        "2 alien(s) of colour 2 for 1 ship(s)"},
+                        "colour 2 has 2 aliens for 1 ships"},
         BrokenLevelCase{"AlienOnBlackhole", "2.....1.....", "...2..1.....",
-                        "starts on a black hole"},
-        BrokenLevelCase{"AlreadySolved", "2.....1.....", "....2.1.....", "already solved"},
-        BrokenLevelCase{"SolutionDoesNotSolve", "R0U1", "R0U2", "fails"},
+                        "starts on the black hole"},
+        BrokenLevelCase{"AlreadySolved", "2.....1.....", "....2.1.....",
+                        "already stand in their ships"},
+        BrokenLevelCase{"SolutionDoesNotSolve", "R0U1", "R0U2", "does not solve the level"},
         BrokenLevelCase{"SolutionLongerThanShortest", "R0U1", "L0L0U1", "the shortest has 2"}),
     [](const testing::TestParamInfo<BrokenLevelCase>& info) { return info.param.Name; });
 
@@ -78,5 +80,7 @@ TEST(LevelFileValidatorTests, BlackHolesNeedWorld2) {
         "World1/3", R"({"N":3,"WI":1,"NR":3,"NC":3,"GM":"1 1......","SM":"1....1...","S":"D2"})");
     const std::vector<std::string> problems = LevelFileValidator({false, {}}).Validate(path);
     ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
-    EXPECT_NE(problems[0].find("black holes in world 1"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("' ' (black hole), which this world's editor cannot paint"),
+              std::string::npos)
+        << problems[0];
 }
