@@ -286,11 +286,7 @@ void UserDataManager::UpdateWorldCampaignPoints() {
         if (!WorldLevelID::IsInWorld(key, world->ID)) {
             continue;
         }
-        if (state == LevelStateEnum::Stared) {
-            points += Config::CAMPAIGN_POINT_FROM_STARED;
-        } else if (state == LevelStateEnum::Badged) {
-            points += Config::CAMPAIGN_POINT_FROM_BADGED;
-        }
+        points = SaturatingAdd(points, CampaignPointsOf(state));
     }
     CampaignPoints = points;
 }
