@@ -1,16 +1,20 @@
 #include "model/DebugHelper.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace {
 #ifdef NDEBUG
-bool g_debugLogging = false;
+std::atomic<bool> g_debugLogging = false;
 #else
-bool g_debugLogging = true;
+std::atomic<bool> g_debugLogging = true;
 #endif
 bool g_echo = true;
 DebugHelper::Sink g_sink;
+// Embedded services log from their own threads; a line is written whole and the sink never races.
+std::recursive_mutex g_mutex;
 
 const char* Prefix(LogLevelEnum level) {
     switch (level) {
@@ -62,6 +66,7 @@ void DebugHelper::SetEchoToStderr(bool echo) {
 }
 
 void DebugHelper::Write(LogLevelEnum level, std::string_view message) {
+    const std::lock_guard lock(g_mutex);
     if (g_echo) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()),
                      message.data());
