@@ -88,6 +88,9 @@ TEST(UIHtmlLabelTest, StyleWrapsEveryText) {
     EXPECT_EQ(plain.GetText(), "<style text-scale='0.5'>small</style> text")
         << "the game's own texts keep their markup";
 
+    UIHtmlLabel missing("no_such_key", 300, "text-scale='0.5'", engine::TextAlignment::Center);
+    EXPECT_EQ(ShownText(missing.GetText()), "Couldn't find key 'no_such_key' in dictionary.");
+
     UIHtmlLabel empty("", 300, "text-color='#FF0000'", engine::TextAlignment::Right);
     EXPECT_EQ(empty.GetText(), "");
     EXPECT_FLOAT_EQ(empty.GetMaxWidth(), UIHtmlLabel::INITIAL_WIDTH);
