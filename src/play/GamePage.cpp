@@ -1,0 +1,526 @@
+#include "play/GamePage.h"
+
+#include "content/AssetsManager.h"
+#include "content/AudioManager.h"
+#include "content/LocalisationHelper.h"
+#include "engine/Stage.h"
+#include "model/DebugHelper.h"
+#include "model/ModelError.h"
+#include "network/NetworkManager.h"
+#include "play/GameManager.h"
+#include "play/ScoreBoxState.h"
+#include "popups/LevelObjectiveSummaryView.h"
+#include "popups/LevelResultSummaryView.h"
+#include "shell/NavigationManager.h"
+#include "ui/UIColors.h"
+#include "ui/UIHtmlLabel.h"
+#include "ui/UIMessageBox.h"
+#include "ui/UITwoButtonsMessageBox.h"
+#include "userdata/AchievementsManager.h"
+#include "userdata/UserDataManager.h"
+
+namespace {
+
+using engine::Tween;
+using engine::TweenProperty;
+
+constexpr float BUTTON_FADE_DURATION = 0.3f;
+constexpr float ICON_SWAP_DURATION = 0.2f;
+const engine::Color TARGET_LABEL_COLOR{0.79607844f, 0.18431373f, 0.09019608f, 1};
+constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
+
+}  // namespace
+
+GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
+                   NetworkManager* networkManager, int tutorialID, int restartCount)
+    : Level(std::move(level)), _mode(mode), _networkManager(networkManager) {
+    if (!Level && mode == GamePageModeEnum::Editor) {
+        Level = UserDataManager::Player
+                    ? std::make_shared<::ChallengeLevel>(*UserDataManager::Player)
+                    : std::make_shared<::ChallengeLevel>();
+    }
+    if (!Level) {
+        throw ModelError("this.Level is null");
+    }
+    if (dynamic_cast<CampaignLevel*>(Level.get()) != nullptr) {
+        LevelType = LevelTypeEnum::Campaign;
+    } else if (dynamic_cast<::ChallengeLevel*>(Level.get()) != nullptr) {
+        LevelType = LevelTypeEnum::Challenge;
+    } else {
+        throw ModelError("unkown level type");
+    }
+    Board = std::make_unique<::Board>(Level->GoalMatrix.NbRows, Level->GoalMatrix.NbCols);
+    VehicleMatrix = &Level->GoalMatrix;
+    PassengerMatrix = &Level->StartMatrix;
+    if (tutorialID > 0) {
+        if (auto* campaignLevel = dynamic_cast<CampaignLevel*>(Level.get())) {
+            campaignLevel->TutorialID = tutorialID;
+        }
+    }
+    if (restartCount <= 0) {
+        UserDataManager::StateCurrentLevelNbRestarts = 0;
+    }
+}
+
+GamePage::~GamePage() {
+    GameManager::ForgetGamePage(*this);
+}
+
+World* GamePage::GetCurrentWorld() {
+    return AssetsManager::CurrentWorld.get();
+}
+
+void GamePage::Create() {
+    SetTouchEnabled(true);
+    _update = ScheduleUpdate([this](float) { HandleUpdate(); });
+    switch (_mode) {
+        case GamePageModeEnum::Preview:
+            GameManager::InitGame(*this);
+            BuildViews();
+            break;
+        case GamePageModeEnum::Editor:
+            // The editor's steps build their own views on this page.
+            DebugHelper::LogError("the level editor is not available on this page");
+            break;
+        case GamePageModeEnum::Game:
+            GameManager::InitGame(*this);
+            BuildViews();
+            StartPlaying();
+            break;
+    }
+    if (_networkManager != nullptr) {
+        _subscriptions.push_back(_networkManager->ServerReturnedValueEvent.Subscribe(
+            [this](NetworkManager&, const ServerReturnedValueEventArgs& args) {
+                HandleServerReturnedValueEvent(args);
+            }));
+        _subscriptions.push_back(_networkManager->ServerTimedOutEvent.Subscribe(
+            [this](NetworkManager&, const ServerTimedOutEventArgs& args) {
+                HandleServerTimedOutEvent(args);
+            }));
+        _subscriptions.push_back(_networkManager->ServerReturnedErrorEvent.Subscribe(
+            [this](NetworkManager&, const ServerReturnedErrorEventArgs& args) {
+                HandleServerReturnedErrorEvent(args);
+            }));
+    }
+}
+
+void GamePage::Destroy() {
+    RemoveAllChildren();
+    _subscriptions.clear();
+    _popupSubscriptions.clear();
+    _update.Cancel();
+    SetTouchEnabled(false);
+}
+
+void GamePage::BuildViews() {
+    RemoveAllChildren();
+    const Theme& theme = AssetsManager::CurrentTheme();
+    AddChild(std::make_shared<engine::Sprite>(theme.BackgroundElementName()));
+
+    BoardView = std::make_shared<::BoardView>(*Board, false);
+    BoardView->SetY(BOARD_Y);
+    AddChild(BoardView);
+    AccessoryMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, *VehicleMatrix, true);
+    AddChild(AccessoryMatrixView);
+    PassengerMatrixView = std::make_shared<::PassengerMatrixView>(BoardView, *PassengerMatrix);
+    AddChild(PassengerMatrixView);
+    VehicleMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, *VehicleMatrix, false);
+    AddChild(VehicleMatrixView);
+    _highlightRowContainer = std::make_shared<engine::Node>();
+    _highlightRowContainer->SetY(BOARD_Y);
+    AddChild(_highlightRowContainer);
+    _highlightColContainer = std::make_shared<engine::Node>();
+    _highlightColContainer->SetY(BOARD_Y);
+    AddChild(_highlightColContainer);
+
+    if (_mode == GamePageModeEnum::Game) {
+        _pauseButton = std::make_shared<UIRoundButton>("icon_pause", "Poc");
+        _pauseButton->SetPosition(-282, BOTTOM_BAR_Y);
+        _subscriptions.push_back(_pauseButton->Button->ReleaseEvent.Subscribe(
+            [this](engine::Button&) { HandlePauseButton(); }));
+        AddChild(_pauseButton);
+        BuildScoreBoxView();
+        _hintButton = std::make_shared<::HintButton>();
+        _hintButton->SetPosition(282, BOTTOM_BAR_Y);
+        _subscriptions.push_back(_hintButton->Button->ReleaseEvent.Subscribe(
+            [this](engine::Button& button) { HandleHintButtonSignalRelease(button); }));
+        AddChild(_hintButton);
+    }
+    if (AssetsManager::IsEditorToolAvailableInCurrentWorld(EditorToolTypeEnum::Teleport)) {
+        _teleportButton = std::make_shared<UIRoundButton>("icon_teleport", "Poc");
+        _teleportButton->SetScale(0.8f);
+        _teleportButton->SetPosition(TeleportButtonHiddenX(), TELEPORT_BUTTON_Y);
+        _teleportButton->IsEnabled = false;
+        _subscriptions.push_back(_teleportButton->Button->ReleaseEvent.Subscribe(
+            [this](engine::Button& button) { TeleportButtonReleased(&button); }));
+        AddChild(_teleportButton);
+    }
+}
+
+float GamePage::TeleportButtonHiddenX() const {
+    const engine::Stage* stage = GetStage();
+    const float screenWidth = stage != nullptr ? stage->GetVisibleSize().x : 720.0f;
+    const float buttonWidth =
+        _teleportButton ? _teleportButton->GetWidth() * _teleportButton->GetScale() : 0;
+    return screenWidth / 2 + buttonWidth / 2 + 1;
+}
+
+void GamePage::BuildScoreBoxView() {
+    auto box = std::make_shared<engine::Sprite>("score_box");
+    box->SetPosition(0, BOTTOM_BAR_Y);
+    AddChild(box);
+    auto slash = std::make_shared<engine::Sprite>("character_slash");
+    slash->SetPosition(-58, BOTTOM_BAR_Y);
+    AddChild(slash);
+    _nbMovesLabel = std::make_shared<UIShadowedLabel>();
+    _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    _nbMovesLabel->SetPosition(-123, BOTTOM_BAR_Y);
+    AddChild(_nbMovesLabel);
+    _nbMovesToRewardLabel = std::make_shared<UIShadowedLabel>();
+    _nbMovesToRewardLabel->SetText(std::to_string(GameManager::NbMovesForStar));
+    _nbMovesToRewardLabel->SetColor(TARGET_LABEL_COLOR);
+    _nbMovesToRewardLabel->SetPosition(16, BOTTOM_BAR_Y);
+    AddChild(_nbMovesToRewardLabel);
+    _scoreBoxRewardElement = "score_box_Badge";
+    _scoreBoxRewardSprite = std::make_shared<engine::Sprite>(_scoreBoxRewardElement);
+    _scoreBoxRewardSprite->SetPosition(133, BOTTOM_BAR_Y);
+    AddChild(_scoreBoxRewardSprite);
+}
+
+void GamePage::UpdateScoreBox() {
+    if (!_nbMovesLabel) {
+        return;
+    }
+    _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    const ScoreBoxState state =
+        ScoreBoxState::For(LevelType, GameManager::NbMoves(),
+                           {GameManager::NbMovesForBadge, GameManager::NbMovesForStar,
+                            GameManager::NbMovesForResolved, Level->Solution.NbMoves()});
+    _nbMovesToRewardLabel->SetText(std::to_string(state.Target));
+    _nbMovesToRewardLabel->SetColor(
+        state.LevelColorIndex >= 0 ? AssetsManager::CurrentTheme()
+                                         .LevelColors()[static_cast<size_t>(state.LevelColorIndex)]
+                                   : UIColors::LIGHT_TEXT_COLOR);
+    SetScoreBoxIcon(state.IconElement);
+}
+
+void GamePage::SetScoreBoxIcon(const std::string& elementName) {
+    if (elementName == _scoreBoxRewardElement) {
+        return;
+    }
+    _scoreBoxRewardElement = elementName;
+    engine::Sprite& icon = *_scoreBoxRewardSprite;
+    icon.StopAllTweens();
+    icon.RunTween(Tween::To(TweenProperty::Rotation, 360, ICON_SWAP_DURATION));
+    icon.RunTween(
+        Tween::To(TweenProperty::Scale, 0, ICON_SWAP_DURATION).OnComplete([&icon, elementName] {
+            icon.SetElement(elementName);
+            icon.StopAllTweens();
+            icon.RunTween(Tween::To(TweenProperty::Rotation, 0, ICON_SWAP_DURATION));
+            icon.RunTween(Tween::To(TweenProperty::Scale, 1, ICON_SWAP_DURATION));
+        }));
+}
+
+void GamePage::FadeButton(UIRoundButton& button, bool active) {
+    button.IsEnabled = active;
+    if (active && button.GetAlpha() < 1) {
+        button.StopAllTweens();
+        button.RunTween(Tween::To(TweenProperty::Alpha, 1, BUTTON_FADE_DURATION));
+    } else if (!active && button.GetAlpha() > 0.5f) {
+        button.RunTween(Tween::To(TweenProperty::Alpha, 0.5f, BUTTON_FADE_DURATION));
+    }
+}
+
+void GamePage::SetIsGameActive(bool active) {
+    if (active == _isGameActive) {
+        return;
+    }
+    _isGameActive = active;
+    if (_pauseButton) {
+        FadeButton(*_pauseButton, active);
+    }
+    const bool isMovesTutorial = IsTutorialLevel(1);
+    if (_hintButton && !isMovesTutorial && (!active || _isHintEnable)) {
+        FadeButton(*_hintButton, active);
+    }
+}
+
+bool GamePage::IsTutorialLevel(int tutorialID) const {
+    const auto* campaignLevel = dynamic_cast<const CampaignLevel*>(Level.get());
+    return campaignLevel != nullptr && campaignLevel->IsTutorial &&
+           campaignLevel->TutorialID == tutorialID;
+}
+
+void GamePage::OpenPopup(std::shared_ptr<BasePopup> popup,
+                         std::function<void(const std::string&)> onClose) {
+    AddChild(popup);
+    popup->Create();
+    std::weak_ptr<BasePopup> weak = popup;
+    _popupSubscriptions.push_back(popup->ClosePopupEvent.Subscribe(
+        [this, weak, onClose = std::move(onClose)](const ClosePopupEventArgs& args) {
+            auto closing = weak.lock();
+            if (!closing) {
+                return;
+            }
+            closing->Destroy();
+            if (closing->GetParent() == this) {
+                RemoveChild(*closing);
+            }
+            if (_openPopup == closing) {
+                _openPopup.reset();
+            }
+            onClose(args.ReturnCode.value_or(""));
+        }));
+}
+
+void GamePage::OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
+                              float width, float textScale, std::function<void()> onClose) {
+    auto box = std::make_shared<UIMessageBox>(titleKey, message, height, width, textScale,
+                                              MESSAGE_TEXT_COLOR);
+    OpenPopup(box, [onClose = std::move(onClose)](const std::string&) {
+        if (onClose) {
+            onClose();
+        }
+    });
+}
+
+void GamePage::HandlePauseButton() {
+    if (!_pauseButton || !_pauseButton->IsEnabled || _isPopupDisplayed || _isMessageBoxDisplayed) {
+        return;
+    }
+    _isPopupDisplayed = true;
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true);
+    _openPopup = summary;
+    OpenPopup(summary, [this](const std::string& code) {
+        _isPopupDisplayed = false;
+        if (code == LevelObjectiveSummaryView::RESTART_RETURN_CODE) {
+            Restart();
+        } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
+            GoBackToLevelSelectPage();
+        }
+    });
+}
+
+void GamePage::HandleUpdate() {
+    const engine::Stage* stage = GetStage();
+    if (stage == nullptr || !stage->WentDown(engine::Key::Escape)) {
+        return;
+    }
+    if (_isConfirmQuitDisplayed && _confirmMessageBox) {
+        _confirmMessageBox->RaiseClosePopupEvent("No");
+        return;
+    }
+    HandlePauseButton();
+}
+
+void GamePage::FillBoardFromStartMatrix() {
+    Board->Matrix = ItemMatrix<Passenger>(Board->NbRows, Board->NbCols);
+    for (int row = 0; row < Board->NbRows; ++row) {
+        for (int col = 0; col < Board->NbCols; ++col) {
+            Board->Matrix.SetItem(
+                row, col,
+                std::make_shared<Passenger>(Level->StartMatrix.GetItem(row, col)->GetTrait()));
+        }
+    }
+}
+
+void GamePage::StartPlaying() {
+    // Tutorials are played as ordinary games until their lessons are shown on this page.
+    SetIsGameActive(true);
+    AudioManager::SetMusicPitch(1);
+    AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
+    FillBoardFromStartMatrix();
+    if (IsTutorialLevel(1)) {
+        _isHintEnable = false;
+        if (_hintButton) {
+            _hintButton->IsEnabled = false;
+            _hintButton->SetAlpha(0.25f);
+        }
+    } else {
+        _replayHints = true;
+        _isHintEnable = true;
+    }
+    UpdateScoreBox();
+    StartMove();
+}
+
+void GamePage::Restart() {
+    if (GameManager::NbMoves() > 0) {
+        ++UserDataManager::StateCurrentLevelNbRestarts;
+    }
+    if (LevelType == LevelTypeEnum::Challenge) {
+        if (_networkManager != nullptr) {
+            _networkManager->ClearLastReturnedValue();
+            _networkManager->DownloadLevel(*Level);
+        }
+    } else {
+        const int tutorialID = IsTutorialLevel(1) ? 2 : IsTutorialLevel(2) ? 1 : -1;
+        NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
+                                    UserDataManager::StateCurrentLevelNbRestarts);
+    }
+    AchievementsManager::CheckForTriesAchievements();
+}
+
+std::shared_ptr<CampaignLevel> GamePage::NextCampaignLevel() const {
+    if (LevelType != LevelTypeEnum::Campaign || !AssetsManager::CurrentWorld) {
+        return nullptr;
+    }
+    return AssetsManager::CurrentWorld->GetLevel(Level->Number + 1);
+}
+
+void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
+    GameManager::GameResult.SetHasLostBeforeTheEnd(hasLostBeforeTheEnd);
+    if (_teleportButton) {
+        _teleportButton->RemoveFromParent();
+        _teleportButton.reset();
+    }
+    AudioManager::StopMusic();
+    SetIsGameActive(false);
+    std::shared_ptr<CampaignLevel> nextLevel = NextCampaignLevel();
+    const bool isNextLevelButtonAvailable =
+        LevelType == LevelTypeEnum::Challenge || (nextLevel && !IsTutorialLevel(1));
+    _isPopupDisplayed = true;
+    auto summary = std::make_shared<LevelResultSummaryView>(
+        Level, GameManager::GameResult, isNextLevelButtonAvailable,
+        _mode == GamePageModeEnum::Editor, IsInTestLevelStep());
+    _openPopup = summary;
+    OpenPopup(summary, [this, nextLevel](const std::string& code) {
+        _isPopupDisplayed = false;
+        if (code == LevelResultSummaryView::RESTART_RETURN_CODE) {
+            Restart();
+        } else if (code == LevelResultSummaryView::NEXT_RETURN_CODE) {
+            GoToNextLevel(nextLevel);
+        } else if (code == LevelResultSummaryView::LEVEL_SELECT_RETURN_CODE) {
+            GoToLevelSelection();
+        } else {
+            DebugHelper::LogError("unkown return code : " + code);
+        }
+    });
+}
+
+void GamePage::DoWinAnimation() {
+    SetIsGameActive(false);
+    if (_teleportButton) {
+        _teleportButton->RemoveFromParent();
+        _teleportButton.reset();
+    }
+    AudioManager::PlaySoundEffect("Aliens Departure");
+    VehicleMatrixView->DoWinAnimation();
+    PassengerMatrixView->DoWinAnimation();
+}
+
+void GamePage::GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel) {
+    if (!nextLevel) {
+        return;
+    }
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false);
+    _openPopup = summary;
+    OpenPopup(summary, [nextLevel](const std::string& code) {
+        if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
+            NavigationManager::GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1,
+                                        -1);
+        } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
+            NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
+                                        GamePageModeEnum::Game, -1, -1);
+        }
+    });
+}
+
+void GamePage::GoToLevelSelection() {
+    NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                -1);
+}
+
+void GamePage::GoBackToLevelSelectPage() {
+    if (!_isGameActive && _mode != GamePageModeEnum::Editor) {
+        GoToLevelSelection();
+        return;
+    }
+    if (_isMessageBoxDisplayed) {
+        return;
+    }
+    _isMessageBoxDisplayed = true;
+    _isConfirmQuitDisplayed = true;
+    auto box = std::make_shared<UITwoButtonsMessageBox>(
+        "confirm_label", LocalisationHelper::Get("back_to_level_selection_text"), 700, 615, 1,
+        MESSAGE_TEXT_COLOR);
+    _confirmMessageBox = box;
+    OpenPopup(box, [this](const std::string& code) {
+        _isMessageBoxDisplayed = false;
+        _isConfirmQuitDisplayed = false;
+        _confirmMessageBox.reset();
+        if (code == "Yes") {
+            GoToLevelSelection();
+        }
+    });
+}
+
+void GamePage::PublishSolution(::ChallengeLevel& level) {
+    ChallengeLevel = std::dynamic_pointer_cast<::ChallengeLevel>(Level);
+    if (_networkManager == nullptr || !ChallengeLevel || ChallengeLevel.get() != &level) {
+        DebugHelper::LogError("PublishSolution: no level service for this page's level");
+        return;
+    }
+    _networkManager->ClearLastReturnedValue();
+    _networkManager->PublishSolution(level, Solution(GameManager::Moves));
+}
+
+void GamePage::HandlePublishSolutionResponse(const std::string& response) {
+    if (response == "Better" && ChallengeLevel) {
+        GameManager::AcceptPlayerSolution(*ChallengeLevel);
+    } else if (response == "NotBetter") {
+        OpenMessageBox("info_label", LocalisationHelper::Get("not_better_solution"), 540, 615, 1,
+                       nullptr);
+    } else if (response != "First" && response != "Better") {
+        OpenMessageBox("error_label", UIHtmlLabel::EscapeMarkup(response), 540, 615, 1, nullptr);
+    }
+    DisplayLevelResult(false);
+}
+
+void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs& args) {
+    if (args.ReturnedValue.find("WRONG_CLIENT_VERSION") != std::string::npos) {
+        DebugHelper::LogError("Wrong client version");
+        OpenMessageBox(
+            "error_label", LocalisationHelper::Get("publish_error_text"), 700, 700, 1, [this] {
+                OpenMessageBox(
+                    "error_server_wrong_client_version_title",
+                    LocalisationHelper::Get("error_server_wrong_client_version"), 750, 700, 1, [] {
+                        UserDataManager::StateLevelSelectionSelectedTab =
+                            LevelSelectTabEnum::Campaign;
+                        NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
+                                                    GamePageModeEnum::Game, -1, -1);
+                    });
+            });
+        return;
+    }
+    switch (args.ServerMethod) {
+        case ServerMethodEnum::DownloadLevel: {
+            auto level = std::make_shared<::ChallengeLevel>();
+            level->Deserialize(args.ReturnedValue);
+            Level = level;
+            NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
+                                        UserDataManager::StateCurrentLevelNbRestarts);
+            break;
+        }
+        case ServerMethodEnum::PublishSolution:
+            HandlePublishSolutionResponse(args.ReturnedValue);
+            break;
+        default:
+            break;
+    }
+}
+
+void GamePage::HandleServerTimedOutEvent(const ServerTimedOutEventArgs&) {
+    OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, 1, nullptr);
+}
+
+void GamePage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args) {
+    // The client gives either the service's own text or one of its localised error keys.
+    const bool isKey = args.ErrorMessage.starts_with("error_server_");
+    const std::string message = isKey ? LocalisationHelper::Get(args.ErrorMessage)
+                                      : UIHtmlLabel::EscapeMarkup(args.ErrorMessage);
+    OpenMessageBox("error_label", message, 750, 700, 0.7f, [] {
+        NavigationManager::GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1,
+                                    -1);
+    });
+}

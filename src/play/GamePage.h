@@ -1,0 +1,195 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Sprite.h"
+#include "engine/Subscription.h"
+#include "model/Board.h"
+#include "model/CampaignLevel.h"
+#include "model/ChallengeLevel.h"
+#include "model/Level.h"
+#include "play/BoardView.h"
+#include "play/GameHost.h"
+#include "play/HintButton.h"
+#include "play/PassengerMatrixView.h"
+#include "play/SlideGesture.h"
+#include "play/VehicleMatrixView.h"
+#include "shell/BasePage.h"
+#include "shell/GamePageModeEnum.h"
+#include "ui/UIRoundButton.h"
+#include "ui/UIShadowedLabel.h"
+
+class BasePopup;
+class NetworkManager;
+struct ServerReturnedValueEventArgs;
+struct ServerReturnedErrorEventArgs;
+struct ServerTimedOutEventArgs;
+
+// The page on which a level is played: the board and its views, the score box, the pause, hint
+// and teleport buttons, the gestures that make moves, and what follows the end of a game. The
+// editor and preview modes build on the same page.
+class GamePage : public BasePage, public GameHost {
+public:
+    static constexpr float BOARD_Y = 140;
+    static constexpr float BOTTOM_BAR_Y = -552;
+    static constexpr float TELEPORT_BUTTON_Y = -420;
+
+    // A missing level fails with "this.Level is null", a level of another class with "unkown
+    // level type". restartCount is the number of restarts of this level so far (0 or less for a
+    // fresh start); tutorialID above 0 makes the level play that tutorial.
+    GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode, NetworkManager* networkManager,
+             int tutorialID, int restartCount);
+    ~GamePage() override;
+
+    void Create() override;
+    void Destroy() override;
+
+    // GameHost
+    ::Level& GetLevel() override { return *Level; }
+    LevelTypeEnum GetLevelType() const override { return LevelType; }
+    World* GetCurrentWorld() override;
+    void PublishSolution(ChallengeLevel& level) override;
+
+    // ---- the page
+    void BuildViews();
+    void BuildScoreBoxView();
+    void UpdateScoreBox();
+    void HandlePauseButton();
+    void HandleUpdate();
+    void StartPlaying();
+    void Restart();
+    void DisplayLevelResult(bool hasLostBeforeTheEnd);
+    void DoWinAnimation();
+    void GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel);
+    void GoBackToLevelSelectPage();
+    void HandlePublishSolutionResponse(const std::string& response);
+    void HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs& args);
+    void HandleServerTimedOutEvent(const ServerTimedOutEventArgs& args);
+    void HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args);
+    bool IsGameActive() const { return _isGameActive; }
+    void SetIsGameActive(bool active);
+
+    // ---- gestures and moves
+    bool OnTouchBegan(const engine::Touch& touch) override;
+    void OnTouchMoved(const engine::Touch& touch) override;
+    void OnTouchEnded(const engine::Touch& touch) override;
+    void OnTouchCancelled(const engine::Touch& touch) override;
+    void HandleSlide(DirectionEnum direction, int rowOrColIndex);
+    void ResetSliding();
+    bool ValidateMove(const Move& move);
+    bool IsMoveInAnEmptyRowOrCol(const Move& move) const;
+    void StartMove();
+    // With no button when the hint replay teleports.
+    void TeleportButtonReleased(engine::Button* button);
+    bool IsAPassengerOnATeleport() const;
+    void AllowTeleport();
+    void DisallowTeleport();
+    bool WillPassengerFallIntoBlackhole(const Move& move) const;
+    bool HasPassengerFallenIntoBlackhole() const;
+    bool CheckForCouplesMatches() const;
+    bool CheckForLevelResolution();
+    void DoMoveSoundEffect(const Move& move, bool isEndingGame);
+    void HighlightRow(int row, int col);
+    void HighlightCol(int col, int row);
+    void RemoveHighlightRow();
+    void RemoveHighlightCol();
+
+    // ---- hints
+    void HandleHintButtonSignalRelease(engine::Button& button);
+    void UseHint();
+    void AutoPlayHintMoves(std::vector<Move> moves, bool isFirstMove);
+    void AutoPlayHintMoveList(std::vector<Move> moves);
+    void EndDisplayHint();
+    void CheckIfHintHasBeenBoughtForCurrentMove();
+    void DisplayHint(const Move& move);
+    void HideHint();
+
+    std::shared_ptr<::Level> Level;
+    // The challenge level whose solution is being published.
+    std::shared_ptr<::ChallengeLevel> ChallengeLevel;
+    LevelTypeEnum LevelType = LevelTypeEnum::Campaign;
+    std::unique_ptr<::Board> Board;
+    ItemMatrix<Vehicle>* VehicleMatrix = nullptr;
+    ItemMatrix<Passenger>* PassengerMatrix = nullptr;
+
+    std::shared_ptr<::BoardView> BoardView;
+    std::shared_ptr<::VehicleMatrixView> AccessoryMatrixView;
+    std::shared_ptr<::PassengerMatrixView> PassengerMatrixView;
+    std::shared_ptr<::VehicleMatrixView> VehicleMatrixView;
+
+    // What tests and the headless flows look at.
+    GamePageModeEnum Mode() const { return _mode; }
+    bool IsPopupDisplayed() const { return _isPopupDisplayed; }
+    bool IsMessageBoxDisplayed() const { return _isMessageBoxDisplayed; }
+    bool IsDisplayingHint() const { return _isDisplayingHint; }
+    bool IsHighlightingRow() const { return _isHighlightingRow; }
+    bool IsHighlightingCol() const { return _isHighlightingCol; }
+    const std::shared_ptr<engine::Node>& HintContainer() const { return _hintContainer; }
+    const std::shared_ptr<::HintButton>& GetHintButton() const { return _hintButton; }
+    const std::shared_ptr<UIRoundButton>& GetPauseButton() const { return _pauseButton; }
+    const std::shared_ptr<UIRoundButton>& GetTeleportButton() const { return _teleportButton; }
+    const std::shared_ptr<engine::Sprite>& GetScoreBoxRewardSprite() const {
+        return _scoreBoxRewardSprite;
+    }
+    const std::shared_ptr<UIShadowedLabel>& GetNbMovesToRewardLabel() const {
+        return _nbMovesToRewardLabel;
+    }
+    const std::shared_ptr<BasePopup>& GetOpenPopup() const { return _openPopup; }
+
+private:
+    // Opens a popup over the page; onClose receives its return code ("" when it has none).
+    void OpenPopup(std::shared_ptr<BasePopup> popup,
+                   std::function<void(const std::string&)> onClose);
+    void OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
+                        float width, float textScale, std::function<void()> onClose);
+    void GoToLevelSelection();
+    void FillBoardFromStartMatrix();
+    void RecordMove(const Move& move);
+    void AfterSlide(const Move& move);
+    std::shared_ptr<CampaignLevel> NextCampaignLevel() const;
+    bool IsTutorialLevel(int tutorialID) const;
+    bool IsInTestLevelStep() const { return false; }
+    void FadeButton(UIRoundButton& button, bool active);
+    void ShakeNode(engine::Node& node, float degrees);
+    void SetScoreBoxIcon(const std::string& elementName);
+    float TeleportButtonHiddenX() const;
+    // The highlight squares of a line, lighting up in order away from the touched square.
+    std::shared_ptr<engine::Node> BuildHighlight(const std::vector<std::pair<int, int>>& chainA,
+                                                 const std::vector<std::pair<int, int>>& chainB);
+
+    GamePageModeEnum _mode;
+    NetworkManager* _networkManager;
+    bool _isGameActive = false;
+    bool _isPopupDisplayed = false;
+    bool _isMessageBoxDisplayed = false;
+    bool _isConfirmQuitDisplayed = false;
+    std::shared_ptr<BasePopup> _confirmMessageBox;
+    std::shared_ptr<BasePopup> _openPopup;
+    std::vector<std::shared_ptr<BasePopup>> _messageBoxes;
+    std::vector<engine::Subscription> _popupSubscriptions;
+
+    std::shared_ptr<UIRoundButton> _pauseButton;
+    std::shared_ptr<UIShadowedLabel> _nbMovesLabel;
+    std::shared_ptr<UIShadowedLabel> _nbMovesToRewardLabel;
+    std::shared_ptr<engine::Sprite> _scoreBoxRewardSprite;
+    std::string _scoreBoxRewardElement;
+    std::shared_ptr<UIRoundButton> _teleportButton;
+
+    std::shared_ptr<engine::Node> _hintContainer;
+    std::shared_ptr<::HintButton> _hintButton;
+    bool _isDisplayingHint = false;
+    bool _replayHints = false;
+    bool _isHintEnable = false;
+
+    SlideGesture _gesture;
+    bool _isHighlightingRow = false;
+    bool _isHighlightingCol = false;
+    std::shared_ptr<engine::Node> _highlightRowContainer;
+    std::shared_ptr<engine::Node> _highlightColContainer;
+
+    std::vector<engine::Subscription> _subscriptions;
+    engine::Subscription _update;
+};

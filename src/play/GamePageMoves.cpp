@@ -1,0 +1,348 @@
+// The gestures on the board and the execution of moves.
+#include "content/AudioManager.h"
+#include "engine/Random.h"
+#include "engine/Stage.h"
+#include "model/BoardRules.h"
+#include "model/DebugHelper.h"
+#include "play/GameManager.h"
+#include "play/GamePage.h"
+#include "play/MoveSoundEffect.h"
+#include "play/MoveVerdict.h"
+#include "userdata/AchievementsManager.h"
+#include "userdata/UserDataManager.h"
+
+namespace {
+
+using engine::Tween;
+using engine::TweenProperty;
+
+constexpr float HIGHLIGHT_ALPHA = 0.1f;
+constexpr float HIGHLIGHT_PEAK_ALPHA = 0.2f;
+constexpr float HIGHLIGHT_STEP = 0.2f;
+constexpr float HIGHLIGHT_DELAY_PER_SQUARE = 0.1f;
+constexpr float TELEPORT_BUTTON_SLIDE_IN = 0.3f;
+constexpr float TELEPORT_BUTTON_SLIDE_OUT = 0.1f;
+constexpr float FALL_RESULT_DELAY = 1.0f;
+constexpr float WIN_ANIMATION_DELAY = 0.2f;
+constexpr float WIN_RESULT_DELAY = 1.5f;
+
+}  // namespace
+
+bool GamePage::OnTouchBegan(const engine::Touch& touch) {
+    if (_mode == GamePageModeEnum::Preview || _mode == GamePageModeEnum::Editor) {
+        return false;
+    }
+    if (_gesture.IsMovingItem() || !_isGameActive || !BoardView) {
+        return false;
+    }
+    const engine::Vec2 position = StageToLocal(touch.position);
+    const auto square = BoardView->SquareAt(position);
+    if (!square) {
+        return false;
+    }
+    _gesture.Begin(square->Col, square->Row, position);
+    HighlightRow(square->Row, square->Col);
+    HighlightCol(square->Col, square->Row);
+    return true;
+}
+
+void GamePage::OnTouchMoved(const engine::Touch& touch) {
+    if (!_isGameActive || !_gesture.IsMovingItem()) {
+        return;
+    }
+    const SlideGesture::Step step =
+        _gesture.Follow(StageToLocal(touch.position), BoardView->ColSize);
+    if (step.Slide) {
+        HandleSlide(step.Slide->Direction, step.Slide->RowOrColIndex);
+        ResetSliding();
+    } else if (step.RemoveRowHighlight) {
+        RemoveHighlightRow();
+    } else if (step.RemoveColHighlight) {
+        RemoveHighlightCol();
+    }
+}
+
+void GamePage::OnTouchEnded(const engine::Touch&) {
+    if (_isGameActive && _gesture.IsMovingItem()) {
+        ResetSliding();
+    }
+}
+
+void GamePage::OnTouchCancelled(const engine::Touch& touch) {
+    OnTouchEnded(touch);
+}
+
+void GamePage::ResetSliding() {
+    _gesture.Reset();
+    RemoveHighlightRow();
+    RemoveHighlightCol();
+}
+
+void GamePage::HandleSlide(DirectionEnum direction, int rowOrColIndex) {
+    const Move move(direction, rowOrColIndex);
+    if (!ValidateMove(move)) {
+        AudioManager::PlayErrorSound();
+        DebugHelper::Log("invalid move");
+        return;
+    }
+    if (PassengerMatrixView->IsMoving()) {
+        return;
+    }
+    PassengerMatrixView->Move(direction, rowOrColIndex);
+    Board->Matrix.MakeMove(direction, rowOrColIndex);
+    RecordMove(move);
+    AfterSlide(move);
+}
+
+void GamePage::RecordMove(const Move& move) {
+    GameManager::AddMove(move, false);
+    const int nbMoves = GameManager::NbMoves();
+    const auto& solution = Level->Solution.Moves;
+    if (_replayHints && (nbMoves > static_cast<int>(solution.size()) ||
+                         !(move == solution[static_cast<size_t>(nbMoves - 1)]))) {
+        _replayHints = false;
+    }
+}
+
+void GamePage::AfterSlide(const Move& move) {
+    if (_nbMovesLabel) {
+        _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    }
+    if (CheckForLevelResolution()) {
+        DoMoveSoundEffect(move, !GameManager::IsATutorialLevel);
+    } else {
+        UpdateScoreBox();
+        DoMoveSoundEffect(move, false);
+    }
+    StartMove();
+}
+
+bool GamePage::ValidateMove(const Move& move) {
+    if (IsMoveInAnEmptyRowOrCol(move)) {
+        return false;
+    }
+    HideHint();
+    return true;
+}
+
+bool GamePage::IsMoveInAnEmptyRowOrCol(const Move& move) const {
+    return BoardRules::IsMoveInAnEmptyRowOrCol(Board->Matrix, *VehicleMatrix, move);
+}
+
+void GamePage::StartMove() {
+    if (GameManager::GameEnded) {
+        return;
+    }
+    CheckIfHintHasBeenBoughtForCurrentMove();
+    if (IsAPassengerOnATeleport()) {
+        AllowTeleport();
+    } else {
+        DisallowTeleport();
+    }
+}
+
+bool GamePage::IsAPassengerOnATeleport() const {
+    return BoardRules::IsAPassengerOnATeleport(Board->Matrix, *VehicleMatrix);
+}
+
+void GamePage::AllowTeleport() {
+    if (!_teleportButton) {
+        return;
+    }
+    _teleportButton->SetAlpha(0);
+    _teleportButton->StopAllTweens();
+    _teleportButton->RunTween(
+        Tween::To(TweenProperty::X, 0, TELEPORT_BUTTON_SLIDE_IN, engine::Easing::ExpoOut));
+    _teleportButton->RunTween(
+        Tween::To(TweenProperty::Alpha, 1, TELEPORT_BUTTON_SLIDE_IN, engine::Easing::ExpoOut));
+    _teleportButton->IsEnabled = true;
+}
+
+void GamePage::DisallowTeleport() {
+    if (!_teleportButton || !_teleportButton->IsEnabled) {
+        return;
+    }
+    _teleportButton->IsEnabled = false;
+    _teleportButton->StopAllTweens();
+    _teleportButton->RunTween(Tween::To(TweenProperty::X, TeleportButtonHiddenX(),
+                                        TELEPORT_BUTTON_SLIDE_OUT, engine::Easing::ExpoIn));
+    _teleportButton->RunTween(
+        Tween::To(TweenProperty::Alpha, 0, TELEPORT_BUTTON_SLIDE_OUT, engine::Easing::ExpoIn));
+}
+
+void GamePage::TeleportButtonReleased(engine::Button* button) {
+    if (_isPopupDisplayed || _isMessageBoxDisplayed) {
+        return;
+    }
+    // A press of a button that has slid away, or while the game waits, does nothing.
+    if (button != nullptr && (!_isGameActive || !_teleportButton || !_teleportButton->IsEnabled)) {
+        return;
+    }
+    const std::vector<BoardRules::Cell> cells = BoardRules::TeleportCells(*VehicleMatrix);
+    if (cells.size() != 2) {
+        DebugHelper::LogWarning("TeleportButtonReleased but no teleport");
+        return;
+    }
+    const Move move(MoveTypeEnum::Teleport);
+    if (!ValidateMove(move)) {
+        return;
+    }
+    const auto [row0, col0] = cells[0];
+    const auto [row1, col1] = cells[1];
+    PassengerMatrixView->Teleport(row0, col0, row1, col1);
+    Board->Matrix.Teleport(row0, col0, row1, col1);
+    RecordMove(move);
+    if (_nbMovesLabel) {
+        _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    }
+    if (CheckForLevelResolution()) {
+        DoMoveSoundEffect(move, !GameManager::IsATutorialLevel);
+        return;
+    }
+    UpdateScoreBox();
+    StartMove();
+}
+
+bool GamePage::WillPassengerFallIntoBlackhole(const Move& move) const {
+    ItemMatrix<Passenger> copy = Board->Matrix.Duplicate();
+    BoardRules::ApplyMove(copy, *VehicleMatrix, move);
+    return BoardRules::HasPassengerFallenIntoBlackhole(copy, *VehicleMatrix);
+}
+
+bool GamePage::HasPassengerFallenIntoBlackhole() const {
+    return BoardRules::HasPassengerFallenIntoBlackhole(Board->Matrix, *VehicleMatrix);
+}
+
+bool GamePage::CheckForCouplesMatches() const {
+    return BoardRules::CheckForCouplesMatches(Board->Matrix, *VehicleMatrix);
+}
+
+void GamePage::ShakeNode(engine::Node& node, float degrees) {
+    node.RunTween(Tween::To(TweenProperty::Rotation, -degrees, 0.1f));
+    node.RunTween(
+        Tween::To(TweenProperty::Rotation, degrees, 0.2f, engine::Easing::SineInOut)
+            .Delay(0.1f)
+            .Repeat(4, engine::LoopMode::Yoyo)
+            .OnComplete([&node] { node.RunTween(Tween::To(TweenProperty::Rotation, 0, 0.1f)); }));
+}
+
+bool GamePage::CheckForLevelResolution() {
+    const int nbMoves = GameManager::NbMoves();
+    const MoveVerdict verdict = MoveVerdict::Judge(
+        Board->Matrix, *VehicleMatrix, nbMoves,
+        {GameManager::NbMovesForResolved, GameManager::NbMovesForWarningBeforeDie,
+         GameManager::NbMovesForHintSuggestion},
+        _mode == GamePageModeEnum::Game);
+    switch (verdict.Result) {
+        case MoveVerdict::Outcome::FellIntoBlackhole:
+            SetIsGameActive(false);
+            PassengerMatrixView->MakePassengerFallIntoBlackholes(*VehicleMatrix);
+            Wait(FALL_RESULT_DELAY, [this] { DisplayLevelResult(true); });
+            UserDataManager::IncrementNbBlackholeFalls();
+            AchievementsManager::CheckForBlackholeFallsAchievements();
+            return true;
+        case MoveVerdict::Outcome::GoesOn:
+            if (verdict.ShakeGradeIcon && _scoreBoxRewardSprite) {
+                ShakeNode(*_scoreBoxRewardSprite, 15);
+            }
+            if (verdict.ShakeHintButton && _hintButton) {
+                ShakeNode(*_hintButton, 5);
+            }
+            return false;
+        case MoveVerdict::Outcome::WonWithoutLimit:
+            AudioManager::SetMusicPitch(1);
+            GameManager::HandleEditorGameTestEnd(true);
+            DisplayLevelResult(false);
+            return true;
+        case MoveVerdict::Outcome::Won:
+        case MoveVerdict::Outcome::ReachedMoveLimit:
+            break;
+    }
+    AudioManager::SetMusicPitch(1);
+    if (GameManager::HandleGameEnd(verdict.AllCouplesMatch)) {
+        return true;
+    }
+    if (verdict.Result == MoveVerdict::Outcome::Won) {
+        Wait(WIN_ANIMATION_DELAY, [this] { DoWinAnimation(); });
+        Wait(WIN_RESULT_DELAY, [this] { DisplayLevelResult(false); });
+        return true;
+    }
+    DisplayLevelResult(false);
+    AchievementsManager::CompleteAchievement(AchievementEnum::Dead);
+    return true;
+}
+
+void GamePage::DoMoveSoundEffect(const Move& move, bool isEndingGame) {
+    const MoveSoundEffect effect = MoveSoundEffect::Plan(
+        move, Board->Matrix, *VehicleMatrix, isEndingGame, GameManager::NbMoves(),
+        GameManager::NbMovesForResolved, [] { return engine::Random::Value(); });
+    AudioManager::PlaySoundEffect(effect.HopSound);
+    if (!effect.RemarkSound.empty()) {
+        Wait(effect.Delay,
+             [remark = effect.RemarkSound] { AudioManager::PlaySoundEffect(remark); });
+    }
+    if (effect.MusicPitch) {
+        AudioManager::SetMusicPitch(*effect.MusicPitch);
+    }
+}
+
+std::shared_ptr<engine::Node> GamePage::BuildHighlight(
+    const std::vector<std::pair<int, int>>& chainA,
+    const std::vector<std::pair<int, int>>& chainB) {
+    auto holder = std::make_shared<engine::Node>();
+    for (const auto* chain : {&chainA, &chainB}) {
+        for (size_t place = 0; place < chain->size(); ++place) {
+            const auto [squareRow, squareCol] = (*chain)[place];
+            auto sprite = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
+            sprite->SetSize(BoardView->ColSize, BoardView->RowSize);
+            sprite->SetPosition(BoardView->Geometry().CellCentre(squareRow, squareCol));
+            sprite->SetAlpha(HIGHLIGHT_ALPHA);
+            holder->AddChild(sprite);
+            // Each square lights up after the one before it, away from the finger, and back.
+            sprite->RunTween(Tween::To(TweenProperty::Alpha, HIGHLIGHT_PEAK_ALPHA, HIGHLIGHT_STEP)
+                                 .Delay(HIGHLIGHT_DELAY_PER_SQUARE * static_cast<float>(place))
+                                 .Repeat(Tween::Forever, engine::LoopMode::Yoyo));
+        }
+    }
+    return holder;
+}
+
+void GamePage::HighlightRow(int row, int col) {
+    std::vector<std::pair<int, int>> right;
+    std::vector<std::pair<int, int>> left;
+    for (int c = col; c < BoardView->NbCols; ++c) {
+        right.emplace_back(row, c);
+    }
+    for (int c = col; c >= 0; --c) {
+        left.emplace_back(row, c);
+    }
+    _highlightRowContainer->AddChild(BuildHighlight(right, left));
+    _isHighlightingRow = true;
+}
+
+void GamePage::HighlightCol(int col, int row) {
+    std::vector<std::pair<int, int>> up;
+    std::vector<std::pair<int, int>> down;
+    for (int r = row; r < BoardView->NbRows; ++r) {
+        up.emplace_back(r, col);
+    }
+    for (int r = row; r >= 0; --r) {
+        down.emplace_back(r, col);
+    }
+    _highlightColContainer->AddChild(BuildHighlight(up, down));
+    _isHighlightingCol = true;
+}
+
+void GamePage::RemoveHighlightRow() {
+    if (_isHighlightingRow) {
+        _highlightRowContainer->RemoveAllChildren();
+        _isHighlightingRow = false;
+    }
+}
+
+void GamePage::RemoveHighlightCol() {
+    if (_isHighlightingCol) {
+        _highlightColContainer->RemoveAllChildren();
+        _isHighlightingCol = false;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Subscription.h"
+#include "model/Level.h"
+#include "model/LevelEnums.h"
+#include "model/LevelResult.h"
+#include "popups/RatingView.h"
+#include "popups/RewardSelectView.h"
+#include "ui/BasePopup.h"
+#include "ui/UIHtmlLabel.h"
+
+// What a finished game earned: the score, the grade, a new-best-score stamp, then the reward
+// choice, the rating of a challenge and the way on. In the editor it is the publishing form.
+class LevelResultSummaryView : public BasePopup {
+public:
+    static constexpr const char* RESTART_RETURN_CODE = "Restart";
+    static constexpr const char* LEVEL_SELECT_RETURN_CODE = "LevelSelect";
+    static constexpr const char* NEXT_RETURN_CODE = "Next";
+    static constexpr const char* PUBLISH_LEVEL_RETURN_CODE = "PublishLevel";
+    static constexpr float BUTTONS_Y = -447;
+    static constexpr float BUTTON_SPACING = 184;
+
+    // Without a result (the editor's publish button during a test) only the publishing form shows.
+    LevelResultSummaryView(std::shared_ptr<Level> level, std::optional<LevelResult> result,
+                           bool isNextLevelButtonAvailable, bool isEditor,
+                           bool isPublishingANewLevel);
+
+    void Create() override;
+    void Destroy() override;
+
+    bool HasWon() const;
+    bool HasImproved() const;
+
+    void DisplayReward();
+    void HandleRewardSelected(const RewardEventArgs& args);
+    void GoToStepAfterReward();
+    void HandleRatedEvent(const RatingEventArgs& args);
+    void Rate(float rating);
+    void DisplayNavigation();
+    void DisplayPublishingNavigation();
+    void DoAppearEffect(engine::Node& target, float delay);
+
+    const std::shared_ptr<RewardSelectView>& GetRewardSelectView() const {
+        return _rewardSelectView;
+    }
+    const std::shared_ptr<RatingView>& GetRatingView() const { return _ratingView; }
+    // The navigation buttons shown, by icon.
+    std::shared_ptr<engine::Node> FindButton(const std::string& icon) const;
+    bool ShowsNewBestScore() const { return _newBestScore != nullptr; }
+
+private:
+    bool IsLost() const { return _result && _result->HasLostBeforeTheEnd(); }
+    bool IsPublishingForm() const { return _isPublishingANewLevel || !_result; }
+    void BuildChallengeHeader();
+    void BuildScore();
+    void BuildChallengeGrade();
+    void BuildCampaignGrade();
+    void BuildNewBestScore();
+    std::shared_ptr<engine::Node> AddNavigationButton(const std::string& icon, float x,
+                                                      const char* returnCode);
+
+    std::shared_ptr<Level> _level;
+    std::optional<LevelResult> _result;
+    LevelTypeEnum _levelType;
+    bool _isNextLevelButtonAvailable;
+    bool _isEditor;
+    bool _isPublishingANewLevel;
+    int _nbMoves;
+    std::shared_ptr<RewardSelectView> _rewardSelectView;
+    std::shared_ptr<RatingView> _ratingView;
+    std::shared_ptr<UIHtmlLabel> _infoLabel;
+    std::shared_ptr<engine::Node> _shadowContainer;
+    std::shared_ptr<engine::Node> _newBestScore;
+    std::vector<std::pair<std::string, std::shared_ptr<engine::Node>>> _buttons;
+    engine::Subscription _rewardSubscription;
+    engine::Subscription _ratingSubscription;
+    std::vector<engine::Subscription> _buttonSubscriptions;
+};
