@@ -6,6 +6,7 @@
 #include "engine/Device.h"
 #include "engine/Resources.h"
 #include "model/DebugHelper.h"
+#include "shell/DeveloperLevel.h"
 #include "shell/NavigationManager.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/UserDataManager.h"
@@ -69,6 +70,7 @@ void GameMain::Start() {
     // The sharing manager's Init comes here when it lands.
     AchievementsManager::Init(_gameService.get(), _playerEnvironment.Platform());
     NavigationManager::Init(_networkManager.get(), _application.GetStagePtr());
+    DeveloperLevel::Open(_options);
 }
 
 void GameMain::Shutdown() {

@@ -28,6 +28,8 @@ const char* ShellOptions::Usage() {
            "  --data-dir DIR        keep the player's data in DIR\n"
            "  --server-url URL      use the level service at URL\n"
            "  --offline             behave as if there were no network\n"
+           "  --level W-N           open level N of world W at once (developer option)\n"
+           "  --challenge FILE      play the challenge level of a level file (developer option)\n"
            "  --help                show this text\n";
 }
 
@@ -62,6 +64,10 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
             options.dataDir = value();
         } else if (option == "--server-url") {
             options.serverUrl = value();
+        } else if (option == "--level") {
+            options.level = value();
+        } else if (option == "--challenge") {
+            options.challenge = value();
         } else {
             throw std::invalid_argument("unknown option '" + option + "'");
         }
@@ -74,6 +80,9 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
     }
     if (!options.screenshot.empty() && !options.script.empty()) {
         throw std::invalid_argument("--screenshot goes with --frames; scripts take their own");
+    }
+    if (!options.level.empty() && !options.challenge.empty()) {
+        throw std::invalid_argument("give either --level or --challenge, not both");
     }
     return options;
 }

@@ -19,6 +19,9 @@ struct ShellOptions {
     std::string serverUrl;
     bool offline = false;
     bool help = false;
+    // Developer options: open a campaign level ("W-N") or a challenge level file at once.
+    std::string level;
+    std::filesystem::path challenge;
 
     // Throws std::invalid_argument with a message for the user.
     static ShellOptions Parse(const std::vector<std::string>& arguments);

@@ -1,0 +1,67 @@
+#include "shell/DeveloperLevel.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "content/AssetsManager.h"
+#include "model/ChallengeLevel.h"
+#include "model/DebugHelper.h"
+#include "model/WorldLevelID.h"
+#include "shell/NavigationManager.h"
+#include "userdata/UserDataManager.h"
+
+namespace {
+
+std::shared_ptr<Level> CampaignLevelOf(const std::string& text) {
+    const WorldLevelID id(text);
+    if (!AssetsManager::GetWorld(id.WorldID)) {
+        DebugHelper::LogError("--level: there is no world " + std::to_string(id.WorldID));
+        return nullptr;
+    }
+    AssetsManager::SetCurrentWorld(id.WorldID);
+    UserDataManager::UpdateWorldCampaignPoints();
+    UserDataManager::UpdateCampaignLevelsLocking(*AssetsManager::CurrentWorld);
+    std::shared_ptr<CampaignLevel> level = AssetsManager::CurrentWorld->GetLevel(id.LevelNumber);
+    if (!level) {
+        DebugHelper::LogError("--level: world " + std::to_string(id.WorldID) + " has no level " +
+                              std::to_string(id.LevelNumber));
+    }
+    return level;
+}
+
+std::shared_ptr<Level> ChallengeLevelOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        DebugHelper::LogError("--challenge: cannot read " + file.string());
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto level = std::make_shared<ChallengeLevel>();
+    level->Deserialize(text.str());
+    // The level is drawn in its own world's look.
+    if (AssetsManager::GetWorld(level->WorldID)) {
+        AssetsManager::SetCurrentWorld(level->WorldID);
+    }
+    return level;
+}
+
+}  // namespace
+
+void DeveloperLevel::Open(const ShellOptions& options) {
+    if (options.level.empty() && options.challenge.empty()) {
+        return;
+    }
+    std::shared_ptr<Level> level;
+    try {
+        level = options.level.empty() ? ChallengeLevelOf(options.challenge)
+                                      : CampaignLevelOf(options.level);
+    } catch (const std::exception& e) {
+        DebugHelper::LogError(std::string(options.level.empty() ? "--challenge: " : "--level: ") +
+                              e.what());
+        return;
+    }
+    if (level) {
+        NavigationManager::GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1, -1);
+    }
+}

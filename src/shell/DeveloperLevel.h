@@ -1,0 +1,12 @@
+#pragma once
+
+#include "shell/ShellOptions.h"
+
+// The developer options --level W-N and --challenge FILE: the game page on that level, opened
+// straight after start-up.
+class DeveloperLevel {
+public:
+    // Nothing when neither option is given; a level that cannot be found or read is logged and
+    // the main menu stays.
+    static void Open(const ShellOptions& options);
+};
