@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/BoardRules.h"
+#include "model/Config.h"
 #include "model/DateTime.h"
 #include "server/LevelPayload.h"
 #include "server/LevelValidator.h"
@@ -182,7 +183,7 @@ ServiceAnswer LevelProtocol::PublishSolution(const FormData& form) {
     const std::string* text = form.Field("solution");
     // No stored solution is longer than the editor's limit, so a longer one can never be better;
     // it is not even replayed.
-    const auto solution = text ? ParseSolution(*text, LevelValidator::MAX_NB_MOVES) : std::nullopt;
+    const auto solution = text ? ParseSolution(*text, Config::MAX_NB_MOVES) : std::nullopt;
     if (!solution) {
         return BadField("solution");
     }

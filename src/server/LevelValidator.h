@@ -15,20 +15,15 @@ struct LevelValidation {
     std::string error;
 };
 
-// Checks a level object as the editor builds it, with the editor's own rules: sizes, whole
-// matrix texts, the tools of the level's world, ship and teleport counts, aliens matching the
-// ships colour by colour, no alien on a black hole and not solved at the start, and a solution
-// that solves it by the game's rules. Whether the creator is a registered player is the
-// caller's check.
+// Checks a level object as the editor builds it: the keys it must carry, a known world, the
+// creator's fields, a solution in the strict move text form, and then the rules every created
+// level meets (LevelChecks) with the tools of the level's world. Whether the creator is a
+// registered player is the caller's check.
 class LevelValidator {
 public:
     // Numbers of the worlds a level may belong to.
     static constexpr int MIN_WORLD_ID = 1;
     static constexpr int MAX_WORLD_ID = 4;
-    // The editor's limits on a created level.
-    static constexpr int MIN_NB_VEHICLES = 2;
-    static constexpr int MAX_NB_VEHICLES = 16;
-    static constexpr int MAX_NB_MOVES = 20;
     static constexpr std::size_t MAX_NAME_BYTES = 100;
 
     static LevelValidation Validate(const nlohmann::json& object);

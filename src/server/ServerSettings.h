@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/Config.h"
+
 namespace server {
 
 // Everything an operator (or the embedding game) can set. The defaults are what `quoxle-server`
@@ -20,18 +22,19 @@ struct ServerSettings {
     unsigned threads = 0;
 
     // Response scrambling: after reversal, the code unit at position i is raised by
-    // (i + scrambleOffset) % scramblePeriod. The client lowers it by the same amount.
-    int scrambleOffset = 3;
-    int scramblePeriod = 7;
+    // (i + scrambleOffset) % scramblePeriod. The client lowers it by the same amount; the
+    // defaults are the game's own.
+    int scrambleOffset = Config::RESPONSE_SCRAMBLE_OFFSET;
+    int scramblePeriod = Config::RESPONSE_SCRAMBLE_PERIOD;
     // The client's edition tag ("p") and the lowest client version ("v") still served.
-    std::string editionTag = "QXDESKTOP1";
-    int minClientVersion = 351;
+    std::string editionTag = Config::CLIENT_EDITION_TAG;
+    int minClientVersion = Config::VERSION_NB;
 
     // Remote configuration document served at "config". When configFile is set, its JSON
     // object ({"ServerStatus": n, "ServerURL": "..."}) overrides these and is re-read when the
     // file changes or on SIGHUP.
     int serverStatus = 1;
-    std::string serverUrl = "http://127.0.0.1:8088/";
+    std::string serverUrl = Config::SERVER_URL;
     std::string configFile;
 
     // Request limits.

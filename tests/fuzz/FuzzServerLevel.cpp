@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (level.nbRows < Config::MIN_NB_ROWS || level.nbRows > Config::MAX_NB_ROWS ||
         level.nbCols < Config::MIN_NB_COLS || level.nbCols > Config::MAX_NB_COLS ||
         level.goalMatrix.size() != cells || level.startMatrix.size() != cells ||
-        level.solutionLength < 1 || level.solutionLength > server::LevelValidator::MAX_NB_MOVES ||
+        level.solutionLength < 1 || level.solutionLength > Config::MAX_NB_MOVES ||
         level.solution.size() != static_cast<std::size_t>(2 * level.solutionLength)) {
         std::abort();
     }
