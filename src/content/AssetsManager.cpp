@@ -105,9 +105,12 @@ void AssetsManager::SetCurrentWorld(int id) {
         return;
     }
     const std::string& atlas = GetTheme(*world).AtlasName();
-    // Two theme atlases are never held at once.
-    if (CurrentWorld && CurrentTheme().AtlasName() != atlas) {
-        engine::AtlasManager::Unload(CurrentTheme().AtlasName());
+    // Two theme atlases are never held at once: their elements share names. Before any world
+    // is current the one loaded is the first theme's, from Init.
+    for (const Theme& theme : ThemesCollection) {
+        if (theme.AtlasName() != atlas && engine::AtlasManager::IsLoaded(theme.AtlasName())) {
+            engine::AtlasManager::Unload(theme.AtlasName());
+        }
     }
     engine::AtlasManager::Load(atlas);
     CurrentWorld = world;

@@ -50,6 +50,10 @@ TEST(AssetsManagerInitTest, LoadsTheInterfaceAtlasesAndTheFont) {
     EXPECT_NE(engine::BitmapFont::Get(AssetsManager::FONT_NAME), nullptr);
     EXPECT_EQ(AssetsManager::ThemesCollection.size(), 4u);
     EXPECT_EQ(AssetsManager::CurrentWorld, nullptr);
+    // The first world made current may use the other theme atlas: the one from Init goes.
+    AssetsManager::SetCurrentWorld(3);
+    EXPECT_FALSE(engine::AtlasManager::IsLoaded("Themes1"));
+    EXPECT_TRUE(engine::AtlasManager::IsLoaded("Themes2"));
     AssetsManager::Reset();
     engine::AtlasManager::Reset();
     engine::BitmapFont::Reset();
