@@ -1,6 +1,7 @@
 #include "engine/RenderContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Texture.h"
 
@@ -10,9 +11,18 @@ namespace {
 Uint8 ToByte(float value) {
     return static_cast<Uint8>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
+
+SDL_BlendMode SDL_BlendModeOf(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
 }  // namespace
 
-RenderContext::RenderContext(SDL_Renderer* renderer) : _renderer(renderer) {}
+RenderContext::RenderContext(SDL_Renderer* renderer) : _renderer(renderer) {
+    SDL_RendererInfo info{};
+    // Only the software renderer gains by copying; the others batch geometry well.
+    _copyRectangles =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 RenderContext::~RenderContext() {
     Texture::ForgetRenderer(_renderer);
@@ -25,6 +35,34 @@ void RenderContext::Clear(const Color& color) {
     SDL_RenderClear(_renderer);
 }
 
+bool RenderContext::CopyRectangle(SDL_Texture* texture, const Rect& source, const Vec2 corners[4],
+                                  const SDL_Color& color, BlendMode blend) {
+    // An upright quad is a scaled copy of a rectangle: the software renderer copies those far
+    // faster than it fills triangles.
+    const Vec2 across = corners[1] - corners[0];
+    const Vec2 down = corners[3] - corners[0];
+    const float width = across.Length();
+    const float height = down.Length();
+    if (width <= 0 || height <= 0)
+        return true;
+    // Turned or mirrored quads are left to the triangles.
+    if (std::abs(across.y) > 1e-3f || std::abs(down.x) > 1e-3f || across.x < 0 || down.y < 0) {
+        return false;
+    }
+    const SDL_Rect src{
+        static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+        static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
+    if (src.w <= 0 || src.h <= 0)
+        return true;
+    const Vec2 centre = corners[0] + (across + down) * 0.5f;
+    const SDL_FRect dst{centre.x - width / 2, centre.y - height / 2, width, height};
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_SetTextureBlendMode(texture, SDL_BlendModeOf(blend));
+    SDL_RenderCopyF(_renderer, texture, &src, &dst);
+    return true;
+}
+
 void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 corners[4],
                              const Color& color, BlendMode blend) {
     if (color.a <= 0.0f)
@@ -32,6 +70,15 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
     SDL_Texture* sdlTexture = texture.Get(_renderer);
     if (!sdlTexture)
         return;
+    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (_copyRectangles) {
+        Flush();
+        if (CopyRectangle(sdlTexture, source, corners, c, blend)) {
+            ++_quads;
+            ++_batches;
+            return;
+        }
+    }
     if (sdlTexture != _batchTexture || blend != _batchBlend) {
         Flush();
         _batchTexture = sdlTexture;
@@ -41,7 +88,6 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
     const float h = static_cast<float>(texture.GetHeight());
     const float u0 = source.x / w, v0 = source.y / h;
     const float u1 = (source.x + source.width) / w, v1 = (source.y + source.height) / h;
-    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     const int base = static_cast<int>(_vertices.size());
     _vertices.push_back({{corners[0].x, corners[0].y}, c, {u0, v0}});
     _vertices.push_back({{corners[1].x, corners[1].y}, c, {u1, v0}});
@@ -55,9 +101,9 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
 void RenderContext::Flush() {
     if (_vertices.empty())
         return;
-    SDL_SetTextureBlendMode(_batchTexture, _batchBlend == BlendMode::Additive
-                                               ? SDL_BLENDMODE_ADD
-                                               : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(_batchTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(_batchTexture, 255);
+    SDL_SetTextureBlendMode(_batchTexture, SDL_BlendModeOf(_batchBlend));
     SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(),
                        static_cast<int>(_vertices.size()), _indices.data(),
                        static_cast<int>(_indices.size()));

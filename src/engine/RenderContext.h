@@ -13,7 +13,8 @@ namespace engine {
 class Texture;
 
 // Draws textured quads through SDL_Renderer. Consecutive quads of one texture and blend mode
-// go out as one geometry batch.
+// go out as one geometry batch; on the software renderer, quads that are rectangles are copied
+// instead, which it does much faster.
 class RenderContext {
 public:
     explicit RenderContext(SDL_Renderer* renderer);
@@ -37,7 +38,11 @@ public:
     void ResetCounters() { _quads = _batches = 0; }
 
 private:
+    bool CopyRectangle(SDL_Texture* texture, const Rect& source, const Vec2 corners[4],
+                       const SDL_Color& color, BlendMode blend);
+
     SDL_Renderer* _renderer;
+    bool _copyRectangles = false;
     SDL_Texture* _batchTexture = nullptr;
     BlendMode _batchBlend = BlendMode::Normal;
     std::vector<SDL_Vertex> _vertices;
