@@ -44,7 +44,9 @@ const std::vector<Statement>& Statements() {
                              "LIMIT $2 OFFSET $3")},
         {"created", SelectLevels("WHERE creator_id = $1 AND world_id = $2 ORDER BY number DESC "
                                  "LIMIT $3 OFFSET $4")},
-        {"listed", SelectLevels("WHERE number = ANY($1::integer[]) AND world_id = $2 "
+        // An unlocked list is a handful of numbers: "+ 0" keeps the planner from walking the
+        // world's index and has it look each number up by primary key.
+        {"listed", SelectLevels("WHERE number = ANY($1::integer[]) AND world_id + 0 = $2 "
                                 "ORDER BY number DESC LIMIT $3 OFFSET $4")},
         {"find", SelectLevels("WHERE number = $1")},
         {"download", "UPDATE levels SET downloads = downloads + 1 WHERE number = $1 RETURNING " +
@@ -315,17 +317,23 @@ long long PostgresLevelStore::CountPlayers() {
 }
 
 std::vector<std::string> PostgresLevelStore::ExplainListQueries() {
-    // With scans and sorts priced out, the planner shows a sort or a sequential scan only
-    // where no index can serve the query.
+    // With scans (and, for the ordered lists, sorts) priced out, the planner shows a sort or a
+    // sequential scan only where no index can serve the query.
     Run("BEGIN");
     std::vector<std::string> plans;
     try {
         Run("SET LOCAL enable_seqscan = off");
         Run("SET LOCAL enable_bitmapscan = off");
-        Run("SET LOCAL enable_sort = off");
-        for (const char* query : {"EXPLAIN EXECUTE recent(1, 9, 0)", "EXPLAIN EXECUTE top(1, 9, 0)",
-                                  "EXPLAIN EXECUTE created('1', 1, 9, 0)",
-                                  "EXPLAIN EXECUTE listed('{1,2}', 1, 9, 0)"}) {
+        // The three ordered lists must come out of their index in order; the unlocked list
+        // sorts the few rows it looks up by number.
+        const std::pair<const char*, bool> queries[] = {
+            {"EXPLAIN EXECUTE recent(1, 9, 0)", true},
+            {"EXPLAIN EXECUTE top(1, 9, 0)", true},
+            {"EXPLAIN EXECUTE created('1', 1, 9, 0)", true},
+            {"EXPLAIN EXECUTE listed('{1,2}', 1, 9, 0)", false},
+        };
+        for (const auto& [query, ordered] : queries) {
+            Run(ordered ? "SET LOCAL enable_sort = off" : "SET LOCAL enable_sort = on");
             const Result result = Run(query);
             std::string plan;
             for (int row = 0; row < PQntuples(result.get()); ++row) {

@@ -25,9 +25,11 @@ constexpr std::string_view kTopQuery =
     "WHERE world_id = ?1 ORDER BY top_score DESC, number DESC LIMIT ?2 OFFSET ?3";
 constexpr std::string_view kCreatedQuery =
     "WHERE creator_id = ?1 AND world_id = ?2 ORDER BY number DESC LIMIT ?3 OFFSET ?4";
+// An unlocked list is a handful of numbers: "+ 0" keeps the planner from walking the world's
+// index and has it look each number up by primary key.
 constexpr std::string_view kListedQuery =
-    "WHERE number IN (SELECT value FROM json_each(?1)) AND world_id = ?2 ORDER BY number DESC "
-    "LIMIT ?3 OFFSET ?4";
+    "WHERE number IN (SELECT value FROM json_each(?1)) AND world_id + 0 = ?2 "
+    "ORDER BY number DESC LIMIT ?3 OFFSET ?4";
 
 // How long a writer waits for the database lock before the request is answered 503.
 constexpr int kBusyTimeoutMs = 5000;

@@ -113,10 +113,9 @@ TEST_F(ConcurrencyTest, EveryListQueryIsServedFromAnIndex) {
         EXPECT_EQ(plans[i].find("TEMP B-TREE"), std::string::npos) << plans[i];
         EXPECT_EQ(plans[i].find("Sort"), std::string::npos) << plans[i];
     }
-    // The unlocked list looks each of its numbers up in an index and sorts only those.
-    EXPECT_TRUE(plans[3].find("SEARCH levels USING") != std::string::npos ||
-                plans[3].find("Index Scan") != std::string::npos ||
-                plans[3].find("Index Only Scan") != std::string::npos)
+    // The unlocked list looks each of its numbers up by primary key.
+    EXPECT_TRUE(plans[3].find("USING INTEGER PRIMARY KEY") != std::string::npos ||
+                plans[3].find("Index Cond: (number = ANY") != std::string::npos)
         << plans[3];
     for (const std::string& plan : plans) {
         EXPECT_EQ(plan.find("SCAN levels"), std::string::npos) << plan;
