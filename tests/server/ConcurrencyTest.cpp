@@ -1,6 +1,7 @@
 // Several clients at once, and the indexes behind every list.
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <set>
 #include <thread>
 
@@ -165,6 +166,32 @@ TEST_F(ConcurrencyTest, ServicesStartTogetherAndShareOneDatabase) {
     EXPECT_EQ(json::parse(call(one, "level/get/" + n))["DN"], 3);
     first.Stop();
     second.Stop();
+}
+
+TEST_F(ConcurrencyTest, StopFinishesTheRequestInFlight) {
+    namespace net = boost::asio;
+    net::io_context io;
+    net::ip::tcp::socket socket(io);
+    socket.connect({net::ip::make_address("127.0.0.1"), service.Port()});
+    const std::string body = "number=1&userId=1&rating=3";
+    const std::string head =
+        "POST /level/rate" + Suffix() +
+        " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    net::write(socket, net::buffer(head + body.substr(0, 10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    std::thread stopping([&] { service.Stop(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    net::write(socket, net::buffer(body.substr(10)));
+    std::string answer;
+    boost::system::error_code error;
+    char chunk[1024];
+    while (!error) {
+        answer.append(chunk, socket.read_some(net::buffer(chunk), error));
+    }
+    stopping.join();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 404")) << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
 }
 
 TEST_F(ConcurrencyTest, StopClosesIdleConnectionsAtOnce) {
