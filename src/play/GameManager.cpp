@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/DebugHelper.h"
 #include "model/ModelError.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/UserDataManager.h"
@@ -150,6 +151,10 @@ void GameManager::CheckForCampaignLevelStateImprovement(const CampaignLevel& lev
     if (static_cast<int>(reached) > static_cast<int>(stored)) {
         UserDataManager::SetCampaignLevelState(level, reached);
         UserDataManager::UpdateWorldCampaignPoints();
+        DebugHelper::Log("level " + UserDataManager::CampaignLevelKey(level) + " reached state " +
+                             std::to_string(static_cast<int>(reached)) + ", campaign points " +
+                             std::to_string(UserDataManager::CampaignPoints),
+                         true);
         if (World* world = _gamePage->GetCurrentWorld()) {
             UserDataManager::UpdateCampaignLevelsLocking(*world);
         }

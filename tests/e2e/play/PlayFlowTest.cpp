@@ -1,0 +1,173 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "engine/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The centre of the square (row, col) of a 3 x 3 board, in stage coordinates: cells of 210 units,
+// the board's view at y = 140.
+std::string Cell(int row, int col) {
+    return std::to_string(-210 + 210 * col) + " " + std::to_string(-175 + 210 * row);
+}
+
+// A slide of one square's line: a drag of 150 units (more than half a cell) in a direction.
+std::string Slide(int row, int col, char direction) {
+    const int x = -210 + 210 * col;
+    const int y = -175 + 210 * row;
+    const int dx = direction == 'R' ? 150 : direction == 'L' ? -150 : 0;
+    const int dy = direction == 'U' ? 150 : direction == 'D' ? -150 : 0;
+    return "drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + dx) +
+           " " + std::to_string(y + dy) + " 0.2\nwait 0.6\n";
+}
+
+// The page has faded in and the board has grown.
+constexpr const char* PAGE_READY = "wait 1.5\n";
+constexpr const char* PAUSE_BUTTON = "-282 -552";
+constexpr const char* HINT_BUTTON = "282 -552";
+constexpr const char* HINT_REWARD = "184 -447";
+
+class PlayFlowTest : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override {
+        std::random_device random;
+        folder = fs::temp_directory_path() / ("quoxle-play-" + std::to_string(random()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Plays the script on a campaign level with the run's data folder; returns what the game wrote.
+    std::string Play(const std::string& level, const std::string& script) {
+        const fs::path file = folder / "script.txt";
+        std::ofstream(file) << script;
+        const std::string command = "cd '" + folder.string() + "' && '" + QUOXLE_EXECUTABLE +
+                                    "' --headless --offline --seed 3 --data-dir '" +
+                                    (folder / "data").string() + "' --level " + level +
+                                    " --script '" + file.string() + "' 2>&1";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return output;
+        }
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+            output.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        return output;
+    }
+
+    std::string Stored(const std::string& key) {
+        auto store =
+            engine::PreferenceStore::OpenFile(folder / "data" / engine::PreferenceStore::FILE_NAME);
+        return store->GetString(key);
+    }
+    float StoredFloat(const std::string& key) {
+        auto store =
+            engine::PreferenceStore::OpenFile(folder / "data" / engine::PreferenceStore::FILE_NAME);
+        return store->GetFloat(key);
+    }
+
+    // The summed colour channels of a screenshot's pixel at stage coordinates (540 x 960 pixels).
+    int Brightness(const std::string& picture, float x, float y) {
+        SDL_Surface* loaded = IMG_Load((folder / picture).string().c_str());
+        if (loaded == nullptr) {
+            ADD_FAILURE() << "no screenshot " << picture;
+            return 0;
+        }
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        const int px = static_cast<int>(270 + x * 0.75f);
+        const int py = static_cast<int>(480 - y * 0.75f);
+        const Uint8* p = static_cast<const Uint8*>(surface->pixels) + py * surface->pitch + px * 4;
+        const int sum = p[0] + p[1] + p[2];
+        SDL_FreeSurface(surface);
+        return sum;
+    }
+};
+
+TEST_F(PlayFlowTest, AMedalWinStoresTheGradeTheBestScoreAndThePointsAndCreditsTheChosenReward) {
+    // World 1, level 2: a 2-move solution, up the third column then the middle row left.
+    const std::string log =
+        Play("1-2", std::string(PAGE_READY) + Slide(0, 2, 'U') + Slide(1, 1, 'L') +
+                        "wait 3.5\ntap " + HINT_REWARD + "\nwait 1\n");
+    const std::string progress = Stored("PlayerProgress");
+    EXPECT_NE(progress.find("\"CamLvlSta\":\"1-2:3,\""), std::string::npos) << progress;
+    EXPECT_NE(progress.find("\"CamLvlNbM\":\"1-2:2,\""), std::string::npos) << progress;
+    // The hint reward: one point more than a new player's 60.
+    EXPECT_NE(progress.find("\"HP\":61"), std::string::npos) << progress;
+    // World 1's 5 points and the medal's 2.
+    EXPECT_NE(log.find("level 1-2 reached state 3, campaign points 7"), std::string::npos) << log;
+    EXPECT_NE(Stored("Stats").find("\"Stats-NGP\":1"), std::string::npos);
+
+    // A second medal on the same level offers no reward: the same tap credits nothing.
+    Play("1-2", std::string(PAGE_READY) + Slide(0, 2, 'U') + Slide(1, 1, 'L') + "wait 3.5\ntap " +
+                    HINT_REWARD + "\nwait 1\n");
+    EXPECT_NE(Stored("PlayerProgress").find("\"HP\":61"), std::string::npos)
+        << Stored("PlayerProgress");
+}
+
+TEST_F(PlayFlowTest, AnAlienInABlackHoleLosesAtOnceWithoutGrading) {
+    // World 2, level 1: the alien of the top row's first cell slides down onto the black hole.
+    Play("2-1", std::string(PAGE_READY) + Slide(2, 0, 'D') + "wait 2\nscreenshot fall.png\n");
+    EXPECT_NE(Stored("Ach").find("\"Ach-NbBl\":1"), std::string::npos) << Stored("Ach");
+    EXPECT_NE(Stored("Stats").find("\"Stats-NGP\":0"), std::string::npos) << Stored("Stats");
+    EXPECT_EQ(Stored("PlayerProgress").find("2-1:3"), std::string::npos);
+}
+
+TEST_F(PlayFlowTest, TheMoveLimitEndsTheGameAsDead) {
+    // A 2-move solution allows 4 moves: up and down the third column twice.
+    Play("1-2", std::string(PAGE_READY) + Slide(0, 2, 'U') + Slide(0, 2, 'D') + Slide(0, 2, 'U') +
+                    Slide(0, 2, 'D') + "wait 1\n");
+    EXPECT_FLOAT_EQ(StoredFloat("GameService.Progress.Dead"), 100);
+    EXPECT_NE(Stored("Stats").find("\"Stats-NGP\":1"), std::string::npos) << Stored("Stats");
+    EXPECT_NE(Stored("PlayerProgress").find("\"CamLvlNbM\":\"1-2:-1,\""), std::string::npos)
+        << Stored("PlayerProgress");
+}
+
+TEST_F(PlayFlowTest, TheTeleportButtonSendsTheAlienAcrossAndTheLevelIsWon) {
+    // World 3, level 1: an alien starts on a teleport; the teleport, then the middle row right.
+    Play("3-1", std::string(PAGE_READY) + "tap 0 -420\nwait 1.5\n" + Slide(1, 0, 'R') + "wait 3\n");
+    const std::string progress = Stored("PlayerProgress");
+    EXPECT_NE(progress.find("\"CamLvlSta\":\"3-1:3,\""), std::string::npos) << progress;
+    EXPECT_NE(progress.find("\"CamLvlNbM\":\"3-1:2,\""), std::string::npos) << progress;
+}
+
+TEST_F(PlayFlowTest, AHintAfterThreeMovesReplaysTheFirstMoveAndARestartShowsItsArrowsAtOnce) {
+    // Three moves off the solution, then a hint: the board goes back to the start and the first
+    // solution move is played for the player, so one more move wins in 2.
+    Play("1-2", std::string(PAGE_READY) + "screenshot before.png\n" + Slide(0, 2, 'U') +
+                    Slide(0, 2, 'D') + Slide(0, 0, 'U') + "tap " + HINT_BUTTON + "\nwait 3.5\n" +
+                    Slide(1, 1, 'L') + "wait 3\n");
+    std::string progress = Stored("PlayerProgress");
+    EXPECT_NE(progress.find("\"HP\":59"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("\"CamLvlNbHB\":\"1-2:1,\""), std::string::npos) << progress;
+    EXPECT_NE(progress.find("\"CamLvlNbM\":\"1-2:2,\""), std::string::npos) << progress;
+
+    // The next game shows the bought move's arrows from its start; a restart from the pause
+    // popup does too, and costs nothing.
+    Play("1-2",
+         std::string(PAGE_READY) + "screenshot start.png\n" + Slide(1, 0, 'R') + "tap " +
+             PAUSE_BUTTON +
+             "\nwait 1\ndown 0 -451\nframes 2\nup 0 -451\nwait 1\nscreenshot restarted.png\n");
+    const std::string arrowSquare = Cell(0, 2);
+    const int plain = Brightness("before.png", 210, -175);
+    EXPECT_GT(Brightness("start.png", 210, -175), plain + 60) << "no arrow on " << arrowSquare;
+    EXPECT_GT(Brightness("restarted.png", 210, -175), plain + 60) << "no arrow after the restart";
+    EXPECT_NE(Stored("PlayerProgress").find("\"HP\":59"), std::string::npos);
+}
+
+}  // namespace
