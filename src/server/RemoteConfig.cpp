@@ -30,13 +30,12 @@ RemoteConfig::RemoteConfig(int serverStatus, std::string serverUrl, std::filesys
 std::string RemoteConfig::Document() {
     ReloadIfChanged();
     std::lock_guard lock(_mutex);
-    return nlohmann::json{{"ServerStatus", _status}, {"ServerURL", _url}}.dump();
+    return nlohmann::json{{"ServerStatus", _status.load()}, {"ServerURL", _url}}.dump();
 }
 
 int RemoteConfig::ServerStatus() {
     ReloadIfChanged();
-    std::lock_guard lock(_mutex);
-    return _status;
+    return _status.load(std::memory_order_relaxed);
 }
 
 void RemoteConfig::ReloadIfChanged() {
@@ -90,8 +89,8 @@ void RemoteConfig::Reload() {
     if (url != document.end()) {
         _url = url->get<std::string>();
     }
-    DebugHelper::Log("config: ServerStatus " + std::to_string(_status) + ", ServerURL " + _url,
-                     true);
+    DebugHelper::Log(
+        "config: ServerStatus " + std::to_string(_status.load()) + ", ServerURL " + _url, true);
 }
 
 }  // namespace server

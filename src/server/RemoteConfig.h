@@ -30,7 +30,8 @@ private:
 
     std::filesystem::path _file;
     std::mutex _mutex;
-    int _status;
+    // Read on every request, so it is read without the lock.
+    std::atomic<int> _status;
     std::string _url;
     std::filesystem::file_time_type _fileTime{};
     std::atomic<long long> _lastLookNanos{0};
