@@ -32,7 +32,7 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
     if (_mode == GamePageModeEnum::Preview || _mode == GamePageModeEnum::Editor) {
         return false;
     }
-    if (_gesture.IsMovingItem() || !_isGameActive || !BoardView) {
+    if (_gesture.IsMovingItem() || !_isGameActive || GameManager::GameEnded || !BoardView) {
         return false;
     }
     const engine::Vec2 position = StageToLocal(touch.position);
@@ -79,6 +79,10 @@ void GamePage::ResetSliding() {
 }
 
 void GamePage::HandleSlide(DirectionEnum direction, int rowOrColIndex) {
+    // The winning move leaves the game active for the departure's delay: no move may follow it.
+    if (GameManager::GameEnded) {
+        return;
+    }
     const Move move(direction, rowOrColIndex);
     if (!ValidateMove(move)) {
         AudioManager::PlayErrorSound();
@@ -171,7 +175,7 @@ void GamePage::DisallowTeleport() {
 }
 
 void GamePage::TeleportButtonReleased(engine::Button* button) {
-    if (_isPopupDisplayed || _isMessageBoxDisplayed) {
+    if (_isPopupDisplayed || _isMessageBoxDisplayed || GameManager::GameEnded) {
         return;
     }
     // A press of a button that has slid away, or while the game waits, does nothing.
