@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <map>
 #include <string_view>
 
 #include "server/SqliteSchema.h"
@@ -30,6 +32,20 @@ constexpr std::string_view kCreatedQuery =
 constexpr std::string_view kListedQuery =
     "WHERE number IN (SELECT value FROM json_each(?1)) AND world_id + 0 = ?2 "
     "ORDER BY number DESC LIMIT ?3 OFFSET ?4";
+
+// One turn per database file, shared by every connection of the process to it.
+std::mutex& WriterTurn(const std::string& path) {
+    static std::mutex registryLock;
+    static std::map<std::string, std::unique_ptr<std::mutex>> turns;
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    std::lock_guard lock(registryLock);
+    auto& turn = turns[error ? path : canonical.string()];
+    if (!turn) {
+        turn = std::make_unique<std::mutex>();
+    }
+    return *turn;
+}
 
 // How long a writer waits for the database lock before the request is answered 503.
 constexpr int kBusyTimeoutMs = 5000;
@@ -83,7 +99,7 @@ struct SqliteLevelStore::Statements {
     SqliteStatement countLevels, countPlayers;
 };
 
-SqliteLevelStore::SqliteLevelStore(const std::string& path) {
+SqliteLevelStore::SqliteLevelStore(const std::string& path) : _writerTurn(WriterTurn(path)) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = _db == nullptr ? "out of memory" : sqlite3_errmsg(_db);
@@ -122,6 +138,7 @@ void SqliteLevelStore::ExecuteScript(const char* sql) {
 }
 
 void SqliteLevelStore::Migrate() {
+    std::lock_guard turn(_writerTurn);
     ExecuteScript("BEGIN IMMEDIATE");
     try {
         ExecuteScript(
@@ -150,6 +167,7 @@ void SqliteLevelStore::Migrate() {
 
 template <typename Work>
 auto SqliteLevelStore::InWriteTransaction(Work&& work) {
+    std::lock_guard turn(_writerTurn);
     _statements->begin.Execute();
     try {
         auto result = work();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/LevelStore.h"
@@ -44,6 +45,9 @@ private:
     auto InWriteTransaction(Work&& work);
     std::vector<StoredLevel> ReadLevels(SqliteStatement& statement);
 
+    // Writers of this process take turns here rather than in SQLite's busy handler, which
+    // sleeps in steps of milliseconds; the busy timeout is left for other processes.
+    std::mutex& _writerTurn;
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;
 };
