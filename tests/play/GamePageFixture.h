@@ -34,7 +34,7 @@ protected:
         NavigationManager::SetPageFactory([this](PageEnum page, std::shared_ptr<Level> level,
                                                  GamePageModeEnum mode, NetworkManager*, int param1,
                                                  int param2) {
-            Requests.push_back({page, std::move(level), mode, param1, param2});
+            PageRequests.push_back({page, std::move(level), mode, param1, param2});
             return std::shared_ptr<BasePage>();
         });
     }
@@ -80,7 +80,7 @@ protected:
 
     engine::Stage Stage;
     std::shared_ptr<GamePage> Page;
-    std::vector<PageRequest> Requests;
+    std::vector<PageRequest> PageRequests;
 };
 
 }  // namespace quoxle_test

@@ -147,11 +147,11 @@ TEST_F(GamePageTest, RestartsCountAndSwapTheTutorialOfTheFirstTutorialLevel) {
     Page->HandleSlide(DirectionEnum::Up, 2);
     Run(0.4f);
     Page->Restart();
-    ASSERT_EQ(Requests.size(), 1u);
-    EXPECT_EQ(Requests[0].Page, PageEnum::GamePage);
-    EXPECT_EQ(Requests[0].PageLevel, level);
-    EXPECT_EQ(Requests[0].Param1, 2);
-    EXPECT_EQ(Requests[0].Param2, 1);
+    ASSERT_EQ(PageRequests.size(), 1u);
+    EXPECT_EQ(PageRequests[0].Page, PageEnum::GamePage);
+    EXPECT_EQ(PageRequests[0].PageLevel, level);
+    EXPECT_EQ(PageRequests[0].Param1, 2);
+    EXPECT_EQ(PageRequests[0].Param2, 1);
     EXPECT_EQ(UserDataManager::StateCurrentLevelNbRestarts, 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(GamePageTest, TheBackKeyClosesTheQuitConfirmationThenOpensThePause) {
     Stage.KeyDown(engine::Key::Escape);
     Run(1);
     EXPECT_NE(std::dynamic_pointer_cast<LevelObjectiveSummaryView>(Page->GetOpenPopup()), nullptr);
-    EXPECT_TRUE(Requests.empty());
+    EXPECT_TRUE(PageRequests.empty());
 }
 
 TEST_F(GamePageTest, ANotBetterSolutionShowsTheInformationAndTheResult) {
