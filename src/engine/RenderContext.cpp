@@ -54,8 +54,13 @@ bool RenderContext::CopyRectangle(SDL_Texture* texture, const Rect& source, cons
         static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
     if (src.w <= 0 || src.h <= 0)
         return true;
-    const Vec2 centre = corners[0] + (across + down) * 0.5f;
-    const SDL_FRect dst{centre.x - width / 2, centre.y - height / 2, width, height};
+    // Edges snap to whole pixels one by one, so that neighbouring quads (the cells of a
+    // nine-slice sprite, the glyphs of a word) meet without a gap or an overlap.
+    const float left = std::round(corners[0].x), top = std::round(corners[0].y);
+    const float right = std::round(corners[2].x), bottom = std::round(corners[2].y);
+    if (right <= left || bottom <= top)
+        return true;
+    const SDL_FRect dst{left, top, right - left, bottom - top};
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     SDL_SetTextureBlendMode(texture, SDL_BlendModeOf(blend));
