@@ -58,17 +58,4 @@ RgbaImage SvgRenderer::RenderFile(const std::string& path, double scale) {
     return Render(handle.get(), scale, path);
 }
 
-RgbaImage SvgRenderer::RenderText(const std::string& svg, double scale, const std::string& what) {
-    GError* error = nullptr;
-    std::unique_ptr<RsvgHandle, HandleDeleter> handle(
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
-    if (!handle) {
-        std::string message = error ? error->message : "unreadable";
-        if (error)
-            g_error_free(error);
-        throw std::runtime_error(what + ": " + message);
-    }
-    return Render(handle.get(), scale, what);
-}
-
 }  // namespace assets

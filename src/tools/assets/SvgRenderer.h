@@ -12,7 +12,6 @@ class SvgRenderer {
 public:
     // Throws std::runtime_error naming the file when it cannot be read or has no size.
     static RgbaImage RenderFile(const std::string& path, double scale);
-    static RgbaImage RenderText(const std::string& svg, double scale, const std::string& what);
 };
 
 }  // namespace assets
