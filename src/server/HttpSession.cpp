@@ -146,7 +146,7 @@ void HttpSession::Send(ServiceMethod method, unsigned status, std::string body,
     ServiceContext& context = _worker.Context();
     const auto duration = std::chrono::steady_clock::now() - _requestStart;
     context.metrics.Record(method, status, duration);
-    context.accessLog.Write(_verb, _path, status, duration);
+    context.log.Request(_verb, _path, status, duration);
 
     _response = {};
     _response.version(11);

@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/DebugHelper.h"
-
 namespace server {
 namespace {
 
@@ -20,8 +18,9 @@ long long SteadyNanos() {
 
 }  // namespace
 
-RemoteConfig::RemoteConfig(int serverStatus, std::string serverUrl, std::filesystem::path file)
-    : _file(std::move(file)), _status(serverStatus), _url(std::move(serverUrl)) {
+RemoteConfig::RemoteConfig(int serverStatus, std::string serverUrl, std::filesystem::path file,
+                           const ServiceLog& log)
+    : _file(std::move(file)), _log(log), _status(serverStatus), _url(std::move(serverUrl)) {
     if (!_file.empty()) {
         Reload();
     }
@@ -70,15 +69,15 @@ void RemoteConfig::Reload() {
     std::lock_guard lock(_mutex);
     _fileTime = time;
     if (error || !in || !document.is_object()) {
-        DebugHelper::LogError("config: " + _file.string() +
-                              " is not a readable JSON object; keeping the values in force");
+        _log.Error("config: " + _file.string() +
+                   " is not a readable JSON object; keeping the values in force");
         return;
     }
     const auto status = document.find("ServerStatus");
     const auto url = document.find("ServerURL");
     if ((status != document.end() && !status->is_number_integer()) ||
         (url != document.end() && !url->is_string())) {
-        DebugHelper::LogError(
+        _log.Error(
             "config: ServerStatus must be an integer and ServerURL a text; "
             "keeping the values in force");
         return;
@@ -89,8 +88,7 @@ void RemoteConfig::Reload() {
     if (url != document.end()) {
         _url = url->get<std::string>();
     }
-    DebugHelper::Log(
-        "config: ServerStatus " + std::to_string(_status.load()) + ", ServerURL " + _url, true);
+    _log.Info("config: ServerStatus " + std::to_string(_status.load()) + ", ServerURL " + _url);
 }
 
 }  // namespace server

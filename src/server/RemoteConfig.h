@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "server/ServiceLog.h"
+
 namespace server {
 
 // The remote configuration the client fetches at "config": "ServerStatus" (0 unavailable,
@@ -16,7 +18,8 @@ class RemoteConfig {
 public:
     static constexpr int STATUS_UNDER_MAINTENANCE = 2;
 
-    RemoteConfig(int serverStatus, std::string serverUrl, std::filesystem::path file);
+    RemoteConfig(int serverStatus, std::string serverUrl, std::filesystem::path file,
+                 const ServiceLog& log);
 
     // The JSON document served at "config".
     std::string Document();
@@ -29,6 +32,7 @@ private:
     void ReloadIfChanged();
 
     std::filesystem::path _file;
+    const ServiceLog& _log;
     std::mutex _mutex;
     // Read on every request, so it is read without the lock.
     std::atomic<int> _status;

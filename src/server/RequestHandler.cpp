@@ -1,6 +1,5 @@
 #include "server/RequestHandler.h"
 
-#include "model/DebugHelper.h"
 #include "server/ProtocolFields.h"
 
 namespace server {
@@ -97,11 +96,11 @@ RequestHandler::Outcome RequestHandler::Handle(const ServiceRequest& request) {
     try {
         return {route->method, Dispatch(route->method, *target, request)};
     } catch (const StoreError& error) {
-        DebugHelper::LogError(std::string(NameOf(route->method)) + ": " + error.what());
+        _context.log.Error(std::string(NameOf(route->method)) + ": " + error.what());
         return {route->method,
                 ServiceAnswer::Refusal(503, "The level service is busy, please try again later")};
     } catch (const std::exception& error) {
-        DebugHelper::LogError(std::string(NameOf(route->method)) + ": " + error.what());
+        _context.log.Error(std::string(NameOf(route->method)) + ": " + error.what());
         return {route->method, ServiceAnswer::Refusal(500, "Internal error")};
     }
 }

@@ -51,8 +51,11 @@ struct ServerSettings {
     // How long stop() waits for requests in flight before closing their connections.
     std::chrono::milliseconds drainTimeout{5000};
 
-    // Receives the one line written per request; empty = standard error.
+    // Receive the line written per request, and the lines on errors (a store failure, a config
+    // file that does not read) and configuration changes, from any worker thread; empty =
+    // standard error.
     std::function<void(std::string_view)> accessLog;
+    std::function<void(std::string_view)> errorLog;
     bool logRequests = true;
 };
 

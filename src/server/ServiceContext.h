@@ -1,11 +1,11 @@
 #pragma once
 
-#include "server/AccessLog.h"
 #include "server/Metrics.h"
 #include "server/RateLimiter.h"
 #include "server/RemoteConfig.h"
 #include "server/Scrambler.h"
 #include "server/ServerSettings.h"
+#include "server/ServiceLog.h"
 
 namespace server {
 
@@ -13,17 +13,17 @@ namespace server {
 struct ServiceContext {
     explicit ServiceContext(ServerSettings serviceSettings)
         : settings(std::move(serviceSettings)),
+          log(settings.accessLog, settings.errorLog, settings.logRequests),
           scrambler(settings.scrambleOffset, settings.scramblePeriod),
           writeLimiter(settings.writesPerMinute),
-          remoteConfig(settings.serverStatus, settings.serverUrl, settings.configFile),
-          accessLog(settings.accessLog, settings.logRequests) {}
+          remoteConfig(settings.serverStatus, settings.serverUrl, settings.configFile, log) {}
 
     const ServerSettings settings;
+    const ServiceLog log;
     const Scrambler scrambler;
     Metrics metrics;
     RateLimiter writeLimiter;
     RemoteConfig remoteConfig;
-    const AccessLog accessLog;
 };
 
 }  // namespace server

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -226,8 +227,14 @@ TEST_F(ProtocolTest, ConfigIsReReadWhenItsFileChanges) {
         std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
     };
     write(R"({"ServerStatus": 1, "ServerURL": "http://levels.example/"})");
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
     ServerSettings withFile = TestSettings();
     withFile.configFile = file.string();
+    withFile.errorLog = [&](std::string_view line) {
+        std::lock_guard lock(logMutex);
+        logLines.emplace_back(line);
+    };
     Restart(withFile);
 
     EXPECT_EQ(json::parse(client->Get("/config").body),
@@ -247,10 +254,37 @@ TEST_F(ProtocolTest, ConfigIsReReadWhenItsFileChanges) {
     write("{not json");
     service.ReloadConfig();
     EXPECT_EQ(json::parse(client->Get("/config").body)["ServerStatus"], 2);
+    {
+        std::lock_guard lock(logMutex);
+        ASSERT_FALSE(logLines.empty());
+        EXPECT_NE(logLines.back().find("error: config:"), std::string::npos) << logLines.back();
+    }
     write(R"({"ServerStatus": 1, "ServerURL": "http://other.example/"})");
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_EQ(json::parse(client->Get("/config").body)["ServerURL"], "http://other.example/");
     std::filesystem::remove(file);
+}
+
+TEST_F(ProtocolTest, LogsOneLinePerRequestWithoutTheQuery) {
+    std::mutex logMutex;
+    std::vector<std::string> lines;
+    ServerSettings logged = TestSettings();
+    logged.logRequests = true;
+    logged.accessLog = [&](std::string_view line) {
+        std::lock_guard lock(logMutex);
+        lines.emplace_back(line);
+    };
+    Restart(logged);
+    const std::string player = NewPlayer();
+    Call("level/get/12");
+    client->Raw("GARBAGE\r\n\r\n");
+    std::lock_guard lock(logMutex);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(
+        lines[0].ends_with(" GET /newUser 200 " + lines[0].substr(lines[0].rfind(' ') + 1)));
+    EXPECT_NE(lines[1].find(" GET /level/get/12 404 "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find("?"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(" - - 400 "), std::string::npos) << lines[2];
 }
 
 TEST_F(ProtocolTest, MetricsCountRequestsErrorsLevelsAndPlayers) {
