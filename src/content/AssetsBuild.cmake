@@ -33,7 +33,11 @@ endforeach()
 # Tutorial picture sequences: one scene description per atlas, animated by our own tool with
 # the sprites of the art folder and a finger.
 file(GLOB tutorial_scenes CONFIGURE_DEPENDS ${assets_src}/tutorials/*.json)
-file(GLOB tutorial_sprites CONFIGURE_DEPENDS ${assets_src}/art/Themes1/*.svg ${assets_src}/art/UI/*.svg)
+set(tutorial_sprites "")
+foreach(sprite Themes1/VehicleBG Themes1/VehicleOverlay Themes1/PassengerBG
+               Themes1/PassengerOverlay001 Themes1/PassengerOverlay002 UI/Popup_button UI/icon_hint)
+  list(APPEND tutorial_sprites ${assets_src}/art/${sprite}.svg)
+endforeach()
 set(finger ${assets_src}/tutorials/finger.svg)
 foreach(scene IN LISTS tutorial_scenes)
   get_filename_component(atlas ${scene} NAME_WE)
