@@ -17,7 +17,8 @@ namespace assets {
 //   "squareColors": two board tints as [r, g, b, a] bytes; "levelColors": five alien colours;
 //   "actions": {"type": "press", "frame", "row", "col"}, {"type": "slide", "frame", "until",
 //   "move": "R1"}, {"type": "lift", "frame"}, {"type": "hint", "frame", "until", "move"} (the
-//   glowing path of a hint), {"type": "tap", "frame", "until"} (the hint button pressed).
+//   glowing path of a hint), {"type": "tap", "frame", "until"} (the hint button pressed);
+//   "hintButton": true draws the game's hint button beside the board.
 //   "theme": the art folder whose ship and alien SVGs are drawn, so the pictures match the game.
 class TutorialAnimator {
 public:
