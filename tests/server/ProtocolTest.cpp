@@ -280,8 +280,7 @@ TEST_F(ProtocolTest, LogsOneLinePerRequestWithoutTheQuery) {
     client->Raw("GARBAGE\r\n\r\n");
     std::lock_guard lock(logMutex);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(
-        lines[0].ends_with(" GET /newUser 200 " + lines[0].substr(lines[0].rfind(' ') + 1)));
+    EXPECT_NE(lines[0].find(" GET /newUser 200 "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(" GET /level/get/12 404 "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].find("?"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(" - - 400 "), std::string::npos) << lines[2];
