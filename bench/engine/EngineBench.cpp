@@ -70,7 +70,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
     AtlasManager::Reset();
     BitmapFont::Reset();
 }
-BENCHMARK(BM_HeadlessFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // From nothing to the first drawn frame: SDL, the off-screen renderer, sound, the stage, an
 // atlas and a few nodes.

@@ -1,0 +1,82 @@
+#include "engine/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+
+namespace engine {
+namespace {
+
+ApplicationSettings Headless() {
+    ApplicationSettings settings;
+    settings.headless = true;
+    settings.width = 180;
+    settings.height = 320;
+    settings.seed = 5;
+    return settings;
+}
+
+// Logs where in the frame each kind of callback runs.
+class FrameProbe : public Button {
+public:
+    explicit FrameProbe(std::vector<std::string>& log) : _log(log) { SetSize(100, 100); }
+    bool OnTouchBegan(const Touch& touch) override {
+        _log.push_back("touch");
+        return Button::OnTouchBegan(touch);
+    }
+
+private:
+    std::vector<std::string>& _log;
+};
+
+TEST(ApplicationTest, AFrameRunsInputUpdatesTweensHooksThenDraws) {
+    Application application(Headless());
+    EXPECT_EQ(Application::Current(), &application);
+    std::vector<std::string> log;
+    auto probe = std::make_shared<FrameProbe>(log);
+    application.GetStage().AddChild(probe);
+    Subscription update = probe->ScheduleUpdate([&](float) {
+        log.push_back(application.GetStage().WentDown(Key::Escape) ? "update escape" : "update");
+    });
+    probe->Wait(0, [&] { log.push_back("tween"); });
+    Subscription hook = application.AddFrameHook([&](float) { log.push_back("hook"); });
+    application.PostInput({InputEvent::Type::TouchDown, {0, 0}});
+    application.PostInput({InputEvent::Type::KeyDown, {}, Key::Escape});
+    application.RunFrame(Application::HEADLESS_FRAME_TIME);
+    EXPECT_EQ(log, (std::vector<std::string>{"touch", "update escape", "tween", "hook"}));
+    EXPECT_TRUE(probe->IsPressed());
+
+    log.clear();
+    application.RunFrame(Application::HEADLESS_FRAME_TIME);
+    EXPECT_EQ(log, (std::vector<std::string>{"update", "hook"}));  // keys last one frame
+    EXPECT_EQ(application.GetFrameCount(), 2u);
+    EXPECT_NEAR(application.GetTimeSinceStart(), 2.0 / 60, 1e-6);
+    EXPECT_FLOAT_EQ(application.GetFrameTime(), 1.0f / 60);
+}
+
+TEST(ApplicationTest, HeadlessRunsWithoutDisplayOrSoundAndOneAtATime) {
+    Application application(Headless());
+    EXPECT_TRUE(application.IsHeadless());
+    EXPECT_EQ(application.GetStage().GetPixelWidth(), 180);
+    EXPECT_TRUE(application.GetDevice().IsNetworkReachable());
+    EXPECT_THROW(Application{Headless()}, std::runtime_error);
+    int frames = 0;
+    application.Run([&] {
+        if (++frames == 3)
+            application.Quit();
+    });
+    EXPECT_EQ(application.GetFrameCount(), 2u);
+}
+
+TEST(ApplicationTest, OfflineDevicesReportNoNetwork) {
+    ApplicationSettings settings = Headless();
+    settings.offline = true;
+    Application application(settings);
+    EXPECT_FALSE(application.GetDevice().IsNetworkReachable());
+}
+
+}  // namespace
+}  // namespace engine
