@@ -39,6 +39,8 @@ std::shared_ptr<Level> ChallengeLevelOf(const std::filesystem::path& file) {
     text << in.rdbuf();
     auto level = std::make_shared<ChallengeLevel>();
     level->Deserialize(text.str());
+    // Opened by the developer, as if the player had unlocked it.
+    level->IsLocked = false;
     // The level is drawn in its own world's look.
     if (AssetsManager::GetWorld(level->WorldID)) {
         AssetsManager::SetCurrentWorld(level->WorldID);
