@@ -51,7 +51,7 @@ TEST(BuiltClipsTest, EverySoundExistsIsShortAndAudible) {
             Inspect(content_test::BuiltAssets() / "Sounds" / (std::string(name) + ".wav"));
         ASSERT_TRUE(clip.readable) << name;
         EXPECT_EQ(clip.sampleRate, 44100) << name;
-        EXPECT_LT(clip.seconds, 4.0) << name;
+        EXPECT_LT(clip.seconds, 8.0) << name;  // the wheel turns for 7 s
         EXPECT_GT(clip.peak, 0.1) << name << " is nearly silent";
         EXPECT_LT(clip.peak, 1.0) << name << " clips";
         // Clips fade in and out, so they start and stop without a click.
