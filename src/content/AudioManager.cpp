@@ -33,6 +33,10 @@ void AudioManager::PlaySoundEffect(const std::string& sound, float volume) {
         _player->PlayEffect(sound, volume);
 }
 
+bool AudioManager::PreloadSoundEffect(const std::string& sound) {
+    return _player && _player->PreloadEffect(sound);
+}
+
 void AudioManager::PlayErrorSound() {
     PlaySoundEffect("QuoxleErrorSound", 1.0f);
 }

@@ -20,6 +20,9 @@ public:
     static void SetMusicPitch(float pitch);
     // Plays once at volume (0 to 1) times the sound volume setting.
     static void PlaySoundEffect(const std::string& sound, float volume = 1.0f);
+    // Decodes an effect ahead of its first use ("Blackhole" and "Teleport" when a level of a
+    // world that has them starts); false when the clip does not exist.
+    static bool PreloadSoundEffect(const std::string& sound);
     static void PlayErrorSound();
     static void PlaySurpriseSound();
     static void StopSoundEffects();

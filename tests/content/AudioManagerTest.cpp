@@ -47,6 +47,12 @@ TEST_F(AudioManagerTest, VolumesComeFromTheSettings) {
     EXPECT_FLOAT_EQ(player.GetEffectsVolume(), 0.0f);
 }
 
+TEST_F(AudioManagerTest, WorldSoundsPreloadOnDemand) {
+    EXPECT_TRUE(AudioManager::PreloadSoundEffect("Blackhole"));
+    EXPECT_TRUE(AudioManager::PreloadSoundEffect("Teleport"));
+    EXPECT_FALSE(AudioManager::PreloadSoundEffect("NoSuchClip"));
+}
+
 TEST_F(AudioManagerTest, EffectsOverlapAndStopTogether) {
     AudioManager::PlaySoundEffect("Poc");
     AudioManager::PlaySurpriseSound();
