@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/AssetsManager.h"
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
 #include "userdata/AchievementsManager.h"
@@ -26,6 +27,9 @@ void GameManager::InitGame(GameHost& gamePage) {
     IsATutorialLevel = _levelType == LevelTypeEnum::Campaign && campaignLevel != nullptr &&
                        campaignLevel->IsTutorial;
     TutorialID = IsATutorialLevel ? campaignLevel->TutorialID : 0;
+    const Tutorial* tutorial = IsATutorialLevel ? AssetsManager::GetTutorial(TutorialID) : nullptr;
+    const std::vector<TutorialStep>* steps = tutorial != nullptr ? tutorial->GetSteps() : nullptr;
+    TutorialSteps = steps != nullptr ? std::optional(*steps) : std::nullopt;
 
     GameResult = LevelResult();
     GameEnded = false;

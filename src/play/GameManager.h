@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "content/TutorialStep.h"
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
@@ -53,8 +55,10 @@ public:
     static inline bool GameEnded = false;
     static inline bool HasAlreadyPlayedLevel = false;
     static inline bool IsATutorialLevel = false;
-    // The tutorial of the level when IsATutorialLevel, else 0.
+    // The tutorial of the level when IsATutorialLevel, else 0, and its steps in the current
+    // language (none when the catalogue has no such tutorial).
     static inline int TutorialID = 0;
+    static inline std::optional<std::vector<TutorialStep>> TutorialSteps;
 
     // The page and level of the current game; null before the first game.
     static GameHost* GetGamePage() { return _gamePage; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/AssetsManager.h"
 #include "play/PlayTestLevels.h"
 #include "userdata/UserDataFixture.h"
 
@@ -251,11 +252,16 @@ TEST_F(GameManagerTest, TutorialLevelsAreRecognised) {
     auto level = Worlds.CurrentWorld()->GetLevel(1);
     level->IsTutorial = true;
     level->TutorialID = 2;
+    AssetsManager::BuildTutorialsCollection();
     Play(level, LevelTypeEnum::Campaign, 0);
+    AssetsManager::Reset();
     EXPECT_TRUE(GameManager::IsATutorialLevel);
     EXPECT_EQ(GameManager::TutorialID, 2);
+    ASSERT_TRUE(GameManager::TutorialSteps.has_value());
+    EXPECT_FALSE(GameManager::TutorialSteps->empty());
     Play(Worlds.CurrentWorld()->GetLevel(2), LevelTypeEnum::Campaign, 0);
     EXPECT_FALSE(GameManager::IsATutorialLevel);
+    EXPECT_FALSE(GameManager::TutorialSteps.has_value());
 }
 
 }  // namespace
