@@ -84,6 +84,8 @@ TEST(SoundRecipeTest, NotesLoopsAndErrors) {
 
     nlohmann::json bad = {{"length", 0.1}, {"voices", {{{"wave", "buzz"}, {"duration", 0.1}}}}};
     EXPECT_THROW(assets::SoundRecipe::Render(bad, "bad"), std::runtime_error);
+    nlohmann::json misspelt = {{"length", 0.1}, {"voices", {{{"duration", 0.1}, {"relase", 0.2}}}}};
+    EXPECT_THROW(assets::SoundRecipe::Render(misspelt, "misspelt"), std::runtime_error);
 }
 
 }  // namespace

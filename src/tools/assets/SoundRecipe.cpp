@@ -1,5 +1,6 @@
 #include "tools/assets/SoundRecipe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -9,6 +10,23 @@
 namespace assets {
 
 namespace {
+
+// A misspelt key would silently change nothing: refuse it.
+void CheckKeys(const nlohmann::json& object, std::vector<std::string> known,
+               std::initializer_list<const char*> more, const std::string& what) {
+    if (!object.is_object())
+        throw std::runtime_error(what + " must be an object");
+    known.insert(known.end(), more.begin(), more.end());
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            throw std::runtime_error("unknown key \"" + key + "\" in " + what);
+        }
+    }
+}
+
+// The keys of the sound of a voice or an instrument.
+const std::vector<std::string> SOUND_KEYS = {"wave",    "gain",    "attack",  "decay",
+                                             "sustain", "release", "lowpass", "vibrato"};
 
 WaveformEnum ParseWave(const std::string& name) {
     if (name == "sine")
@@ -52,10 +70,13 @@ void ParseFrequency(const nlohmann::json& j, SynthVoice& v) {
 
 void AddTrack(Synthesizer& synth, const nlohmann::json& track, const nlohmann::json& instruments,
               double secondsPerBeat, double lengthBeats) {
+    CheckKeys(track, {}, {"instrument", "notes", "gain", "transpose", "repeat", "start"},
+              "a track");
     const std::string name = track.at("instrument");
     if (!instruments.contains(name))
         throw std::runtime_error("unknown instrument \"" + name + "\"");
     const nlohmann::json& instrument = instruments[name];
+    CheckKeys(instrument, SOUND_KEYS, {"legato", "bend", "pitch"}, "instrument " + name);
     SynthVoice sound = ParseSound(instrument, SynthVoice{});
     sound.gain *= track.value("gain", 1.0);
     const double held = instrument.value("legato", 0.9);
@@ -119,6 +140,10 @@ double SoundRecipe::NoteFrequency(const std::string& name) {
 
 std::vector<float> SoundRecipe::Render(const nlohmann::json& recipe, const std::string& what) {
     try {
+        CheckKeys(recipe, {},
+                  {"tempo", "bars", "length", "loop", "rms", "seed", "voices", "instruments",
+                   "tracks", "echo"},
+                  "the recipe");
         const double tempo = recipe.value("tempo", 120.0);
         const double secondsPerBeat = 60.0 / tempo;
         const bool loop = recipe.value("loop", false);
@@ -126,6 +151,7 @@ std::vector<float> SoundRecipe::Render(const nlohmann::json& recipe, const std::
                                                 : recipe.at("length").get<double>();
         Synthesizer synth(length, loop, recipe.value("seed", 1u));
         for (const auto& voice : recipe.value("voices", nlohmann::json::array())) {
+            CheckKeys(voice, SOUND_KEYS, {"start", "duration", "freq"}, "a voice");
             SynthVoice v = ParseSound(voice, SynthVoice{});
             v.start = voice.value("start", 0.0);
             v.duration = voice.at("duration");
