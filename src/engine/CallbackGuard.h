@@ -1,7 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <string>
 #include <utility>
 
 #include "engine/Log.h"
@@ -17,9 +16,9 @@ bool Guarded(F&& callback, Args&&... args) {
         std::forward<F>(callback)(std::forward<Args>(args)...);
         return true;
     } catch (const std::exception& e) {
-        Log::Error(std::string("Unhandled exception: ") + e.what());
+        Log::Exception(e.what());
     } catch (...) {
-        Log::Error("Unhandled exception of unknown type");
+        Log::Exception("unknown exception");
     }
     return false;
 }

@@ -18,7 +18,8 @@ void Log::Write(LogLevel level, std::string_view message) {
         sink(level, message);
         return;
     }
-    const char* prefix = level == LogLevel::Error     ? "error: "
+    const char* prefix = level == LogLevel::Exception ? "exception: "
+                         : level == LogLevel::Error   ? "error: "
                          : level == LogLevel::Warning ? "warning: "
                                                       : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/HeadlessScript.h"
@@ -39,6 +40,9 @@ void RouteEngineLog() {
                 break;
             case engine::LogLevel::Error:
                 DebugHelper::LogError(message);
+                break;
+            case engine::LogLevel::Exception:
+                DebugHelper::LogException(std::runtime_error(std::string(message)));
                 break;
         }
     });
