@@ -1,7 +1,10 @@
 #include "engine/Application.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,29 @@ TEST(ApplicationTest, OfflineDevicesReportNoNetwork) {
     settings.offline = true;
     Application application(settings);
     EXPECT_FALSE(application.GetDevice().IsNetworkReachable());
+}
+
+TEST(ApplicationTest, AWindowOpensAndDrawsOnSdlsDummyDisplay) {
+    // The dummy video driver stands in for a display, so the windowed path runs in CI too.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ApplicationSettings settings = Headless();
+    settings.headless = false;
+    Application application(settings);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(application.IsHeadless());
+    EXPECT_EQ(application.GetStage().GetPixelHeight(), 320);
+    application.SetClearColor(Color{1, 0, 0, 1});
+    application.RunFrame(0.02f);
+    std::filesystem::path picture = std::filesystem::temp_directory_path() / "window_frame.png";
+    ASSERT_TRUE(application.CaptureScreen(picture));
+    SDL_Surface* loaded = IMG_Load(picture.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    const Uint8* centre = static_cast<const Uint8*>(rgba->pixels) + 160 * rgba->pitch + 90 * 4;
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
 }
 
 }  // namespace
