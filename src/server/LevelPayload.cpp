@@ -1,15 +1,17 @@
 #include "server/LevelPayload.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace server {
 namespace {
 
+// A UTF-16 code unit as \uXXXX.
 void AppendEscapeUnit(std::string& out, unsigned unit) {
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\u%04x", unit);
-    out += escape;
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out.push_back(kHex[(unit >> shift) & 0xF]);
+    }
 }
 
 // A JSON string of valid UTF-8 (the store only holds texts that were checked on the way in).

@@ -215,9 +215,7 @@ std::vector<StoredLevel> PostgresLevelStore::ReadLevels(const Result& result) {
         level.improved = text(13) == "t";
         level.ratingCount = integer(15);
         level.ratingAverage =
-            level.ratingCount == 0
-                ? 0
-                : std::strtod(PQgetvalue(rows, row, 14), nullptr) / level.ratingCount;
+            level.ratingCount == 0 ? 0 : RealOf(PQgetvalue(rows, row, 14)) / level.ratingCount;
         level.downloads = integer(16);
         levels.push_back(std::move(level));
     }

@@ -53,7 +53,7 @@ TEST(ProtocolFieldsTest, SolutionsInTheMoveTextForm) {
 TEST(ProtocolFieldsTest, DisplayNames) {
     EXPECT_TRUE(IsValidDisplayName("User123", 100));
     EXPECT_TRUE(IsValidDisplayName("Zoé 😀", 100));
-    for (const std::string bad :
+    for (const std::string& bad :
          {std::string(), std::string(101, 'a'), std::string("a\nb"), std::string("\xff"),
           std::string("\xc0\xaf"), std::string("\xed\xa0\x80"), std::string("\xe2\x82")}) {
         EXPECT_FALSE(IsValidDisplayName(bad, 100)) << bad;

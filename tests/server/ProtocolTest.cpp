@@ -209,8 +209,8 @@ TEST_F(ProtocolTest, EveryMethodRefusesAnOldOrForeignClient) {
             EXPECT_EQ(reply.status, 200u) << path << suffix;
             EXPECT_EQ(scrambler.Unscramble(reply.body), "WRONG_CLIENT_VERSION") << path << suffix;
         }
-        for (const std::string& path : {"level", "level/rate", "level/solution"}) {
-            const HttpReply reply = client->Post("/" + path + suffix, {});
+        for (const char* path : {"level", "level/rate", "level/solution"}) {
+            const HttpReply reply = client->Post(std::string("/") + path + suffix, {});
             EXPECT_EQ(scrambler.Unscramble(reply.body), "WRONG_CLIENT_VERSION") << path << suffix;
         }
     }

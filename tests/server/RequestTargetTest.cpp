@@ -36,7 +36,7 @@ TEST(FormDataTest, DecodesFieldsAndRefusesAmbiguity) {
     for (int i = 0; i < 17; ++i) {
         many += "f" + std::to_string(i) + "=1&";
     }
-    for (const std::string bad :
+    for (const std::string& bad :
          {std::string("a=1&a=2"), std::string("a=%"), std::string("a=%0d%0a"), many}) {
         EXPECT_FALSE(FormData::Parse(bad)) << bad;
     }
