@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include "content/AssetsManager.h"
+#include "content/AudioManager.h"
 #include "engine/Device.h"
 #include "engine/Resources.h"
 #include "model/DebugHelper.h"
 #include "shell/DeveloperLevel.h"
 #include "shell/NavigationManager.h"
 #include "userdata/AchievementsManager.h"
+#include "userdata/SocialManager.h"
 #include "userdata/UserDataManager.h"
 
 GameMain::GameMain(engine::Application& application, ShellOptions options)
@@ -59,7 +61,7 @@ void GameMain::Start() {
     // last (the main menu uses the catalogue and audio).
     _networkManager->Init();
     AssetsManager::Init();
-    // The audio front's Init (it preloads the common effects) comes here when it lands.
+    AudioManager::Init(_application.GetAudio());
     UserDataServices services;
     services.Store = _store.get();
     services.Worlds = &_worldCatalogue;
@@ -67,7 +69,7 @@ void GameMain::Start() {
     services.Requests = _progressRequests.get();
     services.GameService = _gameService.get();
     UserDataManager::Init(std::move(services));
-    // The sharing manager's Init comes here when it lands.
+    SocialManager::Init(dataDir, &_worldCatalogue, _playerEnvironment.Platform());
     AchievementsManager::Init(_gameService.get(), _playerEnvironment.Platform());
     NavigationManager::Init(_networkManager.get(), _application.GetStagePtr());
     DeveloperLevel::Open(_options);
@@ -77,7 +79,7 @@ void GameMain::Shutdown() {
     if (!_started || _shutDown)
         return;
     _shutDown = true;
-    // The sharing manager's Exit comes first here when it lands.
+    SocialManager::Exit();
     UserDataManager::Exit();
     if (_networkManager)
         _networkManager->Exit();

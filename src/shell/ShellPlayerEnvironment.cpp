@@ -1,16 +1,11 @@
 #include "shell/ShellPlayerEnvironment.h"
 
+#include "content/AudioManager.h"
 #include "content/LocalisationHelper.h"
-#include "engine/Application.h"
 #include "engine/Device.h"
-#include "model/Config.h"
 
 void ShellPlayerEnvironment::UpdateVolumes() {
-    // The audio front (its UpdateVolumes) takes this over when it lands.
-    if (auto* application = engine::Application::Current()) {
-        application->GetAudio().SetMusicVolume(Config::MusicVolume);
-        application->GetAudio().SetEffectsVolume(Config::SoundVolume);
-    }
+    AudioManager::UpdateVolumes();
 }
 
 void ShellPlayerEnvironment::SetCurrentLanguage(const std::string& language) {
