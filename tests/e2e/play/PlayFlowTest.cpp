@@ -10,6 +10,9 @@
 #include <string>
 
 #include "engine/PreferenceStore.h"
+#include "model/DateTime.h"
+#include "network/EmbeddedLevelService.h"
+#include "server/LevelStoreFactory.h"
 
 namespace {
 
@@ -50,12 +53,21 @@ protected:
 
     // Plays the script on a campaign level with the run's data folder; returns what the game wrote.
     std::string Play(const std::string& level, const std::string& script) {
+        return Run("--offline --level " + level, script);
+    }
+
+    // Plays the script on a challenge level's file, with the game's own level service.
+    std::string PlayOnline(const fs::path& challengeFile, const std::string& script) {
+        return Run("--challenge '" + challengeFile.string() + "'", script);
+    }
+
+    std::string Run(const std::string& options, const std::string& script) {
         const fs::path file = folder / "script.txt";
         std::ofstream(file) << script;
         const std::string command = "cd '" + folder.string() + "' && '" + QUOXLE_EXECUTABLE +
-                                    "' --headless --offline --seed 3 --data-dir '" +
-                                    (folder / "data").string() + "' --level " + level +
-                                    " --script '" + file.string() + "' 2>&1";
+                                    "' --headless --seed 3 --data-dir '" +
+                                    (folder / "data").string() + "' " + options + " --script '" +
+                                    file.string() + "' 2>&1";
         std::string output;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) {
@@ -168,6 +180,62 @@ TEST_F(PlayFlowTest, AHintAfterThreeMovesReplaysTheFirstMoveAndARestartShowsItsA
     EXPECT_GT(Brightness("start.png", 210, -175), plain + 60) << "no arrow on " << arrowSquare;
     EXPECT_GT(Brightness("restarted.png", 210, -175), plain + 60) << "no arrow after the restart";
     EXPECT_NE(Stored("PlayerProgress").find("\"HP\":59"), std::string::npos);
+}
+
+TEST_F(PlayFlowTest, AChallengeBeatenWithFewerMovesIsImprovedRewardedOnceAndRatedOnce) {
+    const std::string creator = "100000000000000001";
+    const std::string player = "200000000000000001";
+    const std::string date = DateTime::Now().ToIso8601();
+    fs::create_directories(folder / "data");
+    {
+        auto store =
+            engine::PreferenceStore::OpenFile(folder / "data" / engine::PreferenceStore::FILE_NAME);
+        store->SetString("PlayerId", player);
+        store->SetString("PlayerDisplayName", "Tester");
+        store->Flush();
+    }
+    int number = 0;
+    {
+        auto levels = server::OpenLevelStore(
+            "sqlite:" + (folder / "data" / EmbeddedLevelService::DATABASE_FILE_NAME).string());
+        levels->CreatePlayer(creator, date);
+        levels->CreatePlayer(player, date);
+        // World 2's first board with a 4-move solution; 2 moves win it.
+        number = levels->InsertLevel(
+            {2, 3, 3, ".1. .0...", ".1....0..", "L2R2L2D2", 4, creator, "Creator", date});
+    }
+    const fs::path file = folder / "challenge.json";
+    std::ofstream(file)
+        << "{\"N\":" << number
+        << ",\"WI\":2,\"NR\":3,\"NC\":3,\"GM\":\".1. .0...\",\"SM\":\".1....0..\",\"S\":"
+           "\"L2R2L2D2\",\"CI\":\""
+        << creator << "\",\"CN\":\"Creator\",\"CD\":\"" << date << "\",\"RA\":0,\"RN\":0}";
+    // The top row left, then the third column down; the hint reward, then the rating at 2.5.
+    const std::string win =
+        std::string(PAGE_READY) + Slide(2, 0, 'L') + Slide(2, 2, 'D') + "wait 4\n";
+    const std::string log =
+        PlayOnline(file, win + "screenshot improved.png\ntap " + HINT_REWARD +
+                             "\nwait 1\nscreenshot rating.png\ntap 0 -480\nwait 2\n");
+    EXPECT_NE(Stored("PlayerProgress").find("\"HP\":61"), std::string::npos)
+        << Stored("PlayerProgress") << log;
+    {
+        auto levels = server::OpenLevelStore(
+            "sqlite:" + (folder / "data" / EmbeddedLevelService::DATABASE_FILE_NAME).string());
+        const auto level = levels->FindLevel(number);
+        ASSERT_TRUE(level.has_value());
+        EXPECT_EQ(level->solution, "L2D2");
+        EXPECT_EQ(level->solutionUserName.value_or(""), "Tester");
+        EXPECT_EQ(level->ratingCount, 1);
+        EXPECT_DOUBLE_EQ(level->ratingAverage, 2.5);
+    }
+
+    // Won again: no second reward, no second rating.
+    PlayOnline(file, win + "tap " + HINT_REWARD + "\nwait 1\ntap 0 -480\nwait 2\n");
+    EXPECT_NE(Stored("PlayerProgress").find("\"HP\":61"), std::string::npos)
+        << Stored("PlayerProgress");
+    auto levels = server::OpenLevelStore(
+        "sqlite:" + (folder / "data" / EmbeddedLevelService::DATABASE_FILE_NAME).string());
+    EXPECT_EQ(levels->FindLevel(number)->ratingCount, 1);
 }
 
 }  // namespace
