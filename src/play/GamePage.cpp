@@ -380,9 +380,11 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
     const bool isNextLevelButtonAvailable =
         LevelType == LevelTypeEnum::Challenge || (nextLevel && !IsTutorialLevel(1));
     _isPopupDisplayed = true;
+    // The editor's test step shows the publishing form; play mode never does.
+    const bool isPublishingANewLevel = false;
     auto summary = std::make_shared<LevelResultSummaryView>(
         Level, GameManager::GameResult, isNextLevelButtonAvailable,
-        _mode == GamePageModeEnum::Editor, IsInTestLevelStep());
+        _mode == GamePageModeEnum::Editor, isPublishingANewLevel);
     _openPopup = summary;
     OpenPopup(summary, [this, nextLevel](const std::string& code) {
         _isPopupDisplayed = false;

@@ -151,7 +151,6 @@ private:
     void AfterSlide(const Move& move);
     std::shared_ptr<CampaignLevel> NextCampaignLevel() const;
     bool IsTutorialLevel(int tutorialID) const;
-    bool IsInTestLevelStep() const { return false; }
     void FadeButton(UIRoundButton& button, bool active);
     void ShakeNode(engine::Node& node, float degrees);
     void SetScoreBoxIcon(const std::string& elementName);

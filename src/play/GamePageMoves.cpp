@@ -295,18 +295,42 @@ std::shared_ptr<engine::Node> GamePage::BuildHighlight(
     const std::vector<std::pair<int, int>>& chainB) {
     auto holder = std::make_shared<engine::Node>();
     for (const auto* chain : {&chainA, &chainB}) {
-        for (size_t place = 0; place < chain->size(); ++place) {
-            const auto [squareRow, squareCol] = (*chain)[place];
+        // One chain per direction away from the finger, played forward then backward for ever:
+        // each square lights up after the one before it, with a growing pause, then they fade
+        // back in the reverse order.
+        auto chainNode = std::make_shared<engine::Node>();
+        holder->AddChild(chainNode);
+        std::vector<engine::Sprite*> sprites;
+        for (const auto& [squareRow, squareCol] : *chain) {
             auto sprite = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
             sprite->SetSize(BoardView->ColSize, BoardView->RowSize);
             sprite->SetPosition(BoardView->Geometry().CellCentre(squareRow, squareCol));
             sprite->SetAlpha(HIGHLIGHT_ALPHA);
-            holder->AddChild(sprite);
-            // Each square lights up after the one before it, away from the finger, and back.
-            sprite->RunTween(Tween::To(TweenProperty::Alpha, HIGHLIGHT_PEAK_ALPHA, HIGHLIGHT_STEP)
-                                 .Delay(HIGHLIGHT_DELAY_PER_SQUARE * static_cast<float>(place))
-                                 .Repeat(Tween::Forever, engine::LoopMode::Yoyo));
+            sprites.push_back(sprite.get());
+            chainNode->AddChild(sprite);
         }
+        Tween chainTween = Tween::Wait(0);
+        for (size_t place = 0; place < sprites.size(); ++place) {
+            engine::Sprite* sprite = sprites[place];
+            chainTween.ThenWait(HIGHLIGHT_DELAY_PER_SQUARE * static_cast<float>(place))
+                .ThenCall([sprite] {
+                    sprite->RunTween(
+                        Tween::To(TweenProperty::Alpha, HIGHLIGHT_PEAK_ALPHA, HIGHLIGHT_STEP));
+                })
+                .ThenWait(HIGHLIGHT_STEP);
+        }
+        for (size_t place = sprites.size(); place-- > 0;) {
+            engine::Sprite* sprite = sprites[place];
+            chainTween
+                .ThenCall([sprite] {
+                    sprite->RunTween(
+                        Tween::To(TweenProperty::Alpha, HIGHLIGHT_ALPHA, HIGHLIGHT_STEP));
+                })
+                .ThenWait(HIGHLIGHT_STEP)
+                .ThenWait(HIGHLIGHT_DELAY_PER_SQUARE * static_cast<float>(place));
+        }
+        // The sprites are children of the node that runs the chain: they live as long as it runs.
+        chainNode->RunTween(std::move(chainTween.Repeat(Tween::Forever)));
     }
     return holder;
 }
