@@ -2,6 +2,7 @@
 
 #include "content/AssetsManager.h"
 #include "engine/NineSliceSprite.h"
+#include "ui/UIRoundButton.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ BoardView::BoardView(const Board& board, bool allowDimensionsChange)
 void BoardView::BuildView() {
     RemoveAllChildren();
     BoardSquareViews.clear();
+    _sizeButtonSubscriptions.clear();
     _geometry = _allowDimensionsChange ? BoardGeometry::Resizable(NbRows, NbCols)
                                        : BoardGeometry::Fixed(NbRows, NbCols, CurrentWorldID());
     RowSize = _geometry.RowSize;
@@ -50,7 +52,14 @@ void BoardView::BuildView() {
             AddChild(square);
         }
     }
-    if (!_allowDimensionsChange) {
+    if (_allowDimensionsChange) {
+        AddSizeButton("icon_plus", StartX + ColSize * static_cast<float>(NbCols), StartY,
+                      &BoardView::AddCol);
+        AddSizeButton("icon_minus", StartX - ColSize, StartY, &BoardView::RemoveCol);
+        AddSizeButton("icon_plus", StartX, StartY + RowSize * static_cast<float>(NbRows),
+                      &BoardView::AddRow);
+        AddSizeButton("icon_minus", StartX, StartY - RowSize, &BoardView::RemoveRow);
+    } else {
         auto frame = std::make_shared<engine::NineSliceSprite>(
             "nine_patch_ombre",
             engine::Insets{FRAME_BORDER, FRAME_BORDER, FRAME_BORDER, FRAME_BORDER},
@@ -60,6 +69,18 @@ void BoardView::BuildView() {
         frame->RunTween(engine::Tween::To(engine::TweenProperty::Alpha, 1, 0.2f).Delay(0.2f));
         AddChild(frame, -1);
     }
+}
+
+void BoardView::AddSizeButton(const std::string& icon, float x, float y,
+                              void (BoardView::*change)()) {
+    auto button = std::make_shared<UIRoundButton>(icon, "Poc");
+    button->SetScale(0.7f);
+    button->SetPosition(x, y);
+    AddChild(button);
+    // A change rebuilds the view, which removes this button while its signal runs: the change
+    // is made once the signal is over.
+    _sizeButtonSubscriptions.push_back(button->Button->ReleaseEvent.Subscribe(
+        [this, change](engine::Button&) { Wait(0, [this, change] { (this->*change)(); }); }));
 }
 
 engine::Rect BoardView::SquareBounds(const BoardSquareView& square) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Event.h"
@@ -45,7 +46,10 @@ protected:
 
 private:
     void ChangeDimensions(int nbRows, int nbCols);
+    // The resizable form's round buttons beside the board.
+    void AddSizeButton(const std::string& icon, float x, float y, void (BoardView::*change)());
 
     bool _allowDimensionsChange;
     BoardGeometry _geometry;
+    std::vector<engine::Subscription> _sizeButtonSubscriptions;
 };

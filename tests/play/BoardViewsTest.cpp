@@ -9,6 +9,7 @@
 #include "play/BoardView.h"
 #include "play/PassengerMatrixView.h"
 #include "play/VehicleMatrixView.h"
+#include "ui/UIRoundButton.h"
 
 namespace {
 
@@ -143,6 +144,19 @@ TEST_F(BoardViewsTest, TheResizableBoardStaysWithinItsLimits) {
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(board.BoardSquareViews.size(), 24u);
     EXPECT_FLOAT_EQ(board.ColSize, 90);
+    // Beside the board: a column to add on the right and one to remove on the left, a row to add
+    // above and one to remove below.
+    std::vector<engine::Vec2> buttons;
+    for (const auto& child : board.GetChildren()) {
+        if (std::dynamic_pointer_cast<UIRoundButton>(child)) {
+            buttons.push_back(child->GetPosition());
+        }
+    }
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_EQ(buttons[0], (engine::Vec2{-405 + 90 * 6, -585}));
+    EXPECT_EQ(buttons[1], (engine::Vec2{-495, -585}));
+    EXPECT_EQ(buttons[2], (engine::Vec2{-405, -585 + 90 * 4}));
+    EXPECT_EQ(buttons[3], (engine::Vec2{-405, -675}));
 }
 
 }  // namespace
