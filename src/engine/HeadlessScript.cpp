@@ -40,7 +40,7 @@ HeadlessScript HeadlessScript::Parse(const std::string& text) {
         auto fail = [&](const std::string& why) {
             throw std::runtime_error("script line " + std::to_string(number) + ": " + why);
         };
-        auto number_ = [&](const char* what) {
+        auto readNumber = [&](const char* what) {
             float value;
             if (!(words >> value) || !std::isfinite(value))
                 fail(std::string("expected ") + what);
@@ -49,12 +49,12 @@ HeadlessScript HeadlessScript::Parse(const std::string& text) {
         Command command;
         command.line = number;
         if (name == "wait") {
-            float seconds = number_("a number of seconds");
+            float seconds = readNumber("a number of seconds");
             if (seconds < 0)
                 fail("a wait cannot be negative");
             command.frames = FramesFor(seconds);
         } else if (name == "frames") {
-            float frames = number_("a number of frames");
+            float frames = readNumber("a number of frames");
             if (frames < 0 || frames != std::floor(frames))
                 fail("frames must be a whole number");
             command.frames = static_cast<int>(frames);
@@ -62,8 +62,8 @@ HeadlessScript HeadlessScript::Parse(const std::string& text) {
             command.type = name == "move" ? Command::Type::Move
                            : name == "up" ? Command::Type::Up
                                           : Command::Type::Down;
-            command.position.x = number_("X");
-            command.position.y = number_("Y");
+            command.position.x = readNumber("X");
+            command.position.y = readNumber("Y");
             if (name == "tap") {
                 script._commands.push_back(command);
                 Command wait{Command::Type::Frames, 1};
@@ -72,9 +72,9 @@ HeadlessScript HeadlessScript::Parse(const std::string& text) {
                 command.type = Command::Type::Up;
             }
         } else if (name == "drag") {
-            Vec2 from{number_("X0"), number_("Y0")};
-            Vec2 to{number_("X1"), number_("Y1")};
-            float seconds = number_("a number of seconds");
+            Vec2 from{readNumber("X0"), readNumber("Y0")};
+            Vec2 to{readNumber("X1"), readNumber("Y1")};
+            float seconds = readNumber("a number of seconds");
             if (seconds < 0)
                 fail("a drag cannot last a negative time");
             int steps = std::max(1, FramesFor(seconds));

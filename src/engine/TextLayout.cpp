@@ -116,8 +116,9 @@ TextLayout TextLayout::Build(const BitmapFont& font, const std::vector<TextRun>&
                 word.push_back(item);
             }
         }
-        flushWord();
     }
+    // A word may run across styles: it is placed whole once a space or the end closes it.
+    flushWord();
     // Trailing spaces take no room; an empty last line still has its height.
     if (lines.back().items.empty() && lines.back().height == 0 && !runs.empty()) {
         fitLine(lines.back(), static_cast<int>(runs.size()) - 1);

@@ -84,6 +84,16 @@ TEST_F(TextTest, MarkupStylesNestAndUnknownOrBrokenTagsDegradeToText) {
     EXPECT_FLOAT_EQ(m.runs[4].scale, 1.0f);
 }
 
+TEST_F(TextTest, AWordRunningAcrossStylesWrapsWhole) {
+    // "ab" + "cd" is one 40-wide word: it moves to the next line as a whole.
+    RichTextMarkup m = RichTextMarkup::Parse("aaa ab<style text-color='#FF0000'>cd</style>");
+    TextLayout layout = TextLayout::Build(*font, m.runs, 60, TextAlignment::Left);
+    EXPECT_EQ(layout.GetLineCount(), 2);
+    ASSERT_EQ(layout.GetGlyphs().size(), 7u);
+    EXPECT_FLOAT_EQ(layout.GetGlyphs()[3].box.x, 1);
+    EXPECT_FLOAT_EQ(layout.GetGlyphs()[5].box.x, 21);
+}
+
 TEST_F(TextTest, LinesWithSeveralScalesShareTheirBaseline) {
     RichTextMarkup m = RichTextMarkup::Parse("A<style text-scale='2'>A</style>");
     TextLayout layout = TextLayout::Build(*font, m.runs, 0, TextAlignment::Left);
