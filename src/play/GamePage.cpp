@@ -398,6 +398,10 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
             DebugHelper::LogError("unkown return code : " + code);
         }
     });
+    // The hints tutorial ends with its lesson on the rewards a medal brings.
+    if (IsTutorialLevel(2) && GameManager::GameResult.HasChangedLevelState) {
+        summary->DisplayRewardsTutorial();
+    }
 }
 
 void GamePage::DoWinAnimation() {

@@ -3,6 +3,8 @@
 #include "content/AssetsManager.h"
 #include "content/AudioManager.h"
 #include "content/LocalisationHelper.h"
+#include "engine/AtlasManager.h"
+#include "engine/Stage.h"
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "play/GameManager.h"
@@ -373,4 +375,61 @@ void LevelResultSummaryView::DoAppearEffect(engine::Node& target, float delay) {
         Tween::To(TweenProperty::Scale, 1, 0.3f, engine::Easing::ElasticOut).Delay(delay));
     target.RunTween(
         Tween::To(TweenProperty::Alpha, 1, 0.3f, engine::Easing::ElasticOut).Delay(delay));
+}
+
+void LevelResultSummaryView::DisplayRewardsTutorial() {
+    if (!_shadowContainer) {
+        _shadowContainer = std::make_shared<engine::Node>();
+    }
+    _shadowContainer->RemoveAllChildren();
+    AddChild(_shadowContainer);
+    const engine::Stage* stage = GetStage();
+    const engine::Vec2 screen =
+        stage != nullptr ? stage->GetVisibleSize() : engine::Vec2{720, 1280};
+    // Two black curtains part to leave the band of the reward buttons clear.
+    for (const auto& [anchorY, edgeY] : {std::pair{1.0f, -540.0f}, std::pair{0.0f, -360.0f}}) {
+        auto curtain = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
+        curtain->SetColor({0, 0, 0, 1});
+        curtain->SetAlpha(SHADOW_ALPHA);
+        curtain->SetSize(screen.x, screen.y);
+        curtain->SetAnchor(0.5f, anchorY);
+        curtain->SetY(-450);
+        curtain->RunTween(
+            Tween::To(TweenProperty::Y, edgeY, 1, engine::Easing::ElasticOut).Delay(1));
+        _shadowContainer->AddChild(curtain);
+    }
+    auto title = AddLabel(*_shadowContainer, "tut_choose_reward", "", 0, 20, 0);
+    title->SetAlpha(0);
+    title->RunTween(
+        Tween::To(TweenProperty::Scale, 1, 0.5f, engine::Easing::ElasticOut).Delay(0.5f));
+    title->RunTween(
+        Tween::To(TweenProperty::Alpha, 1, 0.5f, engine::Easing::ElasticOut).Delay(0.5f));
+    struct Arrow {
+        float x, y, scale, delay;
+    };
+    for (const Arrow& arrow :
+         {Arrow{-180, -200, 1, 0}, Arrow{0, -240, 0.75f, 0.1f}, Arrow{180, -280, 0.5f, 0.2f}}) {
+        auto sprite = std::make_shared<engine::Sprite>("tut_arrow");
+        sprite->SetRotation(90);
+        sprite->SetScale(arrow.scale);
+        sprite->SetPosition(arrow.x, arrow.y);
+        sprite->RunTween(Tween::To(TweenProperty::Y, arrow.y - 20, 0.3f)
+                             .Delay(arrow.delay)
+                             .Repeat(Tween::Forever, engine::LoopMode::Yoyo));
+        _shadowContainer->AddChild(sprite);
+    }
+    struct Caption {
+        const char* key;
+        float x, y, anchorX;
+    };
+    for (const Caption& caption : {Caption{"tut_play_challenges_button", -250, -80, 0},
+                                   Caption{"tut_create_challenges_button", 60, -155, 0.5f},
+                                   Caption{"tut_hints_button", 250, -230, 1}}) {
+        AddLabel(*_shadowContainer, caption.key, "", caption.x, caption.y, 0.6f)
+            ->SetAnchor(caption.anchorX, 0.5f);
+    }
+    _shadowContainer->BringToFront();
+    _shadowContainer->SetAlpha(0);
+    _shadowContainer->RunTween(
+        Tween::To(TweenProperty::Alpha, 1, SHADOW_FADE_DURATION).Delay(1.8f));
 }

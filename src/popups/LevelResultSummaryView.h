@@ -23,6 +23,8 @@ public:
     static constexpr const char* PUBLISH_LEVEL_RETURN_CODE = "PublishLevel";
     static constexpr float BUTTONS_Y = -447;
     static constexpr float BUTTON_SPACING = 184;
+    static constexpr float SHADOW_ALPHA = 0.7f;
+    static constexpr float SHADOW_FADE_DURATION = 0.5f;
 
     // Without a result (the editor's publish button during a test) only the publishing form shows.
     LevelResultSummaryView(std::shared_ptr<Level> level, std::optional<LevelResult> result,
@@ -43,6 +45,12 @@ public:
     void DisplayNavigation();
     void DisplayPublishingNavigation();
     void DoAppearEffect(engine::Node& target, float delay);
+    // The hints tutorial's lesson on rewards: a shade around the reward buttons and what each
+    // one gives.
+    void DisplayRewardsTutorial();
+    bool IsShowingRewardsTutorial() const {
+        return _shadowContainer && _shadowContainer->GetParent() != nullptr;
+    }
 
     const std::shared_ptr<RewardSelectView>& GetRewardSelectView() const {
         return _rewardSelectView;

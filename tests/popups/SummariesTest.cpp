@@ -89,6 +89,20 @@ TEST_F(SummariesTest, AFirstMedalOffersTheRewardOnceAndAReplayAtMedalOffersNoneN
     EXPECT_NE(second->FindButton("icon_list"), nullptr);
 }
 
+TEST_F(SummariesTest, TheRewardsLessonShadesAroundTheChoiceUntilARewardIsChosen) {
+    auto level = CampaignLevelTwo();
+    EndGame(level, 2);
+    auto view = ShowResult(level);
+    view->DisplayRewardsTutorial();
+    EXPECT_TRUE(view->IsShowingRewardsTutorial());
+    EXPECT_EQ(view->GetChildren().back()->GetAlpha(), 0);  // on top, fading in
+    Run(2.5f);
+    EXPECT_FLOAT_EQ(view->GetChildren().back()->GetAlpha(), 1);
+    view->HandleRewardSelected({GameReward(RewardTypeEnum::LandingPermitPoint, 1)});
+    EXPECT_FALSE(view->IsShowingRewardsTutorial());
+    EXPECT_NE(view->FindButton("icon_list"), nullptr);
+}
+
 TEST_F(SummariesTest, ANewBestScoreIsStampedOnlyOnALevelPlayedBeforeAndTheShakeEndsInPlace) {
     auto level = CampaignLevelTwo();
     EndGame(level, 4);
