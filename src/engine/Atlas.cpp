@@ -31,7 +31,12 @@ Atlas::Atlas(std::string name, std::shared_ptr<Texture> texture, float scale,
     : _name(std::move(name)),
       _texture(std::move(texture)),
       _scale(scale > 0 ? scale : 1.0f),
-      _elements(std::move(elements)) {}
+      _elements(std::move(elements)) {
+    if (!_texture)
+        return;
+    for (auto& [name, element] : _elements)
+        element.opaque = _texture->IsOpaque(element.frame);
+}
 
 std::map<std::string, AtlasElement> Atlas::ParseElements(const std::string& json, float& scale,
                                                          std::string& image) {

@@ -17,6 +17,8 @@ struct AtlasElement {
     Rect frame;
     Vec2 offset;
     Vec2 size;
+    // Every pixel of the frame is fully opaque (set by the atlas from its picture).
+    bool opaque = false;
 };
 
 // A texture atlas: one image and its named elements, read from the descriptor

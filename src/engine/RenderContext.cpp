@@ -36,7 +36,7 @@ void RenderContext::Clear(const Color& color) {
 }
 
 bool RenderContext::CopyRectangle(SDL_Texture* texture, const Rect& source, const Vec2 corners[4],
-                                  const SDL_Color& color, BlendMode blend) {
+                                  const SDL_Color& color, SDL_BlendMode blend) {
     // An upright quad is a scaled copy of a rectangle: the software renderer copies those far
     // faster than it fills triangles.
     const Vec2 across = corners[1] - corners[0];
@@ -63,13 +63,13 @@ bool RenderContext::CopyRectangle(SDL_Texture* texture, const Rect& source, cons
     const SDL_FRect dst{left, top, right - left, bottom - top};
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_SetTextureBlendMode(texture, SDL_BlendModeOf(blend));
+    SDL_SetTextureBlendMode(texture, blend);
     SDL_RenderCopyF(_renderer, texture, &src, &dst);
     return true;
 }
 
 void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 corners[4],
-                             const Color& color, BlendMode blend) {
+                             const Color& color, BlendMode blend, bool opaqueSource) {
     if (color.a <= 0.0f)
         return;
     SDL_Texture* sdlTexture = texture.Get(_renderer);
@@ -78,7 +78,12 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
     const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     if (_copyRectangles) {
         Flush();
-        if (CopyRectangle(sdlTexture, source, corners, c, blend)) {
+        // An opaque picture drawn opaque needs no blending, which the software renderer
+        // does slowly.
+        SDL_BlendMode mode = opaqueSource && c.a == 255 && blend == BlendMode::Normal
+                                 ? SDL_BLENDMODE_NONE
+                                 : SDL_BlendModeOf(blend);
+        if (CopyRectangle(sdlTexture, source, corners, c, mode)) {
             ++_quads;
             ++_batches;
             return;

@@ -27,8 +27,9 @@ public:
     void Clear(const Color& color);
     // A quad of texture pixels source (top-left origin) drawn with its corners at the given
     // pixel positions (top-left, top-right, bottom-right, bottom-left), modulated by colour.
+    // opaqueSource tells that every source pixel is fully opaque, which spares blending.
     void DrawQuad(Texture& texture, const Rect& source, const Vec2 corners[4], const Color& color,
-                  BlendMode blend);
+                  BlendMode blend, bool opaqueSource = false);
     void Flush();
     // Drops the batch buffers, giving their memory back.
     void ClearBatches();
@@ -39,7 +40,7 @@ public:
 
 private:
     bool CopyRectangle(SDL_Texture* texture, const Rect& source, const Vec2 corners[4],
-                       const SDL_Color& color, BlendMode blend);
+                       const SDL_Color& color, SDL_BlendMode blend);
 
     SDL_Renderer* _renderer;
     bool _copyRectangles = false;

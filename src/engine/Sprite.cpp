@@ -92,7 +92,7 @@ void Sprite::Draw(RenderContext& context, const Transform2D& pixelTransform, flo
             Rect source{e.frame.x + u0 - e.offset.x, e.frame.y + v0 - e.offset.y, u1 - u0, v1 - v0};
             Vec2 corners[4] = {pixelTransform.Apply({x0, y0}), pixelTransform.Apply({x1, y0}),
                                pixelTransform.Apply({x1, y1}), pixelTransform.Apply({x0, y1})};
-            context.DrawQuad(texture, source, corners, color, _blend);
+            context.DrawQuad(texture, source, corners, color, _blend, e.opaque);
         }
     }
 }

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -13,9 +16,46 @@ std::set<Texture*>& Texture::Live() {
     return *live;
 }
 
+namespace {
+SDL_Surface* AsRgba(SDL_Surface* surface) {
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32)
+        return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!converted)
+        return surface;
+    SDL_FreeSurface(surface);
+    return converted;
+}
+}  // namespace
+
 Texture::Texture(SDL_Surface* surface)
-    : _surface(surface), _width(surface ? surface->w : 0), _height(surface ? surface->h : 0) {
+    : _surface(AsRgba(surface)),
+      _width(_surface ? _surface->w : 0),
+      _height(_surface ? _surface->h : 0) {
     Live().insert(this);
+}
+
+bool Texture::IsOpaque(const Rect& area) const {
+    if (!_surface || _surface->format->format != SDL_PIXELFORMAT_RGBA32)
+        return false;
+    int x0 = std::max(0, static_cast<int>(area.x)), y0 = std::max(0, static_cast<int>(area.y));
+    int x1 = std::min(_width, static_cast<int>(std::ceil(area.x + area.width)));
+    int y1 = std::min(_height, static_cast<int>(std::ceil(area.y + area.height)));
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    SDL_LockSurface(_surface);
+    bool opaque = true;
+    for (int y = y0; y < y1 && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
+        for (int x = x0; x < x1; ++x) {
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(_surface);
+    return opaque;
 }
 
 void Texture::ForgetRenderer(SDL_Renderer* renderer) {

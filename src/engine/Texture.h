@@ -4,6 +4,8 @@
 #include <memory>
 #include <set>
 
+#include "engine/Geometry.h"
+
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -14,7 +16,7 @@ namespace engine {
 // can be loaded before (and without) any renderer.
 class Texture {
 public:
-    // Takes ownership of the surface.
+    // Takes ownership of the surface (kept as RGBA bytes).
     explicit Texture(SDL_Surface* surface);
     ~Texture();
     Texture(const Texture&) = delete;
@@ -24,6 +26,9 @@ public:
     static std::shared_ptr<Texture> FromFile(const std::filesystem::path& file);
     // A small opaque white picture.
     static std::shared_ptr<Texture> PlainWhite();
+
+    // True when every pixel of the area (pixels, top-left origin) is fully opaque.
+    bool IsOpaque(const Rect& area) const;
 
     int GetWidth() const { return _width; }
     int GetHeight() const { return _height; }

@@ -150,3 +150,20 @@ TEST(ParticleEffectTest, ReadsItsParametersAndRefusesBadOnes) {
 
 }  // namespace
 }  // namespace engine
+
+#include "TestAssets.h"
+
+namespace engine {
+namespace {
+
+TEST(AtlasTest, ElementsKnowWhetherTheirPicturesAreOpaque) {
+    auto atlas = test::MakeTestAtlas();
+    EXPECT_TRUE(atlas->FindElement("panel")->opaque);
+    EXPECT_TRUE(atlas->FindElement("bar")->opaque);  // its trimmed frame is solid
+    EXPECT_FALSE(atlas->FindElement("disc")->opaque);
+    EXPECT_FALSE(atlas->FindElement("arrow")->opaque);
+    EXPECT_TRUE(AtlasManager::FindElement(AtlasManager::PLAIN_WHITE).element->opaque);
+}
+
+}  // namespace
+}  // namespace engine
