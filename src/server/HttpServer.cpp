@@ -10,6 +10,12 @@ namespace server {
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
+namespace {
+
+constexpr std::chrono::milliseconds kAcceptPause{100};
+
+}  // namespace
+
 HttpServer::HttpServer(ServiceContext& context) : _context(context) {
     const ServerSettings& settings = context.settings;
     const unsigned count = settings.threads != 0
@@ -22,6 +28,7 @@ HttpServer::HttpServer(ServiceContext& context) : _context(context) {
     const tcp::endpoint endpoint(net::ip::make_address(settings.listenAddress),
                                  settings.listenPort);
     _acceptor = std::make_unique<tcp::acceptor>(_workers.front()->IoContext());
+    _acceptPause = std::make_unique<net::steady_timer>(_workers.front()->IoContext());
     _acceptor->open(endpoint.protocol());
     _acceptor->set_option(net::socket_base::reuse_address(true));
     _acceptor->bind(endpoint);
@@ -54,13 +61,21 @@ void HttpServer::Accept() {
             if (error == net::error::operation_aborted || !_acceptor->is_open()) {
                 return;
             }
-            if (!error) {
-                socket.set_option(tcp::no_delay(true), error);
-                net::post(worker.IoContext(), [&worker, socket = std::move(socket)]() mutable {
-                    std::make_shared<HttpSession>(std::move(socket), worker)->Start();
+            if (error) {
+                // Out of file descriptors or the like: pause rather than spin, then go on.
+                _context.log.Error("accept: " + error.message());
+                _acceptPause->expires_after(kAcceptPause);
+                _acceptPause->async_wait([this](boost::system::error_code waited) {
+                    if (!waited) {
+                        Accept();
+                    }
                 });
+                return;
             }
-            // Errors such as too many open files concern one connection; keep listening.
+            socket.set_option(tcp::no_delay(true), error);
+            net::post(worker.IoContext(), [&worker, socket = std::move(socket)]() mutable {
+                std::make_shared<HttpSession>(std::move(socket), worker)->Start();
+            });
             Accept();
         });
 }
@@ -72,6 +87,7 @@ void HttpServer::Stop() {
     net::post(_workers.front()->IoContext(), [this] {
         boost::system::error_code ignored;
         _acceptor->close(ignored);
+        _acceptPause->cancel();
     });
     for (auto& worker : _workers) {
         worker->Drain();
@@ -89,6 +105,7 @@ void HttpServer::Stop() {
         thread.join();
     }
     _threads.clear();
+    _acceptPause.reset();
     _acceptor.reset();
     // The store connections close here; the last SQLite connection checkpoints its WAL.
     _workers.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "server/HttpWorker.h"
 #include "server/ServiceContext.h"
@@ -36,6 +37,7 @@ private:
     ServiceContext& _context;
     std::vector<std::unique_ptr<HttpWorker>> _workers;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> _acceptor;
+    std::unique_ptr<boost::asio::steady_timer> _acceptPause;
     unsigned short _port = 0;
     std::size_t _nextWorker = 0;
     std::vector<std::thread> _threads;
