@@ -349,7 +349,9 @@ void GamePage::Restart() {
         ++UserDataManager::StateCurrentLevelNbRestarts;
     }
     if (LevelType == LevelTypeEnum::Challenge) {
-        if (_networkManager != nullptr) {
+        if (_networkManager == nullptr) {
+            DebugHelper::LogError("Restart: no level service to download the challenge level from");
+        } else {
             _networkManager->ClearLastReturnedValue();
             _networkManager->DownloadLevel(*Level);
         }
