@@ -15,6 +15,7 @@ namespace server {
 namespace {
 
 constexpr int kMaxLevelNumber = 999999999;
+constexpr std::size_t kMaxKnownPlayers = 100000;
 
 std::string Now() {
     return DateTime::Now().ToIso8601();
@@ -40,11 +41,25 @@ ServiceAnswer BadField(std::string_view name) {
 LevelProtocol::LevelProtocol(LevelStore& store, const ServerSettings& settings)
     : _store(store), _settings(settings) {}
 
+bool LevelProtocol::IsKnownPlayer(const std::string& id) {
+    if (_knownPlayers.contains(id)) {
+        return true;
+    }
+    if (!_store.PlayerExists(id)) {
+        return false;
+    }
+    if (_knownPlayers.size() >= kMaxKnownPlayers) {
+        _knownPlayers.clear();
+    }
+    _knownPlayers.insert(id);
+    return true;
+}
+
 std::optional<ServiceAnswer> LevelProtocol::RefuseUnknownPlayer(const std::string* id) {
     if (id == nullptr || !ParsePlayerId(*id)) {
         return ServiceAnswer::Refusal(400, "Malformed player id");
     }
-    if (!_store.PlayerExists(*id)) {
+    if (!IsKnownPlayer(*id)) {
         return ServiceAnswer::Refusal(404, "Unknown player");
     }
     return std::nullopt;
@@ -135,7 +150,7 @@ ServiceAnswer LevelProtocol::PostLevel(const FormData& form) {
     if (!validation.level) {
         return ServiceAnswer::Refusal(422, validation.error);
     }
-    if (!_store.PlayerExists(validation.level->creatorId)) {
+    if (!IsKnownPlayer(validation.level->creatorId)) {
         return ServiceAnswer::Refusal(404, "Unknown player");
     }
     validation.level->creationDate = Now();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "server/FormData.h"
@@ -35,9 +36,13 @@ public:
 
 private:
     std::optional<ServiceAnswer> RefuseUnknownPlayer(const std::string* id);
+    bool IsKnownPlayer(const std::string& id);
 
     LevelStore& _store;
     const ServerSettings& _settings;
+    // Players are never removed, so a player once found stays found: lists by known players
+    // skip the lookup. Bounded by starting over when full.
+    std::unordered_set<std::string> _knownPlayers;
 };
 
 }  // namespace server
