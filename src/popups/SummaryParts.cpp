@@ -75,11 +75,14 @@ std::shared_ptr<engine::Sprite> AddGlowingSprite(engine::Node& parent, const std
 
 std::shared_ptr<engine::Sprite> MakeLevelButton(const Level& level, LevelStateEnum state) {
     const Theme& theme = AssetsManager::CurrentTheme();
+    const bool showsState = !level.IsLocked && LevelTypeOf(level) == LevelTypeEnum::Campaign;
     auto button = std::make_shared<engine::Sprite>(
-        theme.LevelButtonElementNames()[static_cast<size_t>(state)]);
-    auto number = std::make_shared<UIShadowedLabel>();
-    number->SetText(std::to_string(level.Number));
-    button->AddChild(number);
+        theme.LevelButtonElementNames()[showsState ? static_cast<size_t>(state) : 0]);
+    if (level.IsLocked) {
+        auto lock = std::make_shared<engine::Sprite>(theme.LevelLockedElementName());
+        lock->SetScale(1.75f);
+        button->AddChild(lock);
+    }
     return button;
 }
 

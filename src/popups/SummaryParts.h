@@ -37,7 +37,7 @@ std::shared_ptr<engine::Sprite> AddGlowingSprite(engine::Node& parent, const std
                                                  float y, float glowAlpha, float glowPeriod,
                                                  float glowDelay);
 
-// The campaign level button's picture for a state, with its number.
+// The large campaign level button of the summaries: the picture of the state, or the lock.
 std::shared_ptr<engine::Sprite> MakeLevelButton(const Level& level, LevelStateEnum state);
 
 struct Glow {
