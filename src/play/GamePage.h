@@ -167,7 +167,6 @@ private:
     bool _isConfirmQuitDisplayed = false;
     std::shared_ptr<BasePopup> _confirmMessageBox;
     std::shared_ptr<BasePopup> _openPopup;
-    std::vector<std::shared_ptr<BasePopup>> _messageBoxes;
     std::vector<engine::Subscription> _popupSubscriptions;
 
     std::shared_ptr<UIRoundButton> _pauseButton;
