@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <thread>
 #include <unordered_set>
 
 #include <boost/asio/executor_work_guard.hpp>

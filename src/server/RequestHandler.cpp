@@ -108,8 +108,7 @@ RequestHandler::Outcome RequestHandler::Handle(const ServiceRequest& request) {
 ServiceAnswer RequestHandler::Dispatch(ServiceMethod method, const RequestTarget& target,
                                        const ServiceRequest& request) {
     if (method == ServiceMethod::Config) {
-        ServiceAnswer answer{200, _context.remoteConfig.Document(), false, "application/json"};
-        return answer;
+        return {200, _context.remoteConfig.Document(), false, "application/json"};
     }
     if (method == ServiceMethod::Metrics) {
         return {200, _context.metrics.Render(_store.CountLevels(), _store.CountPlayers()), false,
