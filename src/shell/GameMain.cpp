@@ -10,6 +10,7 @@
 #include "shell/DeveloperLevel.h"
 #include "shell/NavigationManager.h"
 #include "userdata/AchievementsManager.h"
+#include "userdata/PlayerDataSettings.h"
 #include "userdata/SocialManager.h"
 #include "userdata/UserDataManager.h"
 
@@ -42,7 +43,8 @@ void GameMain::Start() {
     std::filesystem::path dataDir =
         _options.dataDir.empty() ? engine::PreferenceStore::DefaultDirectory() : _options.dataDir;
     _store = engine::PreferenceStore::OpenFile(dataDir / engine::PreferenceStore::FILE_NAME);
-    _gameService = std::make_unique<engine::GameService>(*_store, engine::GameServiceSettings{});
+    const PlayerDataSettings playerData = PlayerDataSettings::FromEnvironment();
+    _gameService = std::make_unique<engine::GameService>(*_store, playerData.GameService);
 
     NetworkSettings network;
     _levelService.emplace(EmbeddedLevelService::StartIfNeeded(_options.serverUrl, dataDir));
@@ -68,9 +70,11 @@ void GameMain::Start() {
     services.Environment = &_playerEnvironment;
     services.Requests = _progressRequests.get();
     services.GameService = _gameService.get();
+    services.Keys = playerData.Keys;
     UserDataManager::Init(std::move(services));
     SocialManager::Init(dataDir, &_worldCatalogue, _playerEnvironment.Platform());
-    AchievementsManager::Init(_gameService.get(), _playerEnvironment.Platform());
+    AchievementsManager::Init(_gameService.get(), _playerEnvironment.Platform(),
+                              playerData.Identifiers);
     NavigationManager::Init(_networkManager.get(), _application.GetStagePtr());
     DeveloperLevel::Open(_options);
 }

@@ -30,6 +30,7 @@ const char* ShellOptions::Usage() {
            "  --offline             behave as if there were no network\n"
            "  --level W-N           open level N of world W at once (developer option)\n"
            "  --challenge FILE      play the challenge level of a level file (developer option)\n"
+           "  --achievements        print the player's achievements and exit\n"
            "  --help                show this text\n";
 }
 
@@ -46,6 +47,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
             options.headless = true;
         } else if (option == "--offline") {
             options.offline = true;
+        } else if (option == "--achievements") {
+            options.achievements = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--seed") {

@@ -19,6 +19,8 @@ struct ShellOptions {
     std::string serverUrl;
     bool offline = false;
     bool help = false;
+    // Print the player's achievements and exit, without starting the game.
+    bool achievements = false;
     // Developer options: open a campaign level ("W-N") or a challenge level file at once.
     std::string level;
     std::filesystem::path challenge;

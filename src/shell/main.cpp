@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -7,11 +8,14 @@
 #include "engine/Application.h"
 #include "engine/HeadlessScript.h"
 #include "engine/Log.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "model/DebugHelper.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
 #include "shell/ShellOptions.h"
+#include "shell/ShellPlayerEnvironment.h"
+#include "userdata/AchievementsListCommand.h"
 
 namespace {
 
@@ -61,6 +65,13 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(ShellOptions::Usage(), stdout);
         return 0;
+    }
+    if (options.achievements) {
+        RouteEngineLog();
+        const std::filesystem::path dataDir =
+            options.dataDir.empty() ? engine::PreferenceStore::DefaultDirectory() : options.dataDir;
+        return AchievementsListCommand::Run(dataDir, ShellPlayerEnvironment().Platform(),
+                                            std::cout);
     }
 
     std::optional<engine::HeadlessScript> script;
