@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "engine/Geometry.h"
 #include "engine/PreferenceStore.h"
 #include "model/DateTime.h"
 #include "network/EmbeddedLevelService.h"
@@ -20,14 +21,14 @@ namespace fs = std::filesystem;
 
 // The centre of the square (row, col) of a 3 x 3 board, in stage coordinates: cells of 210 units,
 // the board's view at y = 140.
-std::string Cell(int row, int col) {
-    return std::to_string(-210 + 210 * col) + " " + std::to_string(-175 + 210 * row);
+engine::Vec2 Cell(int row, int col) {
+    return {-210.0f + 210 * static_cast<float>(col), -175.0f + 210 * static_cast<float>(row)};
 }
 
 // A slide of one square's line: a drag of 150 units (more than half a cell) in a direction.
 std::string Slide(int row, int col, char direction) {
-    const int x = -210 + 210 * col;
-    const int y = -175 + 210 * row;
+    const int x = static_cast<int>(Cell(row, col).x);
+    const int y = static_cast<int>(Cell(row, col).y);
     const int dx = direction == 'R' ? 150 : direction == 'L' ? -150 : 0;
     const int dy = direction == 'U' ? 150 : direction == 'D' ? -150 : 0;
     return "drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + dx) +
@@ -175,10 +176,13 @@ TEST_F(PlayFlowTest, AHintAfterThreeMovesReplaysTheFirstMoveAndARestartShowsItsA
          std::string(PAGE_READY) + "screenshot start.png\n" + Slide(1, 0, 'R') + "tap " +
              PAUSE_BUTTON +
              "\nwait 1\ndown 0 -451\nframes 2\nup 0 -451\nwait 1\nscreenshot restarted.png\n");
-    const std::string arrowSquare = Cell(0, 2);
-    const int plain = Brightness("before.png", 210, -175);
-    EXPECT_GT(Brightness("start.png", 210, -175), plain + 60) << "no arrow on " << arrowSquare;
-    EXPECT_GT(Brightness("restarted.png", 210, -175), plain + 60) << "no arrow after the restart";
+    // The arrows of the third column's slide are brightest at its top square.
+    const engine::Vec2 top = Cell(2, 2);
+    const int plain = Brightness("before.png", top.x, top.y);
+    EXPECT_GT(Brightness("start.png", top.x, top.y), plain + 100)
+        << "no arrow at the next game's start";
+    EXPECT_GT(Brightness("restarted.png", top.x, top.y), plain + 100)
+        << "no arrow after the restart";
     EXPECT_NE(Stored("PlayerProgress").find("\"HP\":59"), std::string::npos);
 }
 
