@@ -2,6 +2,7 @@
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -101,6 +102,43 @@ TEST_F(ConcurrencyTest, ConcurrentRatingsAllCount) {
     const json level = json::parse(Call("level/get/" + n).body);
     EXPECT_EQ(level["RN"], 16);
     EXPECT_DOUBLE_EQ(level["RA"].get<double>(), 4.0);
+}
+
+TEST_F(ConcurrencyTest, SqliteWalStaysSmallUnderSteadyWritesAndReads) {
+    if (database.IsPostgres()) {
+        GTEST_SKIP() << "a SQLite matter";
+    }
+    const std::string creator = NewPlayer();
+    const std::string n = std::to_string(PostLevel(SmallLevel(creator)));
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (writing) {
+                Call("level/recent/" + creator + "/1/1");
+            }
+        });
+    }
+    // Each download is a write of a few pages: far more than the WAL holds between checkpoints.
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 3; ++i) {
+        writers.emplace_back([&] {
+            for (int k = 0; k < 2000; ++k) {
+                Call("level/get/" + n);
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    writing = false;
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(json::parse(Call("level/get/" + n).body)["DN"], 6001);
+    const std::string file = database.Url().substr(std::string("sqlite:").size()) + "-wal";
+    // Without checkpoints it would hold about 24 MiB by now.
+    EXPECT_LT(std::filesystem::file_size(file), 12u << 20);
 }
 
 TEST_F(ConcurrencyTest, EveryListQueryIsServedFromAnIndex) {
