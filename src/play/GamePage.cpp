@@ -329,6 +329,13 @@ void GamePage::StartPlaying() {
     SetIsGameActive(true);
     AudioManager::SetMusicPitch(1);
     AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
+    const int worldId = AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0;
+    if (worldId > 1) {
+        AudioManager::PreloadSoundEffect("Blackhole");
+    }
+    if (worldId > 2) {
+        AudioManager::PreloadSoundEffect("Teleport");
+    }
     FillBoardFromStartMatrix();
     if (IsTutorialLevel(1)) {
         _isHintEnable = false;
