@@ -5,7 +5,7 @@
 
 #include "model/Config.h"
 #include "model/DebugHelper.h"
-#include "network/Utf16Text.h"
+#include "model/Utf16Text.h"
 
 NetworkManager::NetworkManager(NetworkSettings settings, const NetworkPlayerContext& player)
     : _settings(std::move(settings)),

@@ -7,7 +7,7 @@
 
 #include "model/Config.h"
 #include "network/NetworkManager.h"
-#include "network/Utf16Text.h"
+#include "model/Utf16Text.h"
 #include "server/Scrambler.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "network/Utf16Text.h"
+#include "model/Utf16Text.h"
 
 namespace {
 
@@ -43,7 +43,9 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i
     return {code, length};
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
+}  // namespace
+
+void Utf16Text::AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
     } else if (code < 0x800) {
@@ -60,8 +62,6 @@ void AppendUtf8(std::string& out, char32_t code) {
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
 }
-
-}  // namespace
 
 std::u16string Utf16Text::FromUtf8(std::string_view utf8) {
     std::u16string units;
@@ -80,7 +80,7 @@ std::u16string Utf16Text::FromUtf8(std::string_view utf8) {
     return units;
 }
 
-std::string Utf16Text::ToUtf8(std::u16string_view units) {
+std::string Utf16Text::ToUtf8(std::u16string_view units, LoneSurrogates lone) {
     std::string out;
     out.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -88,7 +88,8 @@ std::string Utf16Text::ToUtf8(std::u16string_view units) {
         if (IsHighSurrogate(code) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
             code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
-        } else if (IsHighSurrogate(code) || IsLowSurrogate(code)) {
+        } else if (lone == LoneSurrogates::Replace &&
+                   (IsHighSurrogate(code) || IsLowSurrogate(code))) {
             code = kReplacement;
         }
         AppendUtf8(out, code);
