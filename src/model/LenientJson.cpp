@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/Utf16Text.h"
+
 namespace {
 
 class Reader {
@@ -161,24 +163,6 @@ private:
         return value;
     }
 
-    static void AppendUtf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     // Length of the UTF-8 sequence starting at _pos, or 0 when it is malformed.
     std::size_t Utf8SequenceLength() const {
         const auto lead = static_cast<unsigned char>(_text[_pos]);
@@ -296,7 +280,7 @@ private:
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             Fail("unpaired surrogate in \\u escape");
         }
-        AppendUtf8(out, cp);
+        Utf16Text::AppendUtf8(out, cp);
     }
 
     nlohmann::json ReadNumber() {
