@@ -313,6 +313,14 @@ int LevelsTool::Generate(const std::vector<std::string>& args) {
     options.Limits = parsed.Limits();
     const int firstNumber = static_cast<int>(parsed.Integer("--first-number", 1));
     const std::string outDir = parsed.Values.count("--out") ? parsed.Values.at("--out") : "";
+    if (!outDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(outDir, error);
+        if (error) {
+            _err << outDir << ": cannot make the folder: " << error.message() << '\n';
+            return EXIT_PROBLEM;
+        }
+    }
 
     LevelGenerator generator(options, [&](const std::string& line) { _err << line << '\n'; });
     for (long long i = 0; i < count; ++i) {
