@@ -1,5 +1,5 @@
 // Reads input as a campaign level file and validates it, proving its solution shortest within
-// small limits; a valid level is also drawn. Nothing may crash, whatever the file holds.
+// small limits. Nothing may crash, whatever the file holds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,7 +7,6 @@
 #include "model/DebugHelper.h"
 #include "tools/levels/LevelFile.h"
 #include "tools/levels/LevelFileValidator.h"
-#include "tools/levels/LevelPicture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {
@@ -27,9 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         return 0;
     }
-    if (validator.Validate(file).empty()) {
-        LevelPicture picture(file.Level);
-        (void)picture;
-    }
+    (void)validator.Validate(file);
     return 0;
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "TempDirectory.h"
 #include "tools/levels/LevelFile.h"
+#include "tools/levels/LevelPicture.h"
 #include "tools/levels/LevelsTool.h"
 
 namespace {
@@ -39,6 +41,7 @@ TEST(LevelsToolTests, RefusesBadCommandLinesWithUsage) {
              {"generate", "--world", "4", "--count", "1"},
              {"generate", "--world", "1", "--count", "1", "--difficulty", "extreme"},
              {"render", "a"},
+             {"render", "a", "b.png", "--assets"},
          }) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.ExitCode, LevelsTool::EXIT_USAGE) << testing::PrintToString(args);
@@ -132,11 +135,18 @@ TEST(LevelsToolTests, GenerateWritesValidLevelsAndNeverOverwrites) {
     EXPECT_EQ(again.ExitCode, LevelsTool::EXIT_PROBLEM);
     EXPECT_NE(again.Err.find("exists, not overwritten"), std::string::npos) << again.Err;
 
+    // A missing --out folder is made; one that cannot be made is reported.
     std::vector<std::string> intoMissingFolder = generate;
     intoMissingFolder.back() = folder.Path("missing/folder");
     const ToolRun missing = RunTool(intoMissingFolder);
-    EXPECT_EQ(missing.ExitCode, LevelsTool::EXIT_PROBLEM);
-    EXPECT_NE(missing.Err.find("cannot write"), std::string::npos) << missing.Err;
+    EXPECT_EQ(missing.ExitCode, LevelsTool::EXIT_OK) << missing.Err;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("missing/folder/7")));
+
+    std::vector<std::string> underAFile = generate;
+    underAFile.back() = folder.Write("file", "") + "/folder";
+    const ToolRun blocked = RunTool(underAFile);
+    EXPECT_EQ(blocked.ExitCode, LevelsTool::EXIT_PROBLEM);
+    EXPECT_NE(blocked.Err.find("cannot make the folder"), std::string::npos) << blocked.Err;
 }
 
 TEST(LevelsToolTests, RenderWritesAPngOfBothBoards) {
@@ -154,8 +164,8 @@ TEST(LevelsToolTests, RenderWritesAPngOfBothBoards) {
                (static_cast<unsigned char>(header[at + 2]) << 8) |
                static_cast<unsigned char>(header[at + 3]);
     };
-    // Two boards of 3 x 3 cells side by side: wider than high.
-    EXPECT_GT(bigEndian(16), 2 * bigEndian(20) * 9 / 10);
+    EXPECT_EQ(bigEndian(16), LevelPicture::PIXEL_WIDTH);
+    EXPECT_EQ(bigEndian(20), LevelPicture::PIXEL_HEIGHT);
 
     EXPECT_EQ(RunTool({"render", folder.Path("missing"), picture}).ExitCode,
               LevelsTool::EXIT_PROBLEM);

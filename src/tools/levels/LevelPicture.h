@@ -1,41 +1,20 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <filesystem>
 
 class Level;
 
-// A plain drawing of a level: the goal on the left (ships, black holes, teleports), the start on
-// the right (the aliens over the goal, its ships drawn as frames). Row 0 is at the bottom, as in
-// the game. Colours are those of the first world's theme.
+// A picture of a level drawn by the game's own board views in its world's theme, off screen:
+// the goal on the left (the board with its ships, black holes and teleports), the start on the
+// right (the aliens on that board), each over the theme's background as on the game page.
 class LevelPicture {
 public:
-    explicit LevelPicture(const Level& level);
+    static constexpr int PIXEL_WIDTH = 1080;
+    static constexpr int PIXEL_HEIGHT = 960;
 
-    int Width() const { return _width; }
-    int Height() const { return _height; }
-    const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
-
-    void WritePng(const std::string& path) const;
-
-private:
-    struct Colour {
-        std::uint8_t R, G, B;
-    };
-    static const Colour LEVEL_COLOURS[5];
-
-    void DrawBoard(const Level& level, int left, bool withAliens);
-    void DrawGoalCell(char c, int x, int y, bool shipOutlineOnly);
-    void DrawAlien(char c, int x, int y);
-    void FillRect(int x0, int y0, int x1, int y1, Colour colour, float alpha = 1.0F);
-    // A disc, or a ring when inner > 0, centred on (cx, cy).
-    void FillDisc(float cx, float cy, float outer, float inner, Colour colour, float alpha = 1.0F);
-    void Blend(int x, int y, Colour colour, float alpha);
-
-    int _nbRows;
-    int _nbCols;
-    int _width;
-    int _height;
-    std::vector<std::uint8_t> _pixels;
+    // Draws the level with the built resources of assetsFolder and writes the picture as PNG.
+    // Throws std::runtime_error when the resources are missing, the level's world is not one
+    // of the game's, or the picture cannot be written.
+    static void Render(const Level& level, const std::filesystem::path& assetsFolder,
+                       const std::filesystem::path& pngFile);
 };

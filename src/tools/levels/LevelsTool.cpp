@@ -22,7 +22,7 @@ const char* const USAGE =
     "                [--moves MIN-MAX] [--rows R] [--cols C] [--ships N] [--colours N]\n"
     "                [--blackholes N] [--teleports yes|no] [--seed S] [--out DIR]\n"
     "                [--first-number N]\n"
-    "       quoxle-levels render FILE OUT.png   (goal on the left, start on the right)\n";
+    "       quoxle-levels render [--assets DIR] FILE OUT.png   (goal left, start right)\n";
 
 // Options of one command: flags, options with a value, and the remaining arguments in order.
 struct Arguments {
@@ -361,15 +361,18 @@ int LevelsTool::Generate(const std::vector<std::string>& args) {
 }
 
 int LevelsTool::Render(const std::vector<std::string>& args) {
-    const Arguments parsed = Arguments::Parse(args, {}, {});
+    const Arguments parsed = Arguments::Parse(args, {}, {"--assets"});
     if (parsed.Positional.size() != 2) {
         return Usage("render needs FILE and OUT.png");
     }
+    const std::string& path = parsed.Positional[0];
+    const std::string assets =
+        parsed.Values.count("--assets") ? parsed.Values.at("--assets") : QUOXLE_ASSETS_DIR;
     try {
-        const LevelFile file = LevelFile::Read(parsed.Positional[0]);
-        LevelPicture(file.Level).WritePng(parsed.Positional[1]);
+        const LevelFile file = LevelFile::Read(path);
+        LevelPicture::Render(file.Level, assets, parsed.Positional[1]);
     } catch (const std::exception& error) {
-        _err << parsed.Positional[0] << ": " << error.what() << '\n';
+        _err << path << ": " << error.what() << '\n';
         return EXIT_PROBLEM;
     }
     _out << parsed.Positional[1] << ": written\n";
