@@ -4,10 +4,10 @@
 
 #include "engine/Tween.h"
 #include "model/Level.h"
-#include "shell/BasePage.h"
-#include "shell/GamePageModeEnum.h"
-#include "shell/PageEnum.h"
 #include "shell/PageFactory.h"
+#include "ui/BasePage.h"
+#include "ui/GamePageModeEnum.h"
+#include "ui/PageEnum.h"
 
 namespace engine {
 class Node;
