@@ -1,8 +1,8 @@
 #include "shell/PageFactory.h"
 
+#include "menus/MainMenuPage.h"
 #include "model/DebugHelper.h"
 #include "play/GamePage.h"
-#include "shell/MainMenuPage.h"
 
 std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level> level,
                                         GamePageModeEnum gamePageMode,
