@@ -1,6 +1,7 @@
 #include "shell/PageFactory.h"
 
 #include "menus/MainMenuPage.h"
+#include "menus/WorldSelectionPage.h"
 #include "model/DebugHelper.h"
 #include "play/GamePage.h"
 
@@ -10,11 +11,12 @@ std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level
     switch (pageType) {
         case PageEnum::MainMenuPage:
             return std::make_shared<MainMenuPage>();
+        case PageEnum::WorldSelectionPage:
+            return std::make_shared<WorldSelectionPage>();
         case PageEnum::GamePage:
             return std::make_shared<GamePage>(std::move(level), gamePageMode, networkManager,
                                               param1, param2);
-        // The world map and the level selection are built here as they land.
-        case PageEnum::WorldSelectionPage:
+        // The level selection is built here as it lands.
         case PageEnum::LevelSelectionPage:
             DebugHelper::LogWarning("This page is not part of the game yet");
             return nullptr;
