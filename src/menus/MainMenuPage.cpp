@@ -245,7 +245,6 @@ void MainMenuPage::DisplayMenu() {
 void MainMenuPage::Play() {
     if (_isQuitting)
         return;
-    _playButton->SetEnabled(false);
     MenuAtlases::SwapToCurrentWorldTheme();
     if (!(UserDataManager::CampaignLevelState.Size() == 0)) {
         Navigator().GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);

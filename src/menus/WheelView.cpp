@@ -135,7 +135,7 @@ void WheelView::ManageState() {
     DebugHelper::Log(
         "Wheel last play date : " + std::to_string(UserDataManager::WheelLastPlayDate) +
             ", Nb tries today : " + std::to_string(UserDataManager::WheelNbTriesToday),
-        false);
+        true);
     const bool canSpin = UserDataManager::WheelNbTriesToday == 0;
     _playButton->SetVisible(canSpin);
     _retryLabel->SetVisible(!canSpin);

@@ -13,6 +13,7 @@
 #include "engine/Stage.h"
 #include "menus/MenuAtlases.h"
 #include "model/Config.h"
+#include "model/DebugHelper.h"
 #include "ui/UIShadowedLabel.h"
 #include "userdata/UserDataManager.h"
 
@@ -222,23 +223,18 @@ void WorldSelectionPage::CloseWheel() {
 }
 
 void WorldSelectionPage::Play(int worldId) {
-    if (_isLeaving)
-        return;
-    _isLeaving = true;
     if (!AssetsManager::CurrentWorld || AssetsManager::CurrentWorld->ID != worldId) {
         UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Campaign;
         UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab =
             ChallengeLevelsSortingEnum::Recent;
     }
+    DebugHelper::Log("World map: world " + std::to_string(worldId) + " chosen", true);
     AssetsManager::SetCurrentWorld(worldId);
     MenuAtlases::SwapToCurrentWorldTheme();
     Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
 void WorldSelectionPage::GoBack() {
-    if (_isLeaving)
-        return;
-    _isLeaving = true;
     Navigator().GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 

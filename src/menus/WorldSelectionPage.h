@@ -60,7 +60,6 @@ private:
     std::vector<float> _starsSpeeds;
     std::vector<std::shared_ptr<engine::Button>> _worldAreas;
     bool _isDisplayingWheel = false;
-    bool _isLeaving = false;
     std::shared_ptr<WheelView> _wheel;
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _wheelClosed;
