@@ -17,10 +17,10 @@
 #include "play/PassengerMatrixView.h"
 #include "play/SlideGesture.h"
 #include "play/VehicleMatrixView.h"
-#include "shell/BasePage.h"
-#include "shell/GamePageModeEnum.h"
 #include "tutorial/TutorialHost.h"
 #include "tutorial/TutorialLesson.h"
+#include "ui/BasePage.h"
+#include "ui/GamePageModeEnum.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
 
