@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "menus/MenuPagesFixture.h"
 #include "menus/WorldSelectionPage.h"
 
 namespace quoxle_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class WorldSelectionPageTest : public MenuPagesTest {};
 
@@ -111,7 +114,12 @@ struct ScreenCase {
 
 class WorldMapScreenTest : public MenuPagesTest, public ::testing::WithParamInterface<ScreenCase> {
 protected:
-    WorldMapScreenTest() : MenuPagesTest(GetParam().width, GetParam().height) {}
+    WorldMapScreenTest() : MenuPagesTest(GetParam().width, GetParam().height) {
+        // The start-up's letterbox: a screen taller than 16:9 shows the stage shrunk to a band.
+        const float aspect = static_cast<float>(GetParam().height) / GetParam().width;
+        if (aspect > 1.7777778f)
+            App.GetStage().SetScale(1.7777778f / aspect);
+    }
 };
 
 // A phone taller than 16:9 is shown as a 16:9 band that the map widens to fill; a tablet's wider
@@ -132,6 +140,11 @@ TEST_P(WorldMapScreenTest, TheMapAndItsStarsCoverTheScreensWidth) {
     EXPECT_LE(right, width / 2 - WorldSelectionPage::STAR_SIZE);
     EXPECT_LT(left, -width / 2 + 40);
     EXPECT_GT(right, width / 2 - 50);
+
+    Run(1.5f, 0.1f);
+    App.CaptureScreen(fs::path(QUOXLE_MENUS_SCREENSHOT_DIR) /
+                      ("world-map-" + std::to_string(GetParam().width) + "x" +
+                       std::to_string(GetParam().height) + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldMapScreenTest,
