@@ -11,16 +11,16 @@
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
-#include "play/BoardView.h"
 #include "play/GameHost.h"
 #include "play/HintButton.h"
-#include "play/PassengerMatrixView.h"
 #include "play/SlideGesture.h"
-#include "play/VehicleMatrixView.h"
 #include "ui/BasePage.h"
 #include "ui/GamePageModeEnum.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
+#include "views/BoardView.h"
+#include "views/PassengerMatrixView.h"
+#include "views/VehicleMatrixView.h"
 
 class BasePopup;
 class NetworkManager;

@@ -9,12 +9,12 @@
 
 #include "TempDirectory.h"
 #include "content/AssetsManager.h"
-#include "play/BoardGeometry.h"
 #include "play/GamePage.h"
 #include "tools/levels/LevelFile.h"
 #include "tools/levels/LevelPanel.h"
 #include "tools/levels/LevelPicture.h"
 #include "tools/levels/LevelsTool.h"
+#include "views/BoardGeometry.h"
 
 namespace {
 

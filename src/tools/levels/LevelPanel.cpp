@@ -6,10 +6,10 @@
 #include "engine/AtlasManager.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "play/BoardView.h"
 #include "play/GamePage.h"
-#include "play/PassengerMatrixView.h"
-#include "play/VehicleMatrixView.h"
+#include "views/BoardView.h"
+#include "views/PassengerMatrixView.h"
+#include "views/VehicleMatrixView.h"
 
 namespace {
 
