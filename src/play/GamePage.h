@@ -19,6 +19,7 @@
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
 #include "views/BoardView.h"
+#include "views/GamePageLayout.h"
 #include "views/PassengerMatrixView.h"
 #include "views/VehicleMatrixView.h"
 
@@ -33,8 +34,8 @@ struct ServerTimedOutEventArgs;
 // editor and preview modes build on the same page.
 class GamePage : public BasePage, public GameHost {
 public:
-    static constexpr float BOARD_Y = 140;
-    static constexpr float BOTTOM_BAR_Y = -552;
+    static constexpr float BOARD_Y = GamePageLayout::BOARD_Y;
+    static constexpr float BOTTOM_BAR_Y = GamePageLayout::BOTTOM_BAR_Y;
     static constexpr float TELEPORT_BUTTON_Y = -420;
 
     // A missing level fails with "this.Level is null", a level of another class with "unkown
