@@ -7,12 +7,12 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Subscription.h"
-#include "play/PassengerControl.h"
 #include "ui/BasePopup.h"
 #include "ui/ButtonFeedback.h"
 #include "ui/UIButton.h"
 #include "ui/UIShadowedLabel.h"
 #include "ui/UISlider.h"
+#include "views/PassengerControl.h"
 
 // The settings of the main menu, as a popup: music and sound volumes (applied while the sliders
 // move, stored on closing), the language, the colour-blind mode with a sample alien showing it,

@@ -9,10 +9,10 @@
 #include "model/Config.h"
 #include "model/DebugHelper.h"
 #include "model/Item.h"
-#include "play/PassengerControl.h"
-#include "play/VehicleControl.h"
 #include "ui/UILabel.h"
 #include "userdata/UserDataManager.h"
+#include "views/PassengerControl.h"
+#include "views/VehicleControl.h"
 
 namespace {
 
