@@ -2,7 +2,24 @@
 
 #include "model/DebugHelper.h"
 #include "play/GamePage.h"
+#include "selection/LevelSelectionPage.h"
 #include "shell/MainMenuPage.h"
+#include "shell/NavigationManager.h"
+
+namespace {
+
+// The pages' way out: a page change through the navigation.
+class ShellPageNavigator : public PageNavigator {
+public:
+    void GoToPage(PageEnum pageType, std::shared_ptr<Level> level, GamePageModeEnum gamePageMode,
+                  int param1, int param2) override {
+        NavigationManager::GoToPage(pageType, std::move(level), gamePageMode, param1, param2);
+    }
+};
+
+ShellPageNavigator navigator;
+
+}  // namespace
 
 std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level> level,
                                         GamePageModeEnum gamePageMode,
@@ -13,9 +30,10 @@ std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level
         case PageEnum::GamePage:
             return std::make_shared<GamePage>(std::move(level), gamePageMode, networkManager,
                                               param1, param2);
-        // The world map and the level selection are built here as they land.
-        case PageEnum::WorldSelectionPage:
         case PageEnum::LevelSelectionPage:
+            return std::make_shared<LevelSelectionPage>(networkManager, navigator);
+        // The world map is built here when it lands.
+        case PageEnum::WorldSelectionPage:
             DebugHelper::LogWarning("This page is not part of the game yet");
             return nullptr;
     }
