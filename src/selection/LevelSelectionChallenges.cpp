@@ -5,6 +5,7 @@
 #include "content/AudioManager.h"
 #include "content/LocalisationHelper.h"
 #include "engine/AtlasManager.h"
+#include "engine/TextLayout.h"
 #include "model/AnalyticsManager.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
@@ -73,6 +74,22 @@ bool IsOwnMethodName(const std::string& name) {
         }
     }
     return false;
+}
+
+// "welcome_online" and the name, on a line of its own; a name as long as the service's own
+// ("User" and 18 digits) is written smaller so that it stays inside the box.
+std::string WelcomeText(const std::string& name) {
+    constexpr size_t LONG_NAME_CHARACTERS = 16;
+    std::string text = LocalisationHelper::Get("welcome_online");
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    text += "\n";
+    const std::string escaped = UIHtmlLabel::EscapeMarkup(name);
+    if (engine::TextLayout::DecodeUtf8(name).size() > LONG_NAME_CHARACTERS) {
+        return text + "<style text-scale='0.75'>" + escaped + "</style>";
+    }
+    return text + escaped;
 }
 
 bool IsDecimalNumber(const std::string& text) {
@@ -176,10 +193,8 @@ void LevelSelectionPage::AddChallengeHeader(size_t nbLevels) {
             }));
         _contentSubscriptions.push_back(
             button->ReleaseEvent.Subscribe([this, entry](engine::Button& b) {
-                if (entry->Sorting != _challengeLevelsSorting) {
-                    b.SetElement(entry->Off);
-                }
                 HandleSubListReleased(entry->Sorting);
+                b.SetElement(entry->Sorting == _challengeLevelsSorting ? entry->On : entry->Off);
             }));
     }
 
@@ -276,6 +291,13 @@ void LevelSelectionPage::DisplayChallengeLevelButtons(
     for (size_t i = 0; i < list.size(); ++i) {
         AddChallengeRow(list[i], i, list.size());
     }
+    static constexpr const char* SORTING_NAMES[] = {"Recent", "Top", "MyChallenges",
+                                                    "MyCreatedChallenges"};
+    DebugHelper::Log(std::string("Challenge list ") +
+                         SORTING_NAMES[static_cast<int>(_challengeLevelsSorting)] + " page " +
+                         std::to_string(_challengeLevelsCurrentPageNumber) + ": " +
+                         std::to_string(list.size()) + " levels",
+                     true);
     if (list.empty()) {
         std::string key;
         if (_challengeLevelsSorting == ChallengeLevelsSortingEnum::MyCreatedChallenges) {
@@ -360,8 +382,7 @@ void LevelSelectionPage::HandleNewUser(const std::string& text) {
     UserDataManager::SetPlayer(User(text, "User" + text, UserIDType::Internal));
     AnalyticsManager::NewEvent("CreatedNewUser");
     const std::string name = UserDataManager::Player ? UserDataManager::Player->DisplayName : "";
-    OpenMessageBox("", LocalisationHelper::Get("welcome_online") + UIHtmlLabel::EscapeMarkup(name),
-                   750, 550, [this] {
+    OpenMessageBox("", WelcomeText(name), 750, 550, [this] {
                        if (_currentTab == LevelSelectTabEnum::Editor) {
                            ClearContent();
                            DisplayEditor();

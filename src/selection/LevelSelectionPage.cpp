@@ -306,6 +306,7 @@ void LevelSelectionPage::OpenMessageBox(const std::string& titleKey, const std::
         }
         return;
     }
+    DebugHelper::Log("Message box: " + titleKey + " / " + message, true);
     auto box = std::make_shared<UIMessageBox>(titleKey, message, height, width, 1,
                                               MESSAGE_TEXT_COLOR);
     OpenPopup(box, true, [onClose = std::move(onClose)](const std::string&) {
@@ -342,6 +343,7 @@ void LevelSelectionPage::HandleTabReleased(engine::Button& button) {
         ChangeTab(tab);
         return;
     }
+    DebugHelper::Log("Message box: internet_connection_required_title / " + textKey, true);
     auto box = std::make_shared<UITwoButtonsMessageBox>("internet_connection_required_title",
                                                         LocalisationHelper::Get(textKey), 650, 680,
                                                         1, MESSAGE_TEXT_COLOR);
@@ -368,6 +370,8 @@ void LevelSelectionPage::ChangeTab(LevelSelectTabEnum tab) {
         Tween::To(TweenProperty::Alpha, 0, CONTENT_FADE_DURATION).OnComplete([this, tab] {
             ClearContent();
             _currentTab = tab;
+            static constexpr const char* TAB_NAMES[] = {"Campaign", "Challenge", "Editor"};
+            DebugHelper::Log(std::string("Tab ") + TAB_NAMES[static_cast<int>(tab)], true);
             ShowCurrentTabContent();
             UserDataManager::StateLevelSelectionSelectedTab =
                 tab == LevelSelectTabEnum::Editor ? LevelSelectTabEnum::Challenge : tab;
@@ -433,6 +437,10 @@ void LevelSelectionPage::DisplayCampaignLevels() {
     RefreshCounters();
     const float halfHeight = ScreenSize().y / 2;
     const int nbLevels = static_cast<int>(world.CampaignLevels.size());
+    DebugHelper::Log("Campaign grid of world " + std::to_string(world.ID) + ": " +
+                         std::to_string(nbLevels) + " levels, " +
+                         std::to_string(UserDataManager::NbCampaignBadges()) + " medals",
+                     true);
     for (int i = 0; i < nbLevels; ++i) {
         const std::shared_ptr<CampaignLevel>& level = world.CampaignLevels[i];
         auto button = std::make_shared<LevelButton>(
