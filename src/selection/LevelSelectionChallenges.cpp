@@ -92,6 +92,20 @@ std::string WelcomeText(const std::string& name) {
     return text + escaped;
 }
 
+ServerMethodEnum ListMethodOf(ChallengeLevelsSortingEnum sorting) {
+    switch (sorting) {
+        case ChallengeLevelsSortingEnum::Top:
+            return ServerMethodEnum::GetTopLevels;
+        case ChallengeLevelsSortingEnum::MyChallenges:
+            return ServerMethodEnum::GetMyChallengeLevels;
+        case ChallengeLevelsSortingEnum::MyCreatedChallenges:
+            return ServerMethodEnum::GetUserLevels;
+        case ChallengeLevelsSortingEnum::Recent:
+            break;
+    }
+    return ServerMethodEnum::GetRecentLevels;
+}
+
 bool IsDecimalNumber(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -367,6 +381,10 @@ void LevelSelectionPage::HandleServerReturnedValueEvent(const ServerReturnedValu
     if (args.ServerMethod == ServerMethodEnum::CreateNewInternalUser) {
         _isLoading = false;
         HandleNewUser(text);
+    } else if (args.ServerMethod != ListMethodOf(_challengeLevelsSorting) &&
+               args.ServerMethod != ServerMethodEnum::SearchLevel) {
+        // The list of a sub-list the player has left meanwhile: the newer request is still out.
+        DebugHelper::Log("A list answer of another sub-list is dropped", true);
     } else {
         _isLoading = false;
         HandleListAnswer(text);

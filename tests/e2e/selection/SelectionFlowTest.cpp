@@ -517,8 +517,8 @@ TEST_F(SelectionFlowTest, AServiceThatNeverAnswersTimesOutAfterNinetySecondsAndT
                 "screenshot timeout.png\n" + Tap(BIG_BOX_OK) + "wait 1\n" + Tap(CAMPAIGN_TAB) +
                 "wait 1\nscreenshot usable.png\n");
     // 89 s after the request the page still waits; by 91 s the time-out is shown.
-    EXPECT_TRUE(InOrder(log, {"Screenshot written to waiting.png", "GetRecentLevels timed-out.",
-                              "Message box: error_label / ", "Screenshot written to timeout.png",
+    EXPECT_TRUE(InOrder(log, {"waiting.png", "GetRecentLevels timed-out.",
+                              "Message box: error_label / The level service took too long", "timeout.png",
                               "Tab Campaign"}))
         << log;
     EXPECT_EQ(service.NbRequestsHeld(), 1);
