@@ -12,7 +12,6 @@
 #include "play/ScoreBoxState.h"
 #include "popups/LevelObjectiveSummaryView.h"
 #include "popups/LevelResultSummaryView.h"
-#include "shell/NavigationManager.h"
 #include "ui/UIColors.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
@@ -290,7 +289,7 @@ void GamePage::HandlePauseButton() {
         return;
     }
     _isPopupDisplayed = true;
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true, Navigator());
     _openPopup = summary;
     OpenPopup(summary, [this](const std::string& code) {
         _isPopupDisplayed = false;
@@ -365,8 +364,8 @@ void GamePage::Restart() {
         }
     } else {
         const int tutorialID = IsTutorialLevel(1) ? 2 : IsTutorialLevel(2) ? 1 : -1;
-        NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
-                                    UserDataManager::StateCurrentLevelNbRestarts);
+        Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
+                             UserDataManager::StateCurrentLevelNbRestarts);
     }
     AchievementsManager::CheckForTriesAchievements();
 }
@@ -429,22 +428,20 @@ void GamePage::GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel) {
     if (!nextLevel) {
         return;
     }
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false, Navigator());
     _openPopup = summary;
-    OpenPopup(summary, [nextLevel](const std::string& code) {
+    OpenPopup(summary, [this, nextLevel](const std::string& code) {
         if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
-            NavigationManager::GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1,
-                                        -1);
+            Navigator().GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1, -1);
         } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
-            NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                        GamePageModeEnum::Game, -1, -1);
+            Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                 -1);
         }
     });
 }
 
 void GamePage::GoToLevelSelection() {
-    NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
-                                -1);
+    Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
 void GamePage::GoBackToLevelSelectPage() {
@@ -498,14 +495,14 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
         DebugHelper::LogError("Wrong client version");
         OpenMessageBox(
             "error_label", LocalisationHelper::Get("publish_error_text"), 700, 700, 1, [this] {
-                OpenMessageBox(
-                    "error_server_wrong_client_version_title",
-                    LocalisationHelper::Get("error_server_wrong_client_version"), 750, 700, 1, [] {
-                        UserDataManager::StateLevelSelectionSelectedTab =
-                            LevelSelectTabEnum::Campaign;
-                        NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                                    GamePageModeEnum::Game, -1, -1);
-                    });
+                OpenMessageBox("error_server_wrong_client_version_title",
+                               LocalisationHelper::Get("error_server_wrong_client_version"), 750,
+                               700, 1, [this] {
+                                   UserDataManager::StateLevelSelectionSelectedTab =
+                                       LevelSelectTabEnum::Campaign;
+                                   Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
+                                                        GamePageModeEnum::Game, -1, -1);
+                               });
             });
         return;
     }
@@ -514,8 +511,8 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
             auto level = std::make_shared<::ChallengeLevel>();
             level->Deserialize(args.ReturnedValue);
             Level = level;
-            NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
-                                        UserDataManager::StateCurrentLevelNbRestarts);
+            Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
+                                 UserDataManager::StateCurrentLevelNbRestarts);
             break;
         }
         case ServerMethodEnum::PublishSolution:
@@ -535,8 +532,7 @@ void GamePage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs
     const bool isKey = args.ErrorMessage.starts_with("error_server_");
     const std::string message = isKey ? LocalisationHelper::Get(args.ErrorMessage)
                                       : UIHtmlLabel::EscapeMarkup(args.ErrorMessage);
-    OpenMessageBox("error_label", message, 750, 700, 0.7f, [] {
-        NavigationManager::GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1,
-                                    -1);
+    OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {
+        Navigator().GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
     });
 }
