@@ -68,9 +68,8 @@ void OpenProfile(const char* appLink, const char* webLink) {
 
 }  // namespace
 
-LevelSelectionPage::LevelSelectionPage(NetworkManager* networkManager, PageNavigator& navigator)
+LevelSelectionPage::LevelSelectionPage(NetworkManager* networkManager)
     : _networkManager(networkManager),
-      _navigator(navigator),
       _challengeLevelsSorting(UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab),
       _challengeLevelsCurrentPageNumber(
           UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage) {
@@ -257,7 +256,7 @@ void LevelSelectionPage::HandleUpdate() {
     if (!AssetsManager::CurrentWorld->IsEnabled) {
         AssetsManager::SetCurrentWorld(1);
     }
-    _navigator.GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
+    Navigator().GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
 bool LevelSelectionPage::IsInteractionBlocked() const {
@@ -489,7 +488,7 @@ void LevelSelectionPage::DisplayEditor() {
         DisplayLoading();
         CreateInternalUser();
     } else if (UserDataManager::HasEnoughLandingPermitPoints()) {
-        _navigator.GoToPage(PageEnum::GamePage, nullptr, GamePageModeEnum::Editor, -1, -1);
+        Navigator().GoToPage(PageEnum::GamePage, nullptr, GamePageModeEnum::Editor, -1, -1);
     } else {
         _isLevelSelectionEnabled = true;
         AddCenteredText("need_more_lpp", "", 0, 0);
@@ -499,7 +498,7 @@ void LevelSelectionPage::DisplayEditor() {
 }
 
 void LevelSelectionPage::CreateNewLevel() {
-    _navigator.GoToPage(PageEnum::GamePage, nullptr, GamePageModeEnum::Editor, -1, -1);
+    Navigator().GoToPage(PageEnum::GamePage, nullptr, GamePageModeEnum::Editor, -1, -1);
 }
 
 void LevelSelectionPage::OpenFacebookPage() {
@@ -533,12 +532,12 @@ void LevelSelectionPage::HandleLevelButtonPressed(const std::shared_ptr<Level>& 
         return;
     }
     _isLevelSelectionEnabled = false;
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(level, false);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(level, false, Navigator());
     _openPopup = summary;
     OpenPopup(summary, false, [this, level](const std::string& code) {
         const bool onChallengeTab = _currentTab == LevelSelectTabEnum::Challenge;
         if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
-            _navigator.GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1, -1);
+            Navigator().GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1, -1);
         } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
             if (onChallengeTab) {
                 DisplayLoading();
@@ -572,7 +571,7 @@ void LevelSelectionPage::HandleWorldNavigationButtonPressed(engine::Button& butt
     }
     const auto* data = std::any_cast<std::string>(&button.GetUserData());
     if (data && *data == NAVIGATION_PREVIOUS) {
-        _navigator.GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
+        Navigator().GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
     } else if (data && *data == NAVIGATION_NEXT) {
         GoToNextWorld();
     }

@@ -17,8 +17,7 @@
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
 #include "selection/LevelButton.h"
-#include "selection/PageNavigator.h"
-#include "shell/BasePage.h"
+#include "ui/BasePage.h"
 #include "ui/UILabel.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
@@ -48,7 +47,7 @@ public:
     // A list of more levels than this has a next page.
     static constexpr size_t LEVELS_PER_PAGE_SHOWN = 8;
 
-    LevelSelectionPage(NetworkManager* networkManager, PageNavigator& navigator);
+    explicit LevelSelectionPage(NetworkManager* networkManager);
     ~LevelSelectionPage() override;
 
     void Create() override;
@@ -130,7 +129,6 @@ private:
     engine::Vec2 ScreenSize() const;
 
     NetworkManager* _networkManager;
-    PageNavigator& _navigator;
     std::optional<LevelSelectTabEnum> _currentTab;
     ChallengeLevelsSortingEnum _challengeLevelsSorting;
     int _challengeLevelsCurrentPageNumber = 1;

@@ -4,22 +4,6 @@
 #include "play/GamePage.h"
 #include "selection/LevelSelectionPage.h"
 #include "shell/MainMenuPage.h"
-#include "shell/NavigationManager.h"
-
-namespace {
-
-// The pages' way out: a page change through the navigation.
-class ShellPageNavigator : public PageNavigator {
-public:
-    void GoToPage(PageEnum pageType, std::shared_ptr<Level> level, GamePageModeEnum gamePageMode,
-                  int param1, int param2) override {
-        NavigationManager::GoToPage(pageType, std::move(level), gamePageMode, param1, param2);
-    }
-};
-
-ShellPageNavigator navigator;
-
-}  // namespace
 
 std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level> level,
                                         GamePageModeEnum gamePageMode,
@@ -31,7 +15,7 @@ std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level
             return std::make_shared<GamePage>(std::move(level), gamePageMode, networkManager,
                                               param1, param2);
         case PageEnum::LevelSelectionPage:
-            return std::make_shared<LevelSelectionPage>(networkManager, navigator);
+            return std::make_shared<LevelSelectionPage>(networkManager);
         // The world map is built here when it lands.
         case PageEnum::WorldSelectionPage:
             DebugHelper::LogWarning("This page is not part of the game yet");

@@ -12,7 +12,9 @@
 #include "selection/LevelSelectionRules.h"
 #include "ui/BasePopup.h"
 #include "ui/UIHtmlLabel.h"
+#include "ui/UIMessageBox.h"
 #include "ui/UITestScreen.h"
+#include "support/RecordingNavigator.h"
 #include "userdata/EncryptedPreferences.h"
 #include "userdata/TestServices.h"
 #include "userdata/UserDataManager.h"
@@ -25,20 +27,6 @@ public:
     void SetCurrentWorld(int worldId) override { AssetsManager::SetCurrentWorld(worldId); }
     World* CurrentWorld() override { return AssetsManager::CurrentWorld.get(); }
     int CountLevelFiles(int worldId) override { return AssetsManager::CountLevelFiles(worldId); }
-};
-
-class RecordingNavigator : public PageNavigator {
-public:
-    struct Request {
-        PageEnum Page;
-        std::shared_ptr<Level> PageLevel;
-        GamePageModeEnum Mode;
-    };
-    void GoToPage(PageEnum pageType, std::shared_ptr<Level> level, GamePageModeEnum gamePageMode,
-                  int, int) override {
-        Requests.push_back({pageType, std::move(level), gamePageMode});
-    }
-    std::vector<Request> Requests;
 };
 
 class Player : public NetworkPlayerContext {
@@ -66,7 +54,7 @@ protected:
         services.Requests = &_requests;
         UserDataManager::Init(services);
         NetworkSettings network;
-        network.isNetworkReachable = [] { return true; };
+        network.isNetworkReachable = [this] { return _isNetworkReachable; };
         _network = std::make_unique<NetworkManager>(network, _player);
     }
     ~LevelSelectionPageTest() override {
@@ -78,7 +66,8 @@ protected:
     void Open(int worldId) {
         CloseThePage();
         AssetsManager::SetCurrentWorld(worldId);
-        _page = std::make_shared<LevelSelectionPage>(_network.get(), _navigator);
+        _page = std::make_shared<LevelSelectionPage>(_network.get());
+        _page->SetNavigator(_navigator);
         _page->Create();
         _screen.Add(_page);
         _screen.Run(0.5f);
@@ -110,6 +99,23 @@ protected:
         return {cell.X, cell.Y + LevelSelectionPage::CONTENT_Y};
     }
 
+    // The message box on the page, if one is open.
+    std::shared_ptr<UIMessageBox> OpenBox() {
+        for (const auto& child : _page->GetChildren()) {
+            if (auto box = std::dynamic_pointer_cast<UIMessageBox>(child)) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+    void CloseBox() {
+        auto box = OpenBox();
+        ASSERT_NE(box, nullptr);
+        box->RaiseClosePopupEvent(std::nullopt);
+        _screen.Run(0.5f);
+    }
+
+    bool _isNetworkReachable = true;
     UITestScreen _screen;
     std::unique_ptr<engine::PreferenceStore> _store;
     CatalogueWorlds _worlds;
@@ -117,7 +123,7 @@ protected:
     quoxle_test::RecordingRequests _requests;
     Player _player;
     std::unique_ptr<NetworkManager> _network;
-    RecordingNavigator _navigator;
+    quoxle_test::RecordingNavigator _navigator;
     std::shared_ptr<LevelSelectionPage> _page;
 };
 
@@ -225,6 +231,55 @@ TEST_F(LevelSelectionPageTest, TheComingSoonWorldHidesTheTabsAndTheBackKeyLeaves
     EXPECT_EQ(AssetsManager::CurrentWorld->ID, 1);
     ASSERT_EQ(_navigator.Requests.size(), 1u);
     EXPECT_EQ(_navigator.Requests[0].Page, PageEnum::WorldSelectionPage);
+}
+
+TEST_F(LevelSelectionPageTest, WithoutNetworkTheChallengeTabExplainsAndGoesBackToTheCampaign) {
+    _isNetworkReachable = false;
+    Open(1);
+    _page->ChangeTab(LevelSelectTabEnum::Challenge);
+    _screen.Run(0.6f);
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_EQ(OpenBox()->GetTitle()->GetText(), LocalisationHelper::Get("error_label"));
+    EXPECT_NE(OpenBox()->GetMessage()->GetText().find(
+                  LocalisationHelper::Get("error_no_internet_play")),
+              std::string::npos);
+    // Nothing under the box reacts meanwhile.
+    _screen.Tap(GridButton(0));
+    EXPECT_EQ(_page->OpenPopupView(), nullptr);
+    CloseBox();
+    EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
+    EXPECT_EQ(_page->CampaignLevelButtons().size(), 30u);
+}
+
+TEST_F(LevelSelectionPageTest, ARefusedClientVersionShowsItsBoxAndHoldsTheLevelsUntilItCloses) {
+    Open(1);
+    _network->RaiseServerReturnedValueEvent(ServerMethodEnum::GetRecentLevels,
+                                            "WRONG_CLIENT_VERSION");
+    _screen.Run(0.6f);
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_EQ(OpenBox()->GetTitle()->GetText(),
+              LocalisationHelper::Get("error_server_wrong_client_version_title"));
+    EXPECT_FALSE(_page->IsLevelSelectionEnabled());
+    EXPECT_FALSE(_page->IsLoading());
+    CloseBox();
+    EXPECT_TRUE(_page->IsLevelSelectionEnabled());
+    EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
+}
+
+TEST_F(LevelSelectionPageTest, ANewPlayerAnswerThatIsNotANumberStoresNoPlayer) {
+    Open(1);
+    for (const char* answer : {"", "12a", "-3"}) {
+        _network->RaiseServerReturnedValueEvent(ServerMethodEnum::CreateNewInternalUser, answer);
+        _screen.Run(0.3f);
+        EXPECT_FALSE(UserDataManager::IsPlayerRegistered()) << answer;
+        EXPECT_EQ(OpenBox(), nullptr) << answer;
+    }
+    _network->RaiseServerReturnedValueEvent(ServerMethodEnum::CreateNewInternalUser, "4071");
+    _screen.Run(0.6f);
+    EXPECT_TRUE(UserDataManager::IsPlayerRegistered());
+    EXPECT_EQ(UserDataManager::Player->DisplayName, "User4071");
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_NE(OpenBox()->GetMessage()->GetText().find("User4071"), std::string::npos);
 }
 
 }  // namespace
