@@ -2,8 +2,8 @@
 
 #include "menus/MainMenuPage.h"
 #include "menus/WorldSelectionPage.h"
-#include "model/DebugHelper.h"
 #include "play/GamePage.h"
+#include "selection/LevelSelectionPage.h"
 
 std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level> level,
                                         GamePageModeEnum gamePageMode,
@@ -13,13 +13,11 @@ std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level
             return std::make_shared<MainMenuPage>();
         case PageEnum::WorldSelectionPage:
             return std::make_shared<WorldSelectionPage>();
+        case PageEnum::LevelSelectionPage:
+            return std::make_shared<LevelSelectionPage>(networkManager);
         case PageEnum::GamePage:
             return std::make_shared<GamePage>(std::move(level), gamePageMode, networkManager,
                                               param1, param2);
-        // The level selection is built here as it lands.
-        case PageEnum::LevelSelectionPage:
-            DebugHelper::LogWarning("This page is not part of the game yet");
-            return nullptr;
     }
     return nullptr;
 }
