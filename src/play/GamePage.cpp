@@ -6,12 +6,12 @@
 #include "engine/Stage.h"
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
+#include "model/WorldFacts.h"
 #include "network/NetworkManager.h"
 #include "play/GameManager.h"
 #include "play/ScoreBoxState.h"
 #include "popups/LevelObjectiveSummaryView.h"
 #include "popups/LevelResultSummaryView.h"
-#include "shell/NavigationManager.h"
 #include "ui/UIColors.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
@@ -289,7 +289,7 @@ void GamePage::HandlePauseButton() {
         return;
     }
     _isPopupDisplayed = true;
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true, Navigator());
     _openPopup = summary;
     OpenPopup(summary, [this](const std::string& code) {
         _isPopupDisplayed = false;
@@ -325,15 +325,20 @@ void GamePage::FillBoardFromStartMatrix() {
 }
 
 void GamePage::StartPlaying() {
-    // Tutorials are played as ordinary games until their lessons are shown on this page.
-    SetIsGameActive(true);
+    // A tutorial level plays its lesson, which lets the game go on step by step. Without steps
+    // in the current language it plays as an ordinary level.
+    if (GameManager::IsATutorialLevel && GameManager::TutorialSteps) {
+        _tutorial = std::make_unique<TutorialLesson>(*this, GameManager::TutorialID,
+                                                     *GameManager::TutorialSteps);
+    }
+    SetIsGameActive(_tutorial == nullptr);
     AudioManager::SetMusicPitch(1);
     AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
     const int worldId = AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0;
-    if (worldId > 1) {
+    if (WorldFacts::HasBlackHoles(worldId)) {
         AudioManager::PreloadSoundEffect("Blackhole");
     }
-    if (worldId > 2) {
+    if (WorldFacts::HasTeleports(worldId)) {
         AudioManager::PreloadSoundEffect("Teleport");
     }
     FillBoardFromStartMatrix();
@@ -352,6 +357,7 @@ void GamePage::StartPlaying() {
 }
 
 void GamePage::Restart() {
+    UnloadLastTutorialAtlas();
     if (GameManager::NbMoves() > 0) {
         ++UserDataManager::StateCurrentLevelNbRestarts;
     }
@@ -364,8 +370,8 @@ void GamePage::Restart() {
         }
     } else {
         const int tutorialID = IsTutorialLevel(1) ? 2 : IsTutorialLevel(2) ? 1 : -1;
-        NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
-                                    UserDataManager::StateCurrentLevelNbRestarts);
+        Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
+                             UserDataManager::StateCurrentLevelNbRestarts);
     }
     AchievementsManager::CheckForTriesAchievements();
 }
@@ -383,11 +389,18 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
         _teleportButton->RemoveFromParent();
         _teleportButton.reset();
     }
+    // The closing card of a tutorial comes first; its touch brings the result.
+    if (_tutorial && _tutorial->IsDisplayingEpilogue()) {
+        return;
+    }
     AudioManager::StopMusic();
     SetIsGameActive(false);
     std::shared_ptr<CampaignLevel> nextLevel = NextCampaignLevel();
     const bool isNextLevelButtonAvailable =
         LevelType == LevelTypeEnum::Challenge || (nextLevel && !IsTutorialLevel(1));
+    if (_tutorial) {
+        _tutorial->HideTutorialInstructions(true);
+    }
     _isPopupDisplayed = true;
     // The editor's test step shows the publishing form; play mode never does.
     const bool isPublishingANewLevel = false;
@@ -407,6 +420,9 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
             DebugHelper::LogError("unkown return code : " + code);
         }
     });
+    if (_tutorial) {
+        _tutorial->DisplayLevelResultLesson(IsTutorialLevel(1));
+    }
     // The hints tutorial ends with its lesson on the rewards a medal brings.
     if (IsTutorialLevel(2) && GameManager::GameResult.HasChangedLevelState) {
         summary->DisplayRewardsTutorial();
@@ -428,22 +444,23 @@ void GamePage::GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel) {
     if (!nextLevel) {
         return;
     }
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false, Navigator());
     _openPopup = summary;
-    OpenPopup(summary, [nextLevel](const std::string& code) {
+    OpenPopup(summary, [this, nextLevel](const std::string& code) {
         if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
-            NavigationManager::GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1,
-                                        -1);
+            UnloadLastTutorialAtlas();
+            Navigator().GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1, -1);
         } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
-            NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                        GamePageModeEnum::Game, -1, -1);
+            UnloadLastTutorialAtlas();
+            Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                 -1);
         }
     });
 }
 
 void GamePage::GoToLevelSelection() {
-    NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
-                                -1);
+    UnloadLastTutorialAtlas();
+    Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
 void GamePage::GoBackToLevelSelectPage() {
@@ -497,14 +514,15 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
         DebugHelper::LogError("Wrong client version");
         OpenMessageBox(
             "error_label", LocalisationHelper::Get("publish_error_text"), 700, 700, 1, [this] {
-                OpenMessageBox(
-                    "error_server_wrong_client_version_title",
-                    LocalisationHelper::Get("error_server_wrong_client_version"), 750, 700, 1, [] {
-                        UserDataManager::StateLevelSelectionSelectedTab =
-                            LevelSelectTabEnum::Campaign;
-                        NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                                    GamePageModeEnum::Game, -1, -1);
-                    });
+                OpenMessageBox("error_server_wrong_client_version_title",
+                               LocalisationHelper::Get("error_server_wrong_client_version"), 750,
+                               700, 1, [this] {
+                                   UserDataManager::StateLevelSelectionSelectedTab =
+                                       LevelSelectTabEnum::Campaign;
+                                   UnloadLastTutorialAtlas();
+                                   Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
+                                                        GamePageModeEnum::Game, -1, -1);
+                               });
             });
         return;
     }
@@ -513,8 +531,8 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
             auto level = std::make_shared<::ChallengeLevel>();
             level->Deserialize(args.ReturnedValue);
             Level = level;
-            NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
-                                        UserDataManager::StateCurrentLevelNbRestarts);
+            Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
+                                 UserDataManager::StateCurrentLevelNbRestarts);
             break;
         }
         case ServerMethodEnum::PublishSolution:
@@ -534,8 +552,7 @@ void GamePage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs
     const bool isKey = args.ErrorMessage.starts_with("error_server_");
     const std::string message = isKey ? LocalisationHelper::Get(args.ErrorMessage)
                                       : UIHtmlLabel::EscapeMarkup(args.ErrorMessage);
-    OpenMessageBox("error_label", message, 750, 700, 0.7f, [] {
-        NavigationManager::GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1,
-                                    -1);
+    OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {
+        Navigator().GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
     });
 }

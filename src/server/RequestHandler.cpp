@@ -1,6 +1,6 @@
 #include "server/RequestHandler.h"
 
-#include "server/LevelValidator.h"
+#include "model/WorldFacts.h"
 #include "server/ProtocolFields.h"
 
 namespace server {
@@ -107,7 +107,7 @@ std::optional<std::pair<std::string, int>> ListKey(const RequestHandler::Screene
             return std::nullopt;
     }
     const auto world =
-        ParseInteger(s[3], LevelValidator::MIN_WORLD_ID, LevelValidator::MAX_WORLD_ID);
+        ParseInteger(s[3], WorldFacts::FIRST_WORLD_ID, WorldFacts::LAST_PLAYABLE_WORLD_ID);
     const auto page = ParseInteger(s[4], 1, maxPage);
     if (!world || !page || !ParsePlayerId(s[2])) {
         return std::nullopt;
