@@ -285,7 +285,8 @@ void GamePage::OpenMessageBox(const std::string& titleKey, const std::string& me
 }
 
 void GamePage::HandlePauseButton() {
-    if (!_pauseButton || !_pauseButton->IsEnabled || _isPopupDisplayed || _isMessageBoxDisplayed) {
+    if (!_pauseButton || !_pauseButton->IsEnabled || _isPopupDisplayed || _isMessageBoxDisplayed ||
+        GameManager::GameEnded) {
         return;
     }
     _isPopupDisplayed = true;
@@ -302,6 +303,10 @@ void GamePage::HandlePauseButton() {
 }
 
 void GamePage::HandleUpdate() {
+    if (_hintButton) {
+        // Rewards and the wheel credit hint points while the page is open.
+        _hintButton->UpdateNbHints();
+    }
     const engine::Stage* stage = GetStage();
     if (stage == nullptr || !stage->WentDown(engine::Key::Escape)) {
         return;
@@ -337,6 +342,8 @@ void GamePage::StartPlaying() {
         AudioManager::PreloadSoundEffect("Teleport");
     }
     FillBoardFromStartMatrix();
+    _areAliensShown = false;
+    Wait(PassengerMatrixView->AppearingDuration(), [this] { _areAliensShown = true; });
     if (IsTutorialLevel(1)) {
         _isHintEnable = false;
         if (_hintButton) {

@@ -71,6 +71,9 @@ public:
     void HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args);
     bool IsGameActive() const { return _isGameActive; }
     void SetIsGameActive(bool active);
+    // The board takes the player's moves: the game is active and running, its aliens are on
+    // the board and no popup or message box covers it.
+    bool CanPlayerMove() const;
 
     // ---- gestures and moves
     bool OnTouchBegan(const engine::Touch& touch) override;
@@ -162,6 +165,8 @@ private:
     GamePageModeEnum _mode;
     NetworkManager* _networkManager;
     bool _isGameActive = false;
+    // False until the aliens have grown onto the board.
+    bool _areAliensShown = false;
     bool _isPopupDisplayed = false;
     bool _isMessageBoxDisplayed = false;
     bool _isConfirmQuitDisplayed = false;

@@ -27,7 +27,9 @@ void GamePage::HandleHintButtonSignalRelease(engine::Button&) {
 }
 
 void GamePage::UseHint() {
-    if (!_isHintEnable) {
+    // After the winning move the board is about to leave: a hint would spend a point and reset
+    // the board under the departing ships.
+    if (!_isHintEnable || GameManager::GameEnded) {
         return;
     }
     int bought = UserDataManager::NbHintBoughtForLevel(*Level, LevelType);

@@ -12,5 +12,8 @@ HintButton::HintButton() : UIRoundButton("icon_hint", "Poc") {
 }
 
 void HintButton::UpdateNbHints() {
-    _nbHintsLabel->SetText(std::to_string(UserDataManager::HintPoints));
+    if (_shownHintPoints != UserDataManager::HintPoints) {
+        _shownHintPoints = UserDataManager::HintPoints;
+        _nbHintsLabel->SetText(std::to_string(*_shownHintPoints));
+    }
 }

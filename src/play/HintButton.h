@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
@@ -10,9 +11,11 @@ class HintButton : public UIRoundButton {
 public:
     HintButton();
 
+    // Shows the player's hint points; cheap when they have not changed.
     void UpdateNbHints();
     const std::shared_ptr<UIShadowedLabel>& GetNbHintsLabel() const { return _nbHintsLabel; }
 
 private:
     std::shared_ptr<UIShadowedLabel> _nbHintsLabel;
+    std::optional<int> _shownHintPoints;
 };
