@@ -6,6 +6,7 @@
 #include "engine/Stage.h"
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
+#include "model/WorldFacts.h"
 #include "network/NetworkManager.h"
 #include "play/GameManager.h"
 #include "play/ScoreBoxState.h"
@@ -335,10 +336,10 @@ void GamePage::StartPlaying() {
     AudioManager::SetMusicPitch(1);
     AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
     const int worldId = AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0;
-    if (worldId > 1) {
+    if (WorldFacts::HasBlackHoles(worldId)) {
         AudioManager::PreloadSoundEffect("Blackhole");
     }
-    if (worldId > 2) {
+    if (WorldFacts::HasTeleports(worldId)) {
         AudioManager::PreloadSoundEffect("Teleport");
     }
     FillBoardFromStartMatrix();
