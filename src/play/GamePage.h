@@ -11,6 +11,7 @@
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
+#include "network/ServerMethodEnum.h"
 #include "play/BoardView.h"
 #include "play/GameHost.h"
 #include "play/HintButton.h"
@@ -51,7 +52,7 @@ public:
     ::Level& GetLevel() override { return *Level; }
     LevelTypeEnum GetLevelType() const override { return LevelType; }
     World* GetCurrentWorld() override;
-    void PublishSolution(ChallengeLevel& level) override;
+    bool PublishSolution(ChallengeLevel& level) override;
 
     // ---- the page
     void BuildViews();
@@ -141,8 +142,20 @@ public:
         return _nbMovesToRewardLabel;
     }
     const std::shared_ptr<BasePopup>& GetOpenPopup() const { return _openPopup; }
+    // The request of this page whose answer it waits for, if any.
+    const std::optional<ServerMethodEnum>& AwaitedAnswer() const { return _awaitedAnswer; }
+    bool IsShowingSendingSolution() const { return _sendingLabel != nullptr; }
 
 private:
+    // Starts a request of this page; only its answer reaches the page.
+    void Await(ServerMethodEnum method);
+    bool IsAwaited(ServerMethodEnum method) const { return _awaitedAnswer == method; }
+    void SendSolution();
+    // The end of a publication: the sending notice goes and the result shows.
+    void EndPublication(bool isAccepted);
+    void ShowSendingSolution();
+    // A restart that brought no level: the player gets the result summary back.
+    void HandleRestartFailure(const std::string& message);
     // Opens a popup over the page; onClose receives its return code ("" when it has none).
     void OpenPopup(std::shared_ptr<BasePopup> popup,
                    std::function<void(const std::string&)> onClose);
@@ -192,6 +205,9 @@ private:
     bool _isHighlightingCol = false;
     std::shared_ptr<engine::Node> _highlightRowContainer;
     std::shared_ptr<engine::Node> _highlightColContainer;
+
+    std::optional<ServerMethodEnum> _awaitedAnswer;
+    std::shared_ptr<UIShadowedLabel> _sendingLabel;
 
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _update;

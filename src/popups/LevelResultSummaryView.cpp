@@ -40,11 +40,15 @@ LevelResultSummaryView::LevelResultSummaryView(std::shared_ptr<Level> level,
       _nbMoves(GameManager::NbMoves()) {}
 
 bool LevelResultSummaryView::HasWon() const {
-    return _result && !IsLost() && _nbMoves == _level->Solution.NbMoves();
+    // A shorter solution the level service did not take is a win, not an improvement.
+    const int solution = _level->Solution.NbMoves();
+    return _result && !IsLost() &&
+           (_nbMoves == solution || (_nbMoves < solution && _result->IsSolutionUnpublished));
 }
 
 bool LevelResultSummaryView::HasImproved() const {
-    return _result && !IsLost() && _nbMoves < _level->Solution.NbMoves();
+    return _result && !IsLost() && !_result->IsSolutionUnpublished &&
+           _nbMoves < _level->Solution.NbMoves();
 }
 
 void LevelResultSummaryView::Create() {

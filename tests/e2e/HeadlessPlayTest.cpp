@@ -81,6 +81,8 @@ TEST_F(HeadlessPlayTest, FramesAndScreenshotOptionsShowTheFirstPage) {
     EXPECT_EQ(height, 960);
     // The loading overlay is gone: the page shows, not black.
     EXPECT_GT(centre.r + centre.g + centre.b, 60) << run.output;
+    // Offline, the game runs no level service of its own.
+    EXPECT_FALSE(fs::exists(folder / "data" / "levels.sqlite")) << run.output;
 }
 
 TEST_F(HeadlessPlayTest, AScriptPlaysTouchesAndKeysAndTheSameSeedDrawsTheSamePictures) {
