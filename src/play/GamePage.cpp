@@ -16,7 +16,6 @@
 #include "play/ScoreBoxState.h"
 #include "popups/LevelObjectiveSummaryView.h"
 #include "popups/LevelResultSummaryView.h"
-#include "shell/NavigationManager.h"
 #include "ui/UIColors.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
@@ -297,7 +296,7 @@ void GamePage::HandlePauseButton() {
         return;
     }
     _isPopupDisplayed = true;
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true, Navigator());
     _openPopup = summary;
     OpenPopup(summary, [this](const std::string& code) {
         _isPopupDisplayed = false;
@@ -337,8 +336,13 @@ void GamePage::FillBoardFromStartMatrix() {
 }
 
 void GamePage::StartPlaying() {
-    // Tutorials are played as ordinary games until their lessons are shown on this page.
-    SetIsGameActive(true);
+    // A tutorial level plays its lesson, which lets the game go on step by step. Without steps
+    // in the current language it plays as an ordinary level.
+    if (GameManager::IsATutorialLevel && GameManager::TutorialSteps) {
+        _tutorial = std::make_unique<TutorialLesson>(*this, GameManager::TutorialID,
+                                                     *GameManager::TutorialSteps);
+    }
+    SetIsGameActive(_tutorial == nullptr);
     AudioManager::SetMusicPitch(1);
     AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
     const int worldId = AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0;
@@ -366,6 +370,7 @@ void GamePage::StartPlaying() {
 }
 
 void GamePage::Restart() {
+    UnloadLastTutorialAtlas();
     if (GameManager::NbMoves() > 0) {
         ++UserDataManager::StateCurrentLevelNbRestarts;
     }
@@ -382,8 +387,8 @@ void GamePage::Restart() {
         }
     } else {
         const int tutorialID = IsTutorialLevel(1) ? 2 : IsTutorialLevel(2) ? 1 : -1;
-        NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
-                                    UserDataManager::StateCurrentLevelNbRestarts);
+        Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
+                             UserDataManager::StateCurrentLevelNbRestarts);
     }
     AchievementsManager::CheckForTriesAchievements();
 }
@@ -401,11 +406,18 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
         _teleportButton->RemoveFromParent();
         _teleportButton.reset();
     }
+    // The closing card of a tutorial comes first; its touch brings the result.
+    if (_tutorial && _tutorial->IsDisplayingEpilogue()) {
+        return;
+    }
     AudioManager::StopMusic();
     SetIsGameActive(false);
     std::shared_ptr<CampaignLevel> nextLevel = NextCampaignLevel();
     const bool isNextLevelButtonAvailable =
         LevelType == LevelTypeEnum::Challenge || (nextLevel && !IsTutorialLevel(1));
+    if (_tutorial) {
+        _tutorial->HideTutorialInstructions(true);
+    }
     _isPopupDisplayed = true;
     // The editor's test step shows the publishing form; play mode never does.
     const bool isPublishingANewLevel = false;
@@ -425,6 +437,9 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
             DebugHelper::LogError("unkown return code : " + code);
         }
     });
+    if (_tutorial) {
+        _tutorial->DisplayLevelResultLesson(IsTutorialLevel(1));
+    }
     // The hints tutorial ends with its lesson on the rewards a medal brings.
     if (IsTutorialLevel(2) && GameManager::GameResult.HasChangedLevelState) {
         summary->DisplayRewardsTutorial();
@@ -446,22 +461,23 @@ void GamePage::GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel) {
     if (!nextLevel) {
         return;
     }
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false, Navigator());
     _openPopup = summary;
-    OpenPopup(summary, [nextLevel](const std::string& code) {
+    OpenPopup(summary, [this, nextLevel](const std::string& code) {
         if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
-            NavigationManager::GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1,
-                                        -1);
+            UnloadLastTutorialAtlas();
+            Navigator().GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1, -1);
         } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
-            NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                        GamePageModeEnum::Game, -1, -1);
+            UnloadLastTutorialAtlas();
+            Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                 -1);
         }
     });
 }
 
 void GamePage::GoToLevelSelection() {
-    NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
-                                -1);
+    UnloadLastTutorialAtlas();
+    Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
 void GamePage::GoBackToLevelSelectPage() {
@@ -578,14 +594,15 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
         DebugHelper::LogError("Wrong client version");
         OpenMessageBox(
             "error_label", LocalisationHelper::Get("publish_error_text"), 700, 700, 1, [this] {
-                OpenMessageBox(
-                    "error_server_wrong_client_version_title",
-                    LocalisationHelper::Get("error_server_wrong_client_version"), 750, 700, 1, [] {
-                        UserDataManager::StateLevelSelectionSelectedTab =
-                            LevelSelectTabEnum::Campaign;
-                        NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                                    GamePageModeEnum::Game, -1, -1);
-                    });
+                OpenMessageBox("error_server_wrong_client_version_title",
+                               LocalisationHelper::Get("error_server_wrong_client_version"), 750,
+                               700, 1, [this] {
+                                   UserDataManager::StateLevelSelectionSelectedTab =
+                                       LevelSelectTabEnum::Campaign;
+                                   UnloadLastTutorialAtlas();
+                                   Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
+                                                        GamePageModeEnum::Game, -1, -1);
+                               });
             });
         return;
     }
@@ -601,8 +618,8 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
                 return;
             }
             Level = level;
-            NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
-                                        UserDataManager::StateCurrentLevelNbRestarts);
+            Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
+                                 UserDataManager::StateCurrentLevelNbRestarts);
             break;
         }
         case ServerMethodEnum::CreateNewInternalUser: {
@@ -662,8 +679,7 @@ void GamePage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs
         });
         return;
     }
-    OpenMessageBox("error_label", message, 750, 700, 0.7f, [] {
-        NavigationManager::GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1,
-                                    -1);
+    OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {
+        Navigator().GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
     });
 }

@@ -18,8 +18,10 @@
 #include "play/PassengerMatrixView.h"
 #include "play/SlideGesture.h"
 #include "play/VehicleMatrixView.h"
-#include "shell/BasePage.h"
-#include "shell/GamePageModeEnum.h"
+#include "tutorial/TutorialHost.h"
+#include "tutorial/TutorialLesson.h"
+#include "ui/BasePage.h"
+#include "ui/GamePageModeEnum.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
 
@@ -32,7 +34,7 @@ struct ServerTimedOutEventArgs;
 // The page on which a level is played: the board and its views, the score box, the pause, hint
 // and teleport buttons, the gestures that make moves, and what follows the end of a game. The
 // editor and preview modes build on the same page.
-class GamePage : public BasePage, public GameHost {
+class GamePage : public BasePage, public GameHost, public TutorialHost {
 public:
     static constexpr float BOARD_Y = 140;
     static constexpr float BOTTOM_BAR_Y = -552;
@@ -53,6 +55,15 @@ public:
     LevelTypeEnum GetLevelType() const override { return LevelType; }
     World* GetCurrentWorld() override;
     bool PublishSolution(ChallengeLevel& level) override;
+
+    // TutorialHost
+    engine::Node& TutorialLayer() override { return *this; }
+    void SetTutorialGameActive(bool active) override { SetIsGameActive(active); }
+    std::optional<engine::Vec2> FirstSquareOfRow(int row) const override;
+    std::optional<engine::Vec2> FirstSquareOfCol(int col) const override;
+    engine::Vec2 BoardViewPosition() const override;
+    engine::Vec2 CellSize() const override;
+    void ShowLevelResultAfterEpilogue() override { DisplayLevelResult(false); }
 
     // ---- the page
     void BuildViews();
@@ -110,6 +121,14 @@ public:
     void CheckIfHintHasBeenBoughtForCurrentMove();
     void DisplayHint(const Move& move);
     void HideHint();
+
+    // ---- tutorials
+    // The lesson of a tutorial level; none on other levels.
+    TutorialLesson* Tutorial() const { return _tutorial.get(); }
+    // Before the page is left or restarted.
+    void UnloadLastTutorialAtlas();
+    // A hint used during the lesson's hint step: the arrows of the next step's move.
+    void ShowTutorialHint(float delayBeforeExplanation);
 
     std::shared_ptr<::Level> Level;
     // The challenge level whose solution is being published.
@@ -208,6 +227,7 @@ private:
 
     std::optional<ServerMethodEnum> _awaitedAnswer;
     std::shared_ptr<UIShadowedLabel> _sendingLabel;
+    std::unique_ptr<TutorialLesson> _tutorial;
 
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _update;

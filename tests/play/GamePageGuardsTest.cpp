@@ -104,6 +104,7 @@ TEST_F(GamePageGuardsTest, NoSlideIsTakenBeforeTheAliensAreShown) {
     AssetsManager::CurrentWorld->CampaignLevels = {CampaignLevelTwo()};
     Page = std::make_shared<GamePage>(AssetsManager::CurrentWorld->CampaignLevels[0],
                                       GamePageModeEnum::Game, nullptr, -1, -1);
+    Page->SetNavigator(Navigation);
     Stage.AddChild(Page);
     Page->Create();
     Run(0.4f);

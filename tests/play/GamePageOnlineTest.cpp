@@ -68,6 +68,7 @@ protected:
 
     void OpenOnline(std::shared_ptr<Level> level) {
         Page = std::make_shared<GamePage>(level, GamePageModeEnum::Game, &Client, -1, -1);
+        Page->SetNavigator(Navigation);
         Stage.AddChild(Page);
         Page->Create();
         Run(1);
