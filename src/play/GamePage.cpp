@@ -31,6 +31,8 @@ using engine::TweenProperty;
 constexpr float BUTTON_FADE_DURATION = 0.3f;
 constexpr float ICON_SWAP_DURATION = 0.2f;
 const engine::Color TARGET_LABEL_COLOR{0.79607844f, 0.18431373f, 0.09019608f, 1};
+// The dark teal of the box's slash.
+const engine::Color MOVE_COUNTER_COLOR{0.11f, 0.33f, 0.40f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
 // Between the board and the bottom bar.
 constexpr float SENDING_LABEL_Y = -462;
@@ -154,13 +156,34 @@ void GamePage::BuildViews() {
     }
     if (AssetsManager::IsEditorToolAvailableInCurrentWorld(EditorToolTypeEnum::Teleport)) {
         _teleportButton = std::make_shared<UIRoundButton>("icon_teleport", "Poc");
-        _teleportButton->SetScale(0.8f);
-        _teleportButton->SetPosition(TeleportButtonHiddenX(), TELEPORT_BUTTON_Y);
+        PlaceTeleportButton();
         _teleportButton->IsEnabled = false;
         _subscriptions.push_back(_teleportButton->Button->ReleaseEvent.Subscribe(
             [this](engine::Button& button) { TeleportButtonReleased(&button); }));
         AddChild(_teleportButton);
     }
+}
+
+void GamePage::PlaceTeleportButton() {
+    // Its given place, unless a tall board's frame reaches down to it: then it sits, smaller if
+    // need be, in the middle between the frame and the score box.
+    float scale = TELEPORT_BUTTON_SCALE;
+    float y = TELEPORT_BUTTON_Y;
+    const float height = _teleportButton->GetHeight();
+    if (BoardView && height > 0) {
+        const BoardGeometry& geometry = BoardView->Geometry();
+        const float frameBottom =
+            BoardView->GetY() + geometry.FrameCentre.y - geometry.FrameSize.y / 2;
+        if (frameBottom - TELEPORT_BUTTON_MARGIN < y + height * scale / 2) {
+            const float scoreBoxTop =
+                BOTTOM_BAR_Y + engine::Sprite("score_box").GetHeight() / 2;
+            y = (frameBottom + scoreBoxTop) / 2;
+            scale = std::min(scale,
+                             (frameBottom - scoreBoxTop - 2 * TELEPORT_BUTTON_MARGIN) / height);
+        }
+    }
+    _teleportButton->SetScale(scale);
+    _teleportButton->SetPosition(TeleportButtonHiddenX(), y);
 }
 
 float GamePage::TeleportButtonHiddenX() const {
@@ -179,6 +202,7 @@ void GamePage::BuildScoreBoxView() {
     slash->SetPosition(-58, BOTTOM_BAR_Y);
     AddChild(slash);
     _nbMovesLabel = std::make_shared<UIShadowedLabel>();
+    _nbMovesLabel->SetColor(MOVE_COUNTER_COLOR);  // readable on the box's cream
     _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
     _nbMovesLabel->SetPosition(-123, BOTTOM_BAR_Y);
     AddChild(_nbMovesLabel);

@@ -39,6 +39,9 @@ public:
     static constexpr float BOARD_Y = 140;
     static constexpr float BOTTOM_BAR_Y = -552;
     static constexpr float TELEPORT_BUTTON_Y = -420;
+    static constexpr float TELEPORT_BUTTON_SCALE = 0.8f;
+    // The least room between the teleport button and the board's frame or the score box.
+    static constexpr float TELEPORT_BUTTON_MARGIN = 4;
 
     // A missing level fails with "this.Level is null", a level of another class with "unkown
     // level type". restartCount is the number of restarts of this level so far (0 or less for a
@@ -190,6 +193,7 @@ private:
     void ShakeNode(engine::Node& node, float degrees);
     void SetScoreBoxIcon(const std::string& elementName);
     float TeleportButtonHiddenX() const;
+    void PlaceTeleportButton();
     // The highlight squares of a line, lighting up in order away from the touched square.
     std::shared_ptr<engine::Node> BuildHighlight(const std::vector<std::pair<int, int>>& chainA,
                                                  const std::vector<std::pair<int, int>>& chainB);
