@@ -12,18 +12,19 @@
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
 #include "network/ServerMethodEnum.h"
-#include "play/BoardView.h"
 #include "play/GameHost.h"
 #include "play/HintButton.h"
-#include "play/PassengerMatrixView.h"
 #include "play/SlideGesture.h"
-#include "play/VehicleMatrixView.h"
 #include "tutorial/TutorialHost.h"
 #include "tutorial/TutorialLesson.h"
 #include "ui/BasePage.h"
 #include "ui/GamePageModeEnum.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
+#include "views/BoardView.h"
+#include "views/GamePageLayout.h"
+#include "views/PassengerMatrixView.h"
+#include "views/VehicleMatrixView.h"
 
 class BasePopup;
 class NetworkManager;
@@ -36,8 +37,8 @@ struct ServerTimedOutEventArgs;
 // editor and preview modes build on the same page.
 class GamePage : public BasePage, public GameHost, public TutorialHost {
 public:
-    static constexpr float BOARD_Y = 140;
-    static constexpr float BOTTOM_BAR_Y = -552;
+    static constexpr float BOARD_Y = GamePageLayout::BOARD_Y;
+    static constexpr float BOTTOM_BAR_Y = GamePageLayout::BOTTOM_BAR_Y;
     static constexpr float TELEPORT_BUTTON_Y = -420;
     static constexpr float TELEPORT_BUTTON_SCALE = 0.8f;
     // The least room between the teleport button and the board's frame or the score box.
