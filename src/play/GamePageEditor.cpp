@@ -104,6 +104,7 @@ void GamePage::ShowEditorWarning(const std::string& text) {
     _isPopupDisplayed = true;
     auto box =
         std::make_shared<UIMessageBox>("warning_label", text, 540, 615, 1, MESSAGE_TEXT_COLOR);
+    _openPopup = box;
     OpenPopup(box, [this](const std::string&) { _isPopupDisplayed = false; });
 }
 
@@ -240,9 +241,6 @@ void GamePage::DisplayEditorToolbox() {
             SetCurrentTool(EditorTool(code[0]));
         }
     });
-    // Over the page's views, under nothing else of the editor's.
-    toolbox->RemoveFromParent();
-    _editorContainer->AddChild(toolbox);
 }
 
 void GamePage::SetCurrentTool(const EditorTool& tool) {
@@ -395,8 +393,6 @@ void GamePage::StartPublishingLevel() {
         _isPopupDisplayed = false;
         HandleEditorResultCode(code);
     });
-    summary->RemoveFromParent();
-    _editorContainer->AddChild(summary);
 }
 
 void GamePage::HandleEditorResultCode(const std::string& code) {
