@@ -11,6 +11,7 @@
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "model/DebugHelper.h"
 #include "userdata/EncryptedPreferences.h"
 #include "userdata/UserDataManager.h"
@@ -32,6 +33,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path folder = [] {
         DebugHelper::SetEchoToStderr(false);
+        engine::Random::Seed(1);  // the integrity check's key choice: the same in every run
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
         // Memory-backed when the system has it: every Flush syncs the file.
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
