@@ -35,11 +35,10 @@ function(quoxle_fuzzer name source)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/ctest-work/${name})
   set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
-  # -reload=0: the corpus folder is re-read on a timer otherwise, which is not repeatable.
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            sh -c "rm -rf '${work}' && mkdir -p '${work}/corpus' '${work}/crashes' && exec \"$0\" -seed=${QUOXLE_FUZZ_SEED} -runs=${runs} -reload=0 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix='${work}/crashes/' '${work}/corpus' '${seeds}'"
-            $<TARGET_FILE:${name}>)
+            sh ${PROJECT_SOURCE_DIR}/tests/fuzz/run-ci.sh $<TARGET_FILE:${name}> ${work} ${seeds}
+            ${QUOXLE_FUZZ_SEED} ${runs})
   add_dependencies(fuzzers ${name})
 endfunction()
 

@@ -200,7 +200,7 @@ int StopRecovery(void* calls) {
 
 struct Entry {
     std::string key;
-    int type;
+    int type = SQLITE_NULL;
     sqlite3_int64 integer = 0;
     double real = 0;
     std::string text;
@@ -236,7 +236,9 @@ std::vector<Entry> ReadableEntries(const fs::path& file, int busyTimeoutMs) {
             if (sqlite3_column_type(rows, 0) != SQLITE_TEXT) {
                 continue;
             }
-            Entry entry{ColumnText(rows, 0), sqlite3_column_type(rows, 1)};
+            Entry entry;
+            entry.key = ColumnText(rows, 0);
+            entry.type = sqlite3_column_type(rows, 1);
             if (entry.type == SQLITE_INTEGER) {
                 entry.integer = sqlite3_column_int64(rows, 1);
             } else if (entry.type == SQLITE_FLOAT) {
@@ -398,7 +400,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
         }
         if (finding.verdict == Verdict::Healthy) {
             auto store = std::unique_ptr<PreferenceStore>(
-                new PreferenceStore(db, file, true, options.busyTimeoutMs, lock));
+                new PreferenceStore(db, file, true, lock));
             if (store->_select != nullptr) {
                 return store;
             }
@@ -427,7 +429,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
             Finding fresh = db != nullptr ? CheckShape(db) : Finding{Verdict::Unusable, error};
             if (fresh.verdict == Verdict::Healthy) {
                 auto store = std::unique_ptr<PreferenceStore>(
-                    new PreferenceStore(db, file, true, options.busyTimeoutMs, lock));
+                    new PreferenceStore(db, file, true, lock));
                 if (store->_select != nullptr) {
                     for (Entry& entry : recovered) {
                         if (entry.type == SQLITE_INTEGER) {
@@ -487,7 +489,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     Finding finding = db != nullptr ? CheckShape(db) : Finding{Verdict::Unusable, error};
     if (finding.verdict == Verdict::Healthy) {
         auto store =
-            std::unique_ptr<PreferenceStore>(new PreferenceStore(db, ":memory:", false, 0, -1));
+            std::unique_ptr<PreferenceStore>(new PreferenceStore(db, ":memory:", false, -1));
         if (store->_select != nullptr) {
             return store;
         }
@@ -499,12 +501,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 }
 
 PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, bool saving,
-                                 int busyTimeoutMs, int instanceLock)
-    : _db(db),
-      _file(std::move(file)),
-      _saving(saving),
-      _busyTimeoutMs(busyTimeoutMs),
-      _instanceLock(instanceLock) {
+                                 int instanceLock)
+    : _db(db), _file(std::move(file)), _saving(saving), _instanceLock(instanceLock) {
     sqlite3_stmt* select = Prepare(_db, "SELECT value FROM preferences WHERE key = ?1",
                                    _prepareError);
     sqlite3_stmt* upsert = select == nullptr

@@ -88,8 +88,7 @@ public:
 private:
     using Value = std::variant<std::int64_t, double, std::string>;
 
-    PreferenceStore(sqlite3* db, std::filesystem::path file, bool saving, int busyTimeoutMs,
-                    int instanceLock);
+    PreferenceStore(sqlite3* db, std::filesystem::path file, bool saving, int instanceLock);
     // A store in memory holding the entries that can be read from the file now.
     static std::unique_ptr<PreferenceStore> OpenSnapshot(const std::filesystem::path& file,
                                                          int busyTimeoutMs, int instanceLock);
@@ -102,7 +101,6 @@ private:
     sqlite3* _db;
     std::filesystem::path _file;
     bool _saving;
-    int _busyTimeoutMs;
     int _instanceLock;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;

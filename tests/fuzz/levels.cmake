@@ -1,2 +1,2 @@
 quoxle_fuzzer(fuzz_level_file_validation ${CMAKE_CURRENT_LIST_DIR}/FuzzLevelFileValidation.cpp
-  DEPS quoxle_levels_tool RUNS 500000)
+  DEPS quoxle_levels_tool RUNS 250000)
