@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "model/DebugHelper.h"
 #include "model/LenientJson.h"
+#include "model/WorldFacts.h"
 
 using engine::Color;
 
@@ -81,8 +82,15 @@ void AssetsManager::BuildRewardsCollection() {
 
 void AssetsManager::BuildEditorToolsCollection() {
     auto all = std::make_shared<std::vector<int>>();
-    for (const auto& world : WorldsCollection)
+    auto withBlackHoles = std::make_shared<std::vector<int>>();
+    auto withTeleports = std::make_shared<std::vector<int>>();
+    for (const auto& world : WorldsCollection) {
         all->push_back(world->ID);
+        if (WorldFacts::HasBlackHoles(world->ID))
+            withBlackHoles->push_back(world->ID);
+        if (WorldFacts::HasTeleports(world->ID))
+            withTeleports->push_back(world->ID);
+    }
     EditorTool::WorldList everyWorld = all;
     EditorToolsCollection = {
         EditorTool('0', EditorToolTypeEnum::Color, everyWorld),
@@ -91,10 +99,8 @@ void AssetsManager::BuildEditorToolsCollection() {
         EditorTool('3', EditorToolTypeEnum::Color, everyWorld),
         EditorTool('4', EditorToolTypeEnum::Color, everyWorld),
         EditorTool('.', EditorToolTypeEnum::Eraser, everyWorld),
-        EditorTool(' ', EditorToolTypeEnum::BlackHole,
-                   std::make_shared<const std::vector<int>>(std::vector<int>{2, 3})),
-        EditorTool('t', EditorToolTypeEnum::Teleport,
-                   std::make_shared<const std::vector<int>>(std::vector<int>{3})),
+        EditorTool(' ', EditorToolTypeEnum::BlackHole, withBlackHoles),
+        EditorTool('t', EditorToolTypeEnum::Teleport, withTeleports),
     };
 }
 

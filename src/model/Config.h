@@ -41,6 +41,9 @@ struct Config {
     static constexpr int CAMPAIGN_POINT_FROM_STARED = 1;
     static constexpr int CAMPAIGN_POINT_FROM_BADGED = 2;
     static constexpr int WHEEL_MAX_NB_TRIES_PER_DAY = 10;
+    // Entries of the daily wheel's table of 100 that win a play ticket, and a hint.
+    static constexpr int WHEEL_SUCCESS_RATE_PLAY_TICKET = 20;
+    static constexpr int WHEEL_SUCCESS_RATE_HINT = 4;
     static constexpr float MAX_SOUND_VOLUME = 1.0f;
     static constexpr float MAX_MUSIC_VOLUME = 0.5f;
     static constexpr const char* DefaultLanguage = "en";

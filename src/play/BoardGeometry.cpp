@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/WorldFacts.h"
+
 BoardGeometry BoardGeometry::Fixed(int nbRows, int nbCols, int worldId) {
     BoardGeometry geometry;
     geometry.NbRows = nbRows;
@@ -9,7 +11,7 @@ BoardGeometry BoardGeometry::Fixed(int nbRows, int nbCols, int worldId) {
     const float rows = static_cast<float>(nbRows);
     const float cols = static_cast<float>(nbCols);
     float size = std::min(MAX_BOARD_HEIGHT / rows, MAX_BOARD_WIDTH / cols);
-    const bool hasTallBottomBar = worldId > 2;
+    const bool hasTallBottomBar = worldId >= WorldFacts::FIRST_TELEPORT_WORLD_ID;
     if (hasTallBottomBar && size * rows > MAX_RAISED_BOARD_HEIGHT) {
         size = MAX_RAISED_BOARD_HEIGHT / rows;
         geometry.IsRaised = true;

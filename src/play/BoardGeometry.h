@@ -7,7 +7,8 @@
 struct BoardGeometry {
     static constexpr float MAX_BOARD_HEIGHT = 990.0f;
     static constexpr float MAX_BOARD_WIDTH = 630.0f;
-    // Worlds above 2 have a taller bottom bar: their boards stay below this height and rise.
+    // Worlds from the first teleport world on have a taller bottom bar: their boards stay below
+    // this height and rise.
     static constexpr float MAX_RAISED_BOARD_HEIGHT = 910.0f;
     static constexpr float RAISE = 33.0f;
     static constexpr float RESIZABLE_CELL_SIZE = 90.0f;

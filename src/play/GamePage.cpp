@@ -6,12 +6,12 @@
 #include "engine/Stage.h"
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
+#include "model/WorldFacts.h"
 #include "network/NetworkManager.h"
 #include "play/GameManager.h"
 #include "play/ScoreBoxState.h"
 #include "popups/LevelObjectiveSummaryView.h"
 #include "popups/LevelResultSummaryView.h"
-#include "shell/NavigationManager.h"
 #include "ui/UIColors.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
@@ -289,7 +289,7 @@ void GamePage::HandlePauseButton() {
         return;
     }
     _isPopupDisplayed = true;
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true, Navigator());
     _openPopup = summary;
     OpenPopup(summary, [this](const std::string& code) {
         _isPopupDisplayed = false;
@@ -330,10 +330,10 @@ void GamePage::StartPlaying() {
     AudioManager::SetMusicPitch(1);
     AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
     const int worldId = AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0;
-    if (worldId > 1) {
+    if (WorldFacts::HasBlackHoles(worldId)) {
         AudioManager::PreloadSoundEffect("Blackhole");
     }
-    if (worldId > 2) {
+    if (WorldFacts::HasTeleports(worldId)) {
         AudioManager::PreloadSoundEffect("Teleport");
     }
     FillBoardFromStartMatrix();
@@ -364,8 +364,8 @@ void GamePage::Restart() {
         }
     } else {
         const int tutorialID = IsTutorialLevel(1) ? 2 : IsTutorialLevel(2) ? 1 : -1;
-        NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
-                                    UserDataManager::StateCurrentLevelNbRestarts);
+        Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, tutorialID,
+                             UserDataManager::StateCurrentLevelNbRestarts);
     }
     AchievementsManager::CheckForTriesAchievements();
 }
@@ -428,22 +428,20 @@ void GamePage::GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel) {
     if (!nextLevel) {
         return;
     }
-    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false);
+    auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false, Navigator());
     _openPopup = summary;
-    OpenPopup(summary, [nextLevel](const std::string& code) {
+    OpenPopup(summary, [this, nextLevel](const std::string& code) {
         if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
-            NavigationManager::GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1,
-                                        -1);
+            Navigator().GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1, -1);
         } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
-            NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                        GamePageModeEnum::Game, -1, -1);
+            Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                 -1);
         }
     });
 }
 
 void GamePage::GoToLevelSelection() {
-    NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
-                                -1);
+    Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
 void GamePage::GoBackToLevelSelectPage() {
@@ -497,14 +495,14 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
         DebugHelper::LogError("Wrong client version");
         OpenMessageBox(
             "error_label", LocalisationHelper::Get("publish_error_text"), 700, 700, 1, [this] {
-                OpenMessageBox(
-                    "error_server_wrong_client_version_title",
-                    LocalisationHelper::Get("error_server_wrong_client_version"), 750, 700, 1, [] {
-                        UserDataManager::StateLevelSelectionSelectedTab =
-                            LevelSelectTabEnum::Campaign;
-                        NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                                    GamePageModeEnum::Game, -1, -1);
-                    });
+                OpenMessageBox("error_server_wrong_client_version_title",
+                               LocalisationHelper::Get("error_server_wrong_client_version"), 750,
+                               700, 1, [this] {
+                                   UserDataManager::StateLevelSelectionSelectedTab =
+                                       LevelSelectTabEnum::Campaign;
+                                   Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
+                                                        GamePageModeEnum::Game, -1, -1);
+                               });
             });
         return;
     }
@@ -513,8 +511,8 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
             auto level = std::make_shared<::ChallengeLevel>();
             level->Deserialize(args.ReturnedValue);
             Level = level;
-            NavigationManager::GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
-                                        UserDataManager::StateCurrentLevelNbRestarts);
+            Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
+                                 UserDataManager::StateCurrentLevelNbRestarts);
             break;
         }
         case ServerMethodEnum::PublishSolution:
@@ -534,8 +532,7 @@ void GamePage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs
     const bool isKey = args.ErrorMessage.starts_with("error_server_");
     const std::string message = isKey ? LocalisationHelper::Get(args.ErrorMessage)
                                       : UIHtmlLabel::EscapeMarkup(args.ErrorMessage);
-    OpenMessageBox("error_label", message, 750, 700, 0.7f, [] {
-        NavigationManager::GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1,
-                                    -1);
+    OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {
+        Navigator().GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
     });
 }

@@ -17,8 +17,8 @@
 #include "play/PassengerMatrixView.h"
 #include "play/SlideGesture.h"
 #include "play/VehicleMatrixView.h"
-#include "shell/BasePage.h"
-#include "shell/GamePageModeEnum.h"
+#include "ui/BasePage.h"
+#include "ui/GamePageModeEnum.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
 

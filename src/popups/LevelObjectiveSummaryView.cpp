@@ -6,7 +6,6 @@
 #include "model/ChallengeLevel.h"
 #include "play/GameManager.h"
 #include "popups/SummaryParts.h"
-#include "shell/NavigationManager.h"
 #include "ui/UIColors.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIRoundButton.h"
@@ -21,10 +20,12 @@ const engine::Color UNBEATEN_COLOR{0.835f, 0.216f, 0.086f, 1};
 }  // namespace
 
 LevelObjectiveSummaryView::LevelObjectiveSummaryView(std::shared_ptr<Level> level,
-                                                     bool isDisplayedDuringGameplay)
+                                                     bool isDisplayedDuringGameplay,
+                                                     PageNavigator& navigator)
     : _level(std::move(level)),
       _levelType(LevelTypeOf(*_level)),
-      _isDisplayedDuringGameplay(isDisplayedDuringGameplay) {}
+      _isDisplayedDuringGameplay(isDisplayedDuringGameplay),
+      _navigator(navigator) {}
 
 int LevelObjectiveSummaryView::BestScore() const {
     if (const auto* campaignLevel = dynamic_cast<const CampaignLevel*>(_level.get())) {
@@ -169,8 +170,7 @@ void LevelObjectiveSummaryView::BuildButtons() {
             if (UserDataManager::HasBoughtChallengeLevel(*_level)) {
                 RaiseClosePopupEvent(GAME_PAGE_RETURN_CODE);
             } else {
-                NavigationManager::GoToPage(PageEnum::GamePage, _level, GamePageModeEnum::Preview,
-                                            -1, -1);
+                _navigator.GoToPage(PageEnum::GamePage, _level, GamePageModeEnum::Preview, -1, -1);
             }
         });
     }

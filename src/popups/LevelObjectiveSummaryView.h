@@ -7,6 +7,7 @@
 #include "model/Level.h"
 #include "model/LevelEnums.h"
 #include "ui/BasePopup.h"
+#include "ui/PageNavigator.h"
 
 // The goal of a level before it is played, and the pause popup during play: the grades' move
 // counts or the challenge's record and holder, the player's best score, the grade or medal won.
@@ -17,7 +18,9 @@ public:
     static constexpr const char* RESTART_RETURN_CODE = "Restart";
     static constexpr float BUTTONS_Y = -451;
 
-    LevelObjectiveSummaryView(std::shared_ptr<Level> level, bool isDisplayedDuringGameplay);
+    // The navigator opens the preview of a challenge level the player has not bought.
+    LevelObjectiveSummaryView(std::shared_ptr<Level> level, bool isDisplayedDuringGameplay,
+                              PageNavigator& navigator);
 
     void Create() override;
     void Destroy() override;
@@ -40,5 +43,6 @@ private:
     std::shared_ptr<Level> _level;
     LevelTypeEnum _levelType;
     bool _isDisplayedDuringGameplay;
+    PageNavigator& _navigator;
     std::vector<engine::Subscription> _subscriptions;
 };

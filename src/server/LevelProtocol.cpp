@@ -7,6 +7,7 @@
 #include "model/BoardRules.h"
 #include "model/Config.h"
 #include "model/DateTime.h"
+#include "model/WorldFacts.h"
 #include "server/LevelPayload.h"
 #include "server/LevelValidator.h"
 #include "server/ProtocolFields.h"
@@ -79,7 +80,7 @@ ServiceAnswer LevelProtocol::CreateNewInternalUser() {
 ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
                                      const std::vector<std::string>& segments) {
     const auto world =
-        ParseInteger(segments[3], LevelValidator::MIN_WORLD_ID, LevelValidator::MAX_WORLD_ID);
+        ParseInteger(segments[3], WorldFacts::FIRST_WORLD_ID, WorldFacts::LAST_PLAYABLE_WORLD_ID);
     if (!world) {
         return ServiceAnswer::Refusal(400, "Malformed or unknown world");
     }

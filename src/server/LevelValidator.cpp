@@ -3,18 +3,11 @@
 #include "model/Config.h"
 #include "model/LevelChecks.h"
 #include "model/LevelJson.h"
+#include "model/WorldFacts.h"
 #include "server/ProtocolFields.h"
 
 namespace server {
 namespace {
-
-// Black holes come with world 2, teleports with world 3.
-bool WorldHasBlackHoles(int worldId) {
-    return worldId == 2 || worldId == 3;
-}
-bool WorldHasTeleports(int worldId) {
-    return worldId == 3;
-}
 
 LevelValidation Refuse(std::string reason) {
     return {std::nullopt, "Invalid level: " + reason};
@@ -38,7 +31,7 @@ LevelValidation LevelValidator::Validate(const nlohmann::json& object) {
         return Refuse(error.what());
     }
 
-    if (level.worldId < MIN_WORLD_ID || level.worldId > MAX_WORLD_ID) {
+    if (!WorldFacts::IsPlayable(level.worldId)) {
         return Refuse("unknown world " + std::to_string(level.worldId));
     }
     if (!ParsePlayerId(level.creatorId)) {
@@ -52,7 +45,7 @@ LevelValidation LevelValidator::Validate(const nlohmann::json& object) {
         return Refuse("the solution is not 1 to " + std::to_string(Config::MAX_NB_MOVES) +
                       " moves in the move text form");
     }
-    const LevelTools tools{WorldHasBlackHoles(level.worldId), WorldHasTeleports(level.worldId)};
+    const LevelTools tools = WorldFacts::ToolsOf(level.worldId);
     const std::vector<std::string> problems = LevelChecks::FindProblems(
         level.nbRows, level.nbCols, level.goalMatrix, level.startMatrix, &*solution, tools);
     if (!problems.empty()) {

@@ -21,9 +21,6 @@ struct LevelValidation {
 // registered player is the caller's check.
 class LevelValidator {
 public:
-    // Numbers of the worlds a level may belong to.
-    static constexpr int MIN_WORLD_ID = 1;
-    static constexpr int MAX_WORLD_ID = 4;
     static constexpr std::size_t MAX_NAME_BYTES = 100;
 
     static LevelValidation Validate(const nlohmann::json& object);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/BasePage.h"
+#include "ui/BasePage.h"
 
 // The title page. For now it shows the first theme's background, in the first theme's colours,
 // and nothing else.

@@ -17,7 +17,20 @@ bool IsKnownPage(PageEnum pageType) {
     return false;
 }
 
+class NavigationManagerNavigator final : public PageNavigator {
+public:
+    void GoToPage(PageEnum pageType, std::shared_ptr<Level> level, GamePageModeEnum gamePageMode,
+                  int param1, int param2) override {
+        NavigationManager::GoToPage(pageType, std::move(level), gamePageMode, param1, param2);
+    }
+};
+
 }  // namespace
+
+PageNavigator& NavigationManager::Navigator() {
+    static NavigationManagerNavigator navigator;
+    return navigator;
+}
 
 void NavigationManager::Init(NetworkManager* networkManager,
                              std::shared_ptr<engine::Node> pageParent) {
@@ -50,6 +63,7 @@ void NavigationManager::GoToPage(PageEnum pageType, std::shared_ptr<Level> level
         _pageFactory(pageType, std::move(level), gamePageMode, _networkManager, param1, param2);
     if (!page)
         return;
+    page->SetNavigator(Navigator());
 
     if (!_currentPage) {
         ShowNewPage(page, false);

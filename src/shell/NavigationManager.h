@@ -4,10 +4,11 @@
 
 #include "engine/Tween.h"
 #include "model/Level.h"
-#include "shell/BasePage.h"
-#include "shell/GamePageModeEnum.h"
-#include "shell/PageEnum.h"
 #include "shell/PageFactory.h"
+#include "ui/BasePage.h"
+#include "ui/GamePageModeEnum.h"
+#include "ui/PageEnum.h"
+#include "ui/PageNavigator.h"
 
 namespace engine {
 class Node;
@@ -30,6 +31,8 @@ public:
     static void OpenStorePageForRating();
 
     static std::shared_ptr<BasePage> GetCurrentPage() { return _currentPage; }
+    // What the pages it shows are given to reach the other pages: GoToPage above.
+    static PageNavigator& Navigator();
     // True while a page change waits for the old page's fade-out.
     static bool IsChangingPage() { return _isChangingPage; }
     // Tests build their own pages.

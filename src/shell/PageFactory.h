@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "model/Level.h"
-#include "shell/BasePage.h"
-#include "shell/GamePageModeEnum.h"
-#include "shell/PageEnum.h"
+#include "ui/BasePage.h"
+#include "ui/GamePageModeEnum.h"
+#include "ui/PageEnum.h"
 
 class NetworkManager;
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "model/DebugHelper.h"
+#include "model/WorldFacts.h"
 #include "model/WorldLevelID.h"
 #include "userdata/EncryptedPreferences.h"
 #include "userdata/SaturatingInt.h"
@@ -333,7 +334,7 @@ void UserDataManager::UpdateCampaignLevelsLocking(World& world) {
 }
 
 bool UserDataManager::HasUserUnlockedWorld(int worldId) {
-    return worldId >= 1 && worldId <= 3;
+    return WorldFacts::IsPlayable(worldId);
 }
 
 int UserDataManager::NbCampaignBadgesForWorld(int worldId) {

@@ -7,6 +7,7 @@
 #include "engine/BitmapFont.h"
 #include "engine/Resources.h"
 #include "model/ModelError.h"
+#include "model/WorldFacts.h"
 
 using content_test::LogCapture;
 using content_test::WriteFile;
@@ -106,6 +107,9 @@ TEST_F(AssetsManagerTest, CatalogueLookups) {
     ASSERT_NE(AssetsManager::GetTutorial(2), nullptr);
     ASSERT_EQ(AssetsManager::WorldsCollection.size(), 4u);
     EXPECT_FALSE(AssetsManager::GetWorld(4)->IsEnabled);
+    for (const auto& world : AssetsManager::WorldsCollection) {
+        EXPECT_EQ(world->IsEnabled, WorldFacts::IsPlayable(world->ID)) << world->ID;
+    }
     EXPECT_EQ(AssetsManager::GetWorld(3)->Name, "3. Zigma");
     EXPECT_EQ(AssetsManager::GetTheme(*AssetsManager::GetWorld(3)).AtlasName(), "Themes2");
     for (LevelTypeEnum type : {LevelTypeEnum::Campaign, LevelTypeEnum::Challenge}) {
@@ -137,6 +141,8 @@ TEST_F(AssetsManagerTest, EditorToolsByWorld) {
     EXPECT_EQ(tools[0].AvailableInWorldList, tools[5].AvailableInWorldList);
     EXPECT_EQ(*tools[0].AvailableInWorldList, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(tools[6].Trait->Data(), ' ');
+    EXPECT_EQ(*tools[6].AvailableInWorldList, (std::vector<int>{2, 3}));
+    EXPECT_EQ(*tools[7].AvailableInWorldList, (std::vector<int>{3}));
     EXPECT_THROW(AssetsManager::GetEditorToolByType(EditorToolTypeEnum::Color), std::logic_error);
 
     EditorTool fromCatalogue('3');

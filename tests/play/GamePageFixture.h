@@ -8,19 +8,10 @@
 #include "engine/Stage.h"
 #include "play/GamePage.h"
 #include "play/PlayTestLevels.h"
-#include "shell/NavigationManager.h"
+#include "support/RecordingNavigator.h"
 #include "userdata/UserDataFixture.h"
 
 namespace quoxle_test {
-
-// A page change the game page asked the navigation for.
-struct PageRequest {
-    PageEnum Page;
-    std::shared_ptr<Level> PageLevel;
-    GamePageModeEnum Mode;
-    int Param1;
-    int Param2;
-};
 
 // A game page on a stage, in world 1's look without pictures, on a fresh progress store. Page
 // changes are recorded instead of made.
@@ -31,19 +22,12 @@ protected:
         Start();
         AssetsManager::BuildAssetsCollection();
         AssetsManager::CurrentWorld = AssetsManager::GetWorld(1);
-        NavigationManager::SetPageFactory([this](PageEnum page, std::shared_ptr<Level> level,
-                                                 GamePageModeEnum mode, NetworkManager*, int param1,
-                                                 int param2) {
-            PageRequests.push_back({page, std::move(level), mode, param1, param2});
-            return std::shared_ptr<BasePage>();
-        });
     }
     ~GamePageTest() override {
         if (Page) {
             Page->Destroy();
             Page->RemoveFromParent();
         }
-        NavigationManager::Reset();
         AssetsManager::Reset();
         DebugHelper::SetEchoToStderr(true);
     }
@@ -62,6 +46,7 @@ protected:
         }
         Page = std::make_shared<GamePage>(level, GamePageModeEnum::Game, nullptr, tutorialID,
                                           restartCount);
+        Page->SetNavigator(Navigation);
         Stage.AddChild(Page);
         Page->Create();
         Run(1);
@@ -79,8 +64,9 @@ protected:
     static engine::Vec2 Pixel(float x, float y) { return {270 + x * 0.75f, 480 - y * 0.75f}; }
 
     engine::Stage Stage;
+    RecordingNavigator Navigation;
+    std::vector<PageRequest>& PageRequests = Navigation.Requests;
     std::shared_ptr<GamePage> Page;
-    std::vector<PageRequest> PageRequests;
 };
 
 }  // namespace quoxle_test

@@ -173,7 +173,7 @@ TEST_F(SummariesTest, ThePausePopupRestartsOnPressAndLeavesOnRelease) {
     auto level = CampaignLevelTwo();
     std::vector<std::string> codes;
     auto open = [&] {
-        auto view = std::make_shared<LevelObjectiveSummaryView>(level, true);
+        auto view = std::make_shared<LevelObjectiveSummaryView>(level, true, Navigation);
         Stage.AddChild(view);
         view->Create();
         subscriptions.push_back(
@@ -204,7 +204,7 @@ TEST_F(SummariesTest, ThePausePopupRestartsOnPressAndLeavesOnRelease) {
 
 TEST_F(SummariesTest, TheObjectiveOfAChallengeTellsWhetherThePlayerWonOrImprovedIt) {
     auto level = Challenge("99");
-    LevelObjectiveSummaryView fresh(level, false);
+    LevelObjectiveSummaryView fresh(level, false, Navigation);
     EXPECT_FALSE(fresh.HasWon());
     EXPECT_FALSE(fresh.HasImproved());
     UserDataManager::SetChallengeLevelNbMoves(*level, 4);

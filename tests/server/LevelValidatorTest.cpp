@@ -43,6 +43,8 @@ TEST(LevelValidatorTest, RefusesEveryBrokenRuleWithAReason) {
     } cases[] = {
         {json::array(), "object"},
         {Level(5, "01.......", ".01......", "L0"), "world"},
+        // The announced world holds no levels yet.
+        {Level(4, "01.......", ".01......", "L0"), "world"},
         {Level(1, "01.......", ".01......", "L0", 2, 3), "rows"},
         {Level(1, "01.......", ".01......", "L0", 3, 8), "rows"},
         {Level(1, "01......", ".01......", "L0"), "characters"},

@@ -25,6 +25,9 @@ public:
         _record.events.push_back(_name + " destroy" + (IsOnStage() ? " on stage" : ""));
     }
     const std::string& Name() const { return _name; }
+    void AskFor(PageEnum page) {
+        Navigator().GoToPage(page, nullptr, GamePageModeEnum::Game, 1, 2);
+    }
 
 private:
     PageRecord& _record;
@@ -137,6 +140,15 @@ TEST_F(NavigationManagerTest, GamePageArgumentsArePassedThrough) {
     ASSERT_EQ(record.arguments.size(), 3u);
     EXPECT_EQ(record.arguments[1], "game level mode 2 2 5");
     EXPECT_EQ(record.arguments[2], "game none mode 0 -1 -1");
+}
+
+TEST_F(NavigationManagerTest, APageReachesTheOtherPagesThroughTheNavigatorItWasGiven) {
+    auto menu = std::dynamic_pointer_cast<RecordingPage>(NavigationManager::GetCurrentPage());
+    ASSERT_NE(menu, nullptr);
+    menu->AskFor(PageEnum::LevelSelectionPage);
+    Frames(30);
+    EXPECT_EQ(Current(), "levels");
+    EXPECT_EQ(record.arguments.back(), "levels none mode 0 1 2");
 }
 
 TEST_F(NavigationManagerTest, AnUnknownPageIsLoggedAndChangesNothing) {

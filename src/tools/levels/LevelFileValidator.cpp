@@ -1,13 +1,10 @@
 #include "tools/levels/LevelFileValidator.h"
 
 #include "model/LevelChecks.h"
+#include "model/WorldFacts.h"
 
 namespace {
 
-constexpr int MIN_WORLD_ID = 1;
-constexpr int MAX_WORLD_ID = 3;
-constexpr int FIRST_BLACKHOLE_WORLD = 2;
-constexpr int FIRST_TELEPORT_WORLD = 3;
 constexpr int NB_TUTORIALS = 2;
 
 }  // namespace
@@ -24,8 +21,7 @@ std::vector<std::string> LevelFileValidator::Validate(const LevelFile& file) con
     std::vector<std::string> problems;
     CheckPlace(file, problems);
     const Level& level = file.Level;
-    const LevelTools tools{level.WorldID >= FIRST_BLACKHOLE_WORLD,
-                           level.WorldID >= FIRST_TELEPORT_WORLD};
+    const LevelTools tools = WorldFacts::ToolsOf(level.WorldID);
     const std::vector<std::string> rules = LevelChecks::FindProblems(
         level.GoalMatrix.NbRows, level.GoalMatrix.NbCols, file.Object["GM"].get<std::string>(),
         file.Object["SM"].get<std::string>(), &level.Solution, tools);
@@ -39,10 +35,10 @@ std::vector<std::string> LevelFileValidator::Validate(const LevelFile& file) con
 void LevelFileValidator::CheckPlace(const LevelFile& file,
                                     std::vector<std::string>& problems) const {
     const CampaignLevel& level = file.Level;
-    if (level.WorldID < MIN_WORLD_ID || level.WorldID > MAX_WORLD_ID) {
+    if (!WorldFacts::IsPlayable(level.WorldID)) {
         problems.push_back("world " + std::to_string(level.WorldID) + " is not a playable world (" +
-                           std::to_string(MIN_WORLD_ID) + " to " + std::to_string(MAX_WORLD_ID) +
-                           ")");
+                           std::to_string(WorldFacts::FIRST_WORLD_ID) + " to " +
+                           std::to_string(WorldFacts::LAST_PLAYABLE_WORLD_ID) + ")");
     }
     if (const auto place = LevelFile::PlaceOfPath(file.Path)) {
         if (place->WorldID != level.WorldID) {

@@ -8,6 +8,7 @@
 #include "model/BoardRules.h"
 #include "model/CampaignLevel.h"
 #include "model/Config.h"
+#include "model/WorldFacts.h"
 #include "solver/SolverBoard.h"
 
 namespace {
@@ -38,7 +39,8 @@ LevelGenerator::LevelGenerator(Options options, std::function<void(const std::st
         o.NbColours > o.NbShips) {
         throw std::invalid_argument("2 to 16 ships of 1 to 5 colours, no more colours than ships");
     }
-    if ((o.NbBlackholes > 0 && o.WorldID < 2) || (o.HasTeleports && o.WorldID < 3)) {
+    if ((o.NbBlackholes > 0 && !WorldFacts::HasBlackHoles(o.WorldID)) ||
+        (o.HasTeleports && !WorldFacts::HasTeleports(o.WorldID))) {
         throw std::invalid_argument("black holes need world 2 or 3, teleports world 3");
     }
     if (o.NbShips + o.NbBlackholes + (o.HasTeleports ? 2 : 0) > nbCells) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "model/BoardRules.h"
+#include "model/WorldFacts.h"
 #include "tools/levels/LevelFile.h"
 #include "tools/levels/LevelFileValidator.h"
 #include "tools/levels/LevelGenerator.h"
@@ -273,7 +274,7 @@ int LevelsTool::Generate(const std::vector<std::string>& args) {
     }
     const int worldID = static_cast<int>(parsed.Integer("--world", 1));
     const long long count = parsed.Integer("--count", 1);
-    if (worldID < 1 || worldID > 3) {
+    if (!WorldFacts::IsPlayable(worldID)) {
         return Usage("--world is 1, 2 or 3");
     }
     if (count < 1) {
@@ -301,10 +302,10 @@ int LevelsTool::Generate(const std::vector<std::string>& args) {
     options.NbShips = static_cast<int>(parsed.Integer("--ships", difficulty.NbShips));
     options.NbColours = static_cast<int>(
         parsed.Integer("--colours", std::min(difficulty.NbColours, options.NbShips)));
-    options.NbBlackholes = static_cast<int>(parsed.Integer("--blackholes", worldID >= 2 ? 2 : 0));
+    options.NbBlackholes = static_cast<int>(parsed.Integer("--blackholes", WorldFacts::HasBlackHoles(worldID) ? 2 : 0));
     const std::string teleports = parsed.Values.count("--teleports")
                                       ? parsed.Values.at("--teleports")
-                                      : (worldID == 3 ? "yes" : "no");
+                                      : (WorldFacts::HasTeleports(worldID) ? "yes" : "no");
     if (teleports != "yes" && teleports != "no") {
         return Usage("--teleports is yes or no");
     }

@@ -1,0 +1,77 @@
+#include "tutorial/TutorialInstructionView.h"
+
+#include <cstdio>
+
+#include "engine/Easing.h"
+#include "model/Config.h"
+#include "tutorial/TutorialDecoration.h"
+#include "tutorial/TutorialScreen.h"
+#include "ui/UIColors.h"
+
+namespace {
+
+using engine::Tween;
+using engine::TweenProperty;
+
+constexpr float ALIEN_SIZE = 150;
+
+std::string TextColorStyle(const engine::Color& color) {
+    char hex[8];
+    auto channel = [](float value) { return static_cast<unsigned>(value * 255 + 0.5f); };
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", channel(color.r), channel(color.g),
+                  channel(color.b));
+    return std::string("text-color='") + hex + "'";
+}
+
+}  // namespace
+
+TutorialInstructionView::TutorialInstructionView(const std::string& message)
+    : BasePopup(WIDTH, HEIGHT, false, false) {
+    const float screenHeight = tutorial_screen::Size().y;
+    _hiddenY = screenHeight / 2 + HEIGHT / 2;
+    _displayedY = screenHeight / 2 - HEIGHT / 2 + 50;
+
+    auto alien = MakeTutorialAlien(ALIEN_SIZE);
+    alien->SetPosition(WIDTH / 2 - 76, 75 - HEIGHT / 2);
+    AddChild(alien);
+
+    _label = std::make_shared<UIHtmlLabel>("", UIHtmlLabel::INITIAL_WIDTH,
+                                           TextColorStyle(UIColors::MESSAGE_BOX_TEXT_COLOR),
+                                           engine::TextAlignment::Center);
+    _label->SetScale(Config::MEDIUM_FONT_SCALE);
+    _label->SetX(-55);
+    AddChild(_label);
+    SetContent(message);
+    SetY(_hiddenY);
+}
+
+void TutorialInstructionView::SetContent(const std::string& message) {
+    _label->SetText(UIHtmlLabel::EscapeMarkup(message));
+}
+
+void TutorialInstructionView::SetContent(const TutorialStep& step) {
+    SetContent(step.Instruction);
+}
+
+void TutorialInstructionView::Show() {
+    if (IsDisplayed) {
+        return;
+    }
+    IsDisplayed = true;
+    StopAllTweens();
+    RunTween(Tween::To(TweenProperty::Y, _displayedY, SLIDE_DURATION, engine::Easing::CircOut));
+}
+
+void TutorialInstructionView::ShowAfter(float delay) {
+    Wait(delay, [this] { Show(); });
+}
+
+void TutorialInstructionView::Hide(bool instant) {
+    StopAllTweens();
+    if (instant) {
+        SetY(_hiddenY);
+        return;
+    }
+    IsDisplayed = false;
+    RunTween(Tween::To(TweenProperty::Y, _hiddenY, SLIDE_DURATION, engine::Easing::CircIn));
+}
