@@ -325,8 +325,13 @@ void GamePage::FillBoardFromStartMatrix() {
 }
 
 void GamePage::StartPlaying() {
-    // Tutorials are played as ordinary games until their lessons are shown on this page.
-    SetIsGameActive(true);
+    // A tutorial level plays its lesson, which lets the game go on step by step. Without steps
+    // in the current language it plays as an ordinary level.
+    if (GameManager::IsATutorialLevel && GameManager::TutorialSteps) {
+        _tutorial = std::make_unique<TutorialLesson>(*this, GameManager::TutorialID,
+                                                     *GameManager::TutorialSteps);
+    }
+    SetIsGameActive(_tutorial == nullptr);
     AudioManager::SetMusicPitch(1);
     AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
     const int worldId = AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0;
@@ -352,6 +357,7 @@ void GamePage::StartPlaying() {
 }
 
 void GamePage::Restart() {
+    UnloadLastTutorialAtlas();
     if (GameManager::NbMoves() > 0) {
         ++UserDataManager::StateCurrentLevelNbRestarts;
     }
@@ -383,11 +389,18 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
         _teleportButton->RemoveFromParent();
         _teleportButton.reset();
     }
+    // The closing card of a tutorial comes first; its touch brings the result.
+    if (_tutorial && _tutorial->IsDisplayingEpilogue()) {
+        return;
+    }
     AudioManager::StopMusic();
     SetIsGameActive(false);
     std::shared_ptr<CampaignLevel> nextLevel = NextCampaignLevel();
     const bool isNextLevelButtonAvailable =
         LevelType == LevelTypeEnum::Challenge || (nextLevel && !IsTutorialLevel(1));
+    if (_tutorial) {
+        _tutorial->HideTutorialInstructions(true);
+    }
     _isPopupDisplayed = true;
     // The editor's test step shows the publishing form; play mode never does.
     const bool isPublishingANewLevel = false;
@@ -407,6 +420,9 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
             DebugHelper::LogError("unkown return code : " + code);
         }
     });
+    if (_tutorial) {
+        _tutorial->DisplayLevelResultLesson(IsTutorialLevel(1));
+    }
     // The hints tutorial ends with its lesson on the rewards a medal brings.
     if (IsTutorialLevel(2) && GameManager::GameResult.HasChangedLevelState) {
         summary->DisplayRewardsTutorial();
@@ -432,8 +448,10 @@ void GamePage::GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel) {
     _openPopup = summary;
     OpenPopup(summary, [this, nextLevel](const std::string& code) {
         if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
+            UnloadLastTutorialAtlas();
             Navigator().GoToPage(PageEnum::GamePage, nextLevel, GamePageModeEnum::Game, -1, -1);
         } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
+            UnloadLastTutorialAtlas();
             Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
                                  -1);
         }
@@ -441,6 +459,7 @@ void GamePage::GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel) {
 }
 
 void GamePage::GoToLevelSelection() {
+    UnloadLastTutorialAtlas();
     Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
@@ -500,6 +519,7 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
                                700, 1, [this] {
                                    UserDataManager::StateLevelSelectionSelectedTab =
                                        LevelSelectTabEnum::Campaign;
+                                   UnloadLastTutorialAtlas();
                                    Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
                                                         GamePageModeEnum::Game, -1, -1);
                                });

@@ -11,16 +11,19 @@
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
-#include "play/BoardView.h"
 #include "play/GameHost.h"
 #include "play/HintButton.h"
-#include "play/PassengerMatrixView.h"
 #include "play/SlideGesture.h"
-#include "play/VehicleMatrixView.h"
+#include "tutorial/TutorialHost.h"
+#include "tutorial/TutorialLesson.h"
 #include "ui/BasePage.h"
 #include "ui/GamePageModeEnum.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
+#include "views/BoardView.h"
+#include "views/GamePageLayout.h"
+#include "views/PassengerMatrixView.h"
+#include "views/VehicleMatrixView.h"
 
 class BasePopup;
 class NetworkManager;
@@ -31,10 +34,10 @@ struct ServerTimedOutEventArgs;
 // The page on which a level is played: the board and its views, the score box, the pause, hint
 // and teleport buttons, the gestures that make moves, and what follows the end of a game. The
 // editor and preview modes build on the same page.
-class GamePage : public BasePage, public GameHost {
+class GamePage : public BasePage, public GameHost, public TutorialHost {
 public:
-    static constexpr float BOARD_Y = 140;
-    static constexpr float BOTTOM_BAR_Y = -552;
+    static constexpr float BOARD_Y = GamePageLayout::BOARD_Y;
+    static constexpr float BOTTOM_BAR_Y = GamePageLayout::BOTTOM_BAR_Y;
     static constexpr float TELEPORT_BUTTON_Y = -420;
 
     // A missing level fails with "this.Level is null", a level of another class with "unkown
@@ -52,6 +55,15 @@ public:
     LevelTypeEnum GetLevelType() const override { return LevelType; }
     World* GetCurrentWorld() override;
     void PublishSolution(ChallengeLevel& level) override;
+
+    // TutorialHost
+    engine::Node& TutorialLayer() override { return *this; }
+    void SetTutorialGameActive(bool active) override { SetIsGameActive(active); }
+    std::optional<engine::Vec2> FirstSquareOfRow(int row) const override;
+    std::optional<engine::Vec2> FirstSquareOfCol(int col) const override;
+    engine::Vec2 BoardViewPosition() const override;
+    engine::Vec2 CellSize() const override;
+    void ShowLevelResultAfterEpilogue() override { DisplayLevelResult(false); }
 
     // ---- the page
     void BuildViews();
@@ -106,6 +118,14 @@ public:
     void CheckIfHintHasBeenBoughtForCurrentMove();
     void DisplayHint(const Move& move);
     void HideHint();
+
+    // ---- tutorials
+    // The lesson of a tutorial level; none on other levels.
+    TutorialLesson* Tutorial() const { return _tutorial.get(); }
+    // Before the page is left or restarted.
+    void UnloadLastTutorialAtlas();
+    // A hint used during the lesson's hint step: the arrows of the next step's move.
+    void ShowTutorialHint(float delayBeforeExplanation);
 
     std::shared_ptr<::Level> Level;
     // The challenge level whose solution is being published.
@@ -187,6 +207,8 @@ private:
     bool _isHighlightingCol = false;
     std::shared_ptr<engine::Node> _highlightRowContainer;
     std::shared_ptr<engine::Node> _highlightColContainer;
+
+    std::unique_ptr<TutorialLesson> _tutorial;
 
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _update;

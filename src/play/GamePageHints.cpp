@@ -17,6 +17,8 @@ constexpr float REPLAY_FADE_DURATION = 0.2f;
 constexpr float REPLAY_START_DELAY = 0.5f;
 constexpr float HINT_MOVE_DELAY = 1.0f;
 constexpr float NEXT_HINT_MOVE_DELAY = 0.5f;
+constexpr float TUTORIAL_HINT_DELAY = 1.5f;
+constexpr float TUTORIAL_HINT_REPLAY_DELAY = 0.5f;
 
 }  // namespace
 
@@ -32,6 +34,12 @@ void GamePage::UseHint() {
     }
     int bought = UserDataManager::NbHintBoughtForLevel(*Level, LevelType);
     const int nbSolutionMoves = Level->Solution.NbMoves();
+    // The hints tutorial played again: the hint bought before is shown for free.
+    if (_tutorial && IsTutorialLevel(2) && bought > 0) {
+        _isHintEnable = false;
+        ShowTutorialHint(TUTORIAL_HINT_REPLAY_DELAY);
+        return;
+    }
     if (bought < nbSolutionMoves) {
         if (UserDataManager::HintPoints <= 0) {
             return;
@@ -49,7 +57,22 @@ void GamePage::UseHint() {
     GameManager::Moves.clear();
     std::vector<Move> moves(Level->Solution.Moves.begin(),
                             Level->Solution.Moves.begin() + std::min(bought, nbSolutionMoves));
+    if (_tutorial && _tutorial->Script().ExpectsHint()) {
+        ShowTutorialHint(TUTORIAL_HINT_DELAY);
+        if (IsTutorialLevel(2)) {
+            _isHintEnable = false;
+            _highlightRowContainer->SetAlpha(0.25f);
+        }
+        return;
+    }
     AutoPlayHintMoves(std::move(moves), hasNoMoveYet);
+}
+
+void GamePage::ShowTutorialHint(float delayBeforeExplanation) {
+    if (std::optional<Move> move = _tutorial->UseHint(delayBeforeExplanation)) {
+        DisplayHint(*move);
+        AudioManager::PlaySoundEffect("Hint");
+    }
 }
 
 void GamePage::AutoPlayHintMoves(std::vector<Move> moves, bool isFirstMove) {
@@ -132,6 +155,9 @@ void GamePage::DisplayHint(const Move& move) {
     if (!_hintContainer) {
         _hintContainer = std::make_shared<engine::Node>();
         AddChild(_hintContainer);
+        if (_tutorial) {
+            _tutorial->BringViewsToFront();
+        }
     }
     const float width = BoardView->ColSize * HintArrow::SIZE_RATIO;
     const float height = BoardView->RowSize * HintArrow::SIZE_RATIO;

@@ -29,6 +29,10 @@ constexpr float WIN_RESULT_DELAY = 1.5f;
 }  // namespace
 
 bool GamePage::OnTouchBegan(const engine::Touch& touch) {
+    // A touch on a tutorial card hides it and may go on into the slide the step asks for.
+    if (_tutorial && _tutorial->HandleTouchBegan()) {
+        return false;
+    }
     if (_mode == GamePageModeEnum::Preview || _mode == GamePageModeEnum::Editor) {
         return false;
     }
@@ -87,6 +91,9 @@ void GamePage::HandleSlide(DirectionEnum direction, int rowOrColIndex) {
     if (!ValidateMove(move)) {
         AudioManager::PlayErrorSound();
         DebugHelper::Log("invalid move");
+        if (_tutorial) {
+            _tutorial->RefuseMove();
+        }
         return;
     }
     if (PassengerMatrixView->IsMoving()) {
@@ -125,6 +132,9 @@ bool GamePage::ValidateMove(const Move& move) {
     if (IsMoveInAnEmptyRowOrCol(move)) {
         return false;
     }
+    if (_tutorial && !_tutorial->ValidateMove(move)) {
+        return false;
+    }
     HideHint();
     return true;
 }
@@ -136,6 +146,9 @@ bool GamePage::IsMoveInAnEmptyRowOrCol(const Move& move) const {
 void GamePage::StartMove() {
     if (GameManager::GameEnded) {
         return;
+    }
+    if (_tutorial) {
+        _tutorial->AwaitNextStep(GameManager::NbMoves() > 0);
     }
     CheckIfHintHasBeenBoughtForCurrentMove();
     if (IsAPassengerOnATeleport()) {
@@ -264,6 +277,10 @@ bool GamePage::CheckForLevelResolution() {
     }
     AudioManager::SetMusicPitch(1);
     if (GameManager::HandleGameEnd(verdict.AllCouplesMatch)) {
+        return true;
+    }
+    // A tutorial step still left closes the level on its card; its touch brings the result.
+    if (_tutorial && _tutorial->DisplayEpilogue()) {
         return true;
     }
     if (verdict.Result == MoveVerdict::Outcome::Won) {

@@ -4,7 +4,7 @@
 
 #include "engine/Geometry.h"
 #include "model/Move.h"
-#include "play/BoardGeometry.h"
+#include "views/BoardGeometry.h"
 
 // The animated arrows that announce a hinted move: one on each square of a slid line, pointing
 // the way it slides, or two pointing at the teleport button.

@@ -1,5 +1,7 @@
 #include "tutorial/TutorialExplanationView.h"
 
+#include <algorithm>
+
 #include "content/AssetsManager.h"
 #include "engine/Easing.h"
 #include "model/Config.h"
@@ -17,6 +19,14 @@ constexpr float STORY_GAP = 25;
 // Without pictures the texts move down into the room the pictures leave.
 constexpr float STORY_SHIFT_WITHOUT_PICTURES = 50;
 constexpr float EXPLANATION_SHIFT_WITHOUT_PICTURES = 100;
+constexpr float PICTURES_GAP = 12;
+// The card's own font is tall: texts that would run into the pictures or the alien shrink.
+constexpr float MIN_PICTURES_HEIGHT = 150;
+constexpr float TEXTS_BOTTOM_MARGIN = 110;
+constexpr float PICTURES_BOTTOM_MARGIN = 36;
+// The left edge of the alien that peeks over the card's bottom right corner.
+constexpr float PICTURES_RIGHT_LIMIT = 110;
+constexpr float PICTURES_SIDE_MARGIN = 24;
 
 std::shared_ptr<engine::Label> MakeLabel(float scale) {
     auto label = std::make_shared<engine::Label>(AssetsManager::FONT_NAME);
@@ -67,20 +77,64 @@ void TutorialExplanationView::SetContent(const std::string& title, const std::st
 
     _animatedSprites->Pause();
     _animatedSprites->ClearAnimations();
+    _storyLabel->SetScale(Config::MEDIUM_FONT_SCALE);
+    _explanationLabel->SetScale(Config::SMALL_FONT_SCALE);
     if (imagesPrefix.empty()) {
         _storyLabel->SetY(_storyLabel->GetY() - STORY_SHIFT_WITHOUT_PICTURES);
-        _explanationLabel->SetY(_explanationLabel->GetY() - STORY_SHIFT_WITHOUT_PICTURES -
-                                EXPLANATION_SHIFT_WITHOUT_PICTURES);
+        _explanationLabel->SetY(_explanationLabel->GetY() - EXPLANATION_SHIFT_WITHOUT_PICTURES);
+        FitTexts(-HEIGHT / 2 + TEXTS_BOTTOM_MARGIN);
         _displayAnimatedSprites = false;
         _animatedSprites->SetVisible(false);
         return;
     }
+    FitTexts(-HEIGHT / 2 + PICTURES_BOTTOM_MARGIN + MIN_PICTURES_HEIGHT);
     _displayAnimatedSprites = true;
     _animatedSprites->SetBaseName(imagesPrefix);
     _animatedSprites->AddAnimation(TutorialScript::PictureSequence(imagesPrefix, firstImageIndex,
                                                                    lastImageIndex, delay, pause));
     _animatedSprites->SetContent(imagesPrefix);
     _animatedSprites->SetVisible(true);
+    FitPictures();
+}
+
+void TutorialExplanationView::FitTexts(float lowest) {
+    // Long texts are made smaller, about the top of the story, until they end above `lowest`.
+    const float top = _storyLabel->GetY();
+    const float bottom = _explanationLabel->GetY() -
+                         _explanationLabel->GetTextHeight() * _explanationLabel->GetScale();
+    if (bottom >= lowest || top <= lowest) {
+        return;
+    }
+    const float factor = (top - lowest) / (top - bottom);
+    _storyLabel->SetScale(_storyLabel->GetScale() * factor);
+    _explanationLabel->SetScale(_explanationLabel->GetScale() * factor);
+    _explanationLabel->SetY(top - (top - _explanationLabel->GetY()) * factor);
+}
+
+void TutorialExplanationView::FitPictures() {
+    // The pictures take the room the texts leave above the card's bottom edge, at most their own
+    // size, and keep clear of the alien in the corner.
+    const float textBottom = _explanationLabel->GetY() -
+                             _explanationLabel->GetTextHeight() * _explanationLabel->GetScale() -
+                             PICTURES_GAP;
+    const float bottom = -HEIGHT / 2 + PICTURES_BOTTOM_MARGIN;
+    const engine::Vec2 natural = _animatedSprites->GetNaturalSize();
+    float scale = 1;
+    if (natural.y > 0 && textBottom - bottom < natural.y) {
+        scale = std::max(0.0f, textBottom - bottom) / natural.y;
+    }
+    const float roomWidth = PICTURES_RIGHT_LIMIT + WIDTH / 2 - PICTURES_SIDE_MARGIN;
+    if (natural.x * scale > roomWidth) {
+        scale = roomWidth / natural.x;
+    }
+    _animatedSprites->SetScale(scale);
+    const float width = natural.x * scale;
+    const float height = natural.y * scale;
+    _animatedSprites->SetPosition(std::min(0.0f, PICTURES_RIGHT_LIMIT - width / 2),
+                                  std::max(bottom + height / 2, -HEIGHT / 2 + 190));
+    if (_animatedSprites->GetY() + height / 2 > textBottom) {
+        _animatedSprites->SetY(textBottom - height / 2);
+    }
 }
 
 void TutorialExplanationView::SetContent(const TutorialStep& step) {

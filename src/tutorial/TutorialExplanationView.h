@@ -39,6 +39,9 @@ public:
     bool IsDisplayed = false;
 
 private:
+    void FitTexts(float lowest);
+    void FitPictures();
+
     std::shared_ptr<engine::Label> _titleLabel;
     std::shared_ptr<engine::Label> _storyLabel;
     std::shared_ptr<engine::Label> _explanationLabel;

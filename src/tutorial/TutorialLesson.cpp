@@ -66,21 +66,25 @@ void TutorialLesson::AwaitNextStep(bool afterMove) {
     }
 }
 
+void TutorialLesson::FadeOutShade() {
+    if (!_shadowContainer) {
+        return;
+    }
+    // The shade fades away; whatever comes next builds its own.
+    std::weak_ptr<engine::Node> fading = _shadowContainer;
+    _shadowContainer->StopAllTweens();
+    _shadowContainer->RunTween(Tween::To(TweenProperty::Alpha, 0, SHADOW_FADE_OUT_DURATION));
+    Clock().Wait(SHADOW_FADE_OUT_DURATION, [fading] {
+        if (auto node = fading.lock()) {
+            node->RemoveFromParent();
+        }
+    });
+    _shadowContainer.reset();
+}
+
 void TutorialLesson::DisplayTutorialExplanations() {
     _host.SetTutorialGameActive(false);
-    if (_shadowContainer) {
-        // The shade fades away; a new step builds its own.
-        std::weak_ptr<engine::Node> fading = _shadowContainer;
-        _shadowContainer->StopAllTweens();
-        _shadowContainer->RunTween(
-            Tween::To(TweenProperty::Alpha, 0, SHADOW_FADE_OUT_DURATION));
-        Clock().Wait(SHADOW_FADE_OUT_DURATION, [fading] {
-            if (auto node = fading.lock()) {
-                node->RemoveFromParent();
-            }
-        });
-        _shadowContainer.reset();
-    }
+    FadeOutShade();
 
     const TutorialScript::CardChange change = _script.BeginStep();
     const TutorialStep* step = _script.CurrentStep();
@@ -439,6 +443,15 @@ void TutorialLesson::DisplayRestartLesson() {
     _restartLabels->RunTween(Tween::To(TweenProperty::Alpha, 1, RESTART_LABELS_DURATION,
                                        engine::Easing::ElasticOut)
                                  .Delay(RESTART_LABELS_DELAY));
+}
+
+void TutorialLesson::DisplayLevelResultLesson(bool isMovesTutorial) {
+    HideTutorialInstructions(true);
+    if (isMovesTutorial) {
+        DisplayRestartLesson();
+    } else {
+        FadeOutShade();
+    }
 }
 
 void TutorialLesson::BringViewsToFront() {

@@ -56,6 +56,8 @@ public:
     // The result of the moves tutorial: a spotlight and an arrow on the replay button, and two
     // labels telling to play again.
     void DisplayRestartLesson();
+    // The level result opened: the order goes, and the moves tutorial shows how to play again.
+    void DisplayLevelResultLesson(bool isMovesTutorial);
     // The page put something on top of itself (the hint arrows): the card and the panel stay
     // above it.
     void BringViewsToFront();
@@ -91,6 +93,7 @@ public:
 private:
     // Timers of the lesson: they stop when the lesson's views are dropped.
     engine::Node& Clock();
+    void FadeOutShade();
     std::shared_ptr<engine::Node> NewShadowContainer();
     std::shared_ptr<engine::Sprite> AddShade(engine::Node& container, float width, float height,
                                              float anchorX, float anchorY, float x, float y);

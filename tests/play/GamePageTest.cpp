@@ -144,7 +144,10 @@ TEST_F(GamePageTest, RestartsCountAndSwapTheTutorialOfTheFirstTutorialLevel) {
     level->IsTutorial = true;
     level->TutorialID = 1;
     Open(level, -1, -1);
-    Page->HandleSlide(DirectionEnum::Up, 2);
+    // The lesson's first card, then its move.
+    Run(0.3f);
+    Page->Tutorial()->HideTutorialExplanations();
+    Page->HandleSlide(DirectionEnum::Right, 1);
     Run(0.4f);
     Page->Restart();
     ASSERT_EQ(PageRequests.size(), 1u);

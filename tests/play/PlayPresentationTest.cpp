@@ -2,10 +2,10 @@
 
 #include <deque>
 
-#include "play/BoardGeometry.h"
 #include "play/HintArrows.h"
 #include "play/MoveSoundEffect.h"
 #include "play/ScoreBoxState.h"
+#include "views/BoardGeometry.h"
 
 namespace {
 

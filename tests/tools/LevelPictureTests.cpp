@@ -9,12 +9,12 @@
 
 #include "TempDirectory.h"
 #include "content/AssetsManager.h"
-#include "play/BoardGeometry.h"
-#include "play/GamePage.h"
 #include "tools/levels/LevelFile.h"
 #include "tools/levels/LevelPanel.h"
 #include "tools/levels/LevelPicture.h"
 #include "tools/levels/LevelsTool.h"
+#include "views/BoardGeometry.h"
+#include "views/GamePageLayout.h"
 
 namespace {
 
@@ -144,7 +144,8 @@ TEST(LevelPictureTests, DrawsTheShipsOfTheGoalAndTheAliensOfTheStartWhereTheLeve
             const engine::Vec2 centre = geometry.CellCentre(row, col);
             return engine::Vec2{
                 static_cast<float>((centre.x + LevelPanel::WIDTH * (panel + 0.5)) * scale),
-                static_cast<float>(picture.Height / 2.0 - (centre.y + GamePage::BOARD_Y) * scale)};
+                static_cast<float>(picture.Height / 2.0 -
+                                   (centre.y + GamePageLayout::BOARD_Y) * scale)};
         };
         const double size = geometry.ColSize * scale * 0.8;
         // The mean colour of a plain square of each checker colour, on each board.

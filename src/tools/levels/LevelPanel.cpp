@@ -6,10 +6,10 @@
 #include "engine/AtlasManager.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "play/BoardView.h"
-#include "play/GamePage.h"
-#include "play/PassengerMatrixView.h"
-#include "play/VehicleMatrixView.h"
+#include "views/BoardView.h"
+#include "views/GamePageLayout.h"
+#include "views/PassengerMatrixView.h"
+#include "views/VehicleMatrixView.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ LevelPanel::LevelPanel(Level& level, Content content, const std::string& title) 
 
     auto board =
         std::make_shared<BoardView>(level.GoalMatrix.NbRows, level.GoalMatrix.NbCols, false);
-    board->SetY(GamePage::BOARD_Y);
+    board->SetY(GamePageLayout::BOARD_Y);
     AddChild(board);
     // The matrix views take the board's position when they are made.
     AddChild(std::make_shared<VehicleMatrixView>(board, level.GoalMatrix, true));
@@ -40,9 +40,9 @@ LevelPanel::LevelPanel(Level& level, Content content, const std::string& title) 
     auto plate = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
     plate->SetSize(TITLE_PLATE_WIDTH, TITLE_PLATE_HEIGHT);
     plate->SetColor(theme.ListBackgroundColor());
-    plate->SetY(GamePage::BOTTOM_BAR_Y);
+    plate->SetY(GamePageLayout::BOTTOM_BAR_Y);
     AddChild(plate);
     auto label = std::make_shared<engine::Label>(AssetsManager::FONT_NAME, title);
-    label->SetY(GamePage::BOTTOM_BAR_Y);
+    label->SetY(GamePageLayout::BOTTOM_BAR_Y);
     AddChild(label);
 }

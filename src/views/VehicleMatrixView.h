@@ -5,8 +5,8 @@
 
 #include "engine/Node.h"
 #include "model/ItemMatrix.h"
-#include "play/BoardView.h"
-#include "play/VehicleControl.h"
+#include "views/BoardView.h"
+#include "views/VehicleControl.h"
 
 // The goal matrix drawn in one of two layers: the accessories (spinning teleports and black
 // holes) under the aliens, or the coloured ships over them.

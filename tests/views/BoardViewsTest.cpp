@@ -6,10 +6,10 @@
 #include "engine/Resources.h"
 #include "engine/Stage.h"
 #include "model/DebugHelper.h"
-#include "play/BoardView.h"
-#include "play/PassengerMatrixView.h"
-#include "play/VehicleMatrixView.h"
 #include "ui/UIRoundButton.h"
+#include "views/BoardView.h"
+#include "views/PassengerMatrixView.h"
+#include "views/VehicleMatrixView.h"
 
 namespace {
 

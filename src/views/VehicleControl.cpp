@@ -1,4 +1,4 @@
-#include "play/VehicleControl.h"
+#include "views/VehicleControl.h"
 
 #include <string>
 

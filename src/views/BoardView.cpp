@@ -1,4 +1,4 @@
-#include "play/BoardView.h"
+#include "views/BoardView.h"
 
 #include "content/AssetsManager.h"
 #include "engine/NineSliceSprite.h"

@@ -1,4 +1,4 @@
-#include "play/VehicleMatrixView.h"
+#include "views/VehicleMatrixView.h"
 
 #include "engine/Sprite.h"
 #include "engine/Stage.h"

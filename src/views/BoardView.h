@@ -7,8 +7,8 @@
 #include "engine/Event.h"
 #include "engine/Node.h"
 #include "model/Board.h"
-#include "play/BoardGeometry.h"
-#include "play/BoardSquareView.h"
+#include "views/BoardGeometry.h"
+#include "views/BoardSquareView.h"
 
 // The squares of the board and the geometry every board view shares. The fixed form fills the
 // screen and wears a shadow frame; the resizable form is the editor's, with a constant cell size.

@@ -6,8 +6,8 @@
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
 #include "model/ItemMatrix.h"
-#include "play/BoardView.h"
-#include "play/PassengerControl.h"
+#include "views/BoardView.h"
+#include "views/PassengerControl.h"
 
 // The aliens of a matrix, drawn on a board view's geometry, and the animations of what the game
 // does to them: slides with wrap-around, teleports, falls and the final departure. The matrix is

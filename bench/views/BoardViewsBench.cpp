@@ -6,9 +6,9 @@
 #include "content/AssetsManager.h"
 #include "engine/Application.h"
 #include "engine/Resources.h"
-#include "play/BoardView.h"
-#include "play/PassengerMatrixView.h"
-#include "play/VehicleMatrixView.h"
+#include "views/BoardView.h"
+#include "views/PassengerMatrixView.h"
+#include "views/VehicleMatrixView.h"
 
 namespace {
 

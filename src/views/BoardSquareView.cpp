@@ -1,4 +1,4 @@
-#include "play/BoardSquareView.h"
+#include "views/BoardSquareView.h"
 
 #include "content/AssetsManager.h"
 

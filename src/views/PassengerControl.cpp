@@ -1,4 +1,4 @@
-#include "play/PassengerControl.h"
+#include "views/PassengerControl.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "play/BoardGeometry.h"
+#include "views/BoardGeometry.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "play/PassengerMatrixView.h"
+#include "views/PassengerMatrixView.h"
 
 #include <algorithm>
 

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "play/GameManager.h"
+#include "play/GamePageFixture.h"
+#include "popups/LevelResultSummaryView.h"
+
+namespace quoxle_test {
+namespace {
+
+// The centre of a square of level 1-1's 4 x 3 board: cells of 210 units, the board at y = 140.
+engine::Vec2 Square(int row, int col) {
+    return {-210.0f + 210 * static_cast<float>(col), -175.0f + 210 * static_cast<float>(row)};
+}
+
+class GamePageTutorialTest : public GamePageTest {
+protected:
+    // World 1, level 1: the tutorial level, won by "R3L1D2".
+    static std::shared_ptr<CampaignLevel> TutorialLevel() {
+        auto level = MakeLevel<CampaignLevel>(4, 3, "..2.....1...", "...2......1.", "R3L1D2");
+        level->Number = 1;
+        level->WorldID = 1;
+        level->IsTutorial = true;
+        level->TutorialID = 1;
+        return level;
+    }
+
+    // A finger slides a square's line by more than half a cell.
+    void Slide(int row, int col, float dx, float dy) {
+        const engine::Vec2 start = Square(row, col);
+        Stage.TouchDown(0, Pixel(start.x, start.y));
+        Stage.TouchMove(0, Pixel(start.x + dx, start.y + dy));
+        Stage.TouchUp(0, Pixel(start.x + dx, start.y + dy));
+        Run(0.5f);
+    }
+
+    bool CardDisplayed() const {
+        const TutorialLesson* lesson = Page->Tutorial();
+        return lesson != nullptr && lesson->ExplanationView() &&
+               lesson->ExplanationView()->IsDisplayed;
+    }
+};
+
+TEST_F(GamePageTutorialTest, TheTouchThatHidesACardSlidesAndOtherSlidesAreRefused) {
+    Open(TutorialLevel());
+    ASSERT_NE(Page->Tutorial(), nullptr);
+    EXPECT_FALSE(Page->IsGameActive());
+    // Before the card, the board does not answer.
+    Page->HandleSlide(DirectionEnum::Left, 1);
+    EXPECT_EQ(GameManager::NbMoves(), 0);
+    Run(0.3f);
+    ASSERT_TRUE(CardDisplayed());
+
+    // One touch: the card goes and the red alien's row slides right.
+    Slide(1, 0, 150, 0);
+    EXPECT_FALSE(CardDisplayed());
+    EXPECT_EQ(GameManager::NbMoves(), 1);
+    EXPECT_EQ(Page->Tutorial()->Script().StepNumber(), 1);
+    Run(1);
+    ASSERT_TRUE(CardDisplayed());
+    Slide(3, 1, -150, 0);  // hides the card; the yellow row is not the step's move
+    EXPECT_EQ(GameManager::NbMoves(), 1);
+    const auto instruction = Page->Tutorial()->InstructionView();
+    ASSERT_TRUE(instruction);
+    Slide(1, 1, 0, 150);  // the right column, the wrong way
+    EXPECT_EQ(GameManager::NbMoves(), 1);
+    EXPECT_NE(Page->Tutorial()->InstructionView(), instruction);  // the order comes again
+    Slide(1, 1, 0, -150);
+    EXPECT_EQ(GameManager::NbMoves(), 2);
+}
+
+TEST_F(GamePageTutorialTest, TheMovesTutorialEndsOnItsRestartLessonAndRestartsIntoTheHints) {
+    Open(TutorialLevel());
+    EXPECT_FALSE(Page->GetHintButton()->IsEnabled);
+    Run(0.3f);
+    for (const auto& [row, col, dx, dy] : std::vector<std::tuple<int, int, float, float>>{
+             {1, 0, 150, 0}, {1, 1, 0, -150}, {0, 1, 150, 0}, {2, 1, 150, 0}}) {
+        ASSERT_TRUE(CardDisplayed()) << row << col;
+        Slide(row, col, dx, dy);
+        Run(1);
+    }
+    EXPECT_EQ(GameManager::GameResult.FinalLevelState, LevelStateEnum::Stared);
+    Run(1);
+    ASSERT_NE(std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup()), nullptr);
+    EXPECT_TRUE(Page->Tutorial()->RestartLabels());
+    ASSERT_TRUE(Page->Tutorial()->Arrow());
+    EXPECT_EQ(Page->Tutorial()->Arrow()->GetRotation(), 90);
+
+    Page->GetOpenPopup()->RaiseClosePopupEvent(LevelResultSummaryView::RESTART_RETURN_CODE);
+    Run(0.5f);
+    ASSERT_EQ(PageRequests.size(), 1u);
+    EXPECT_EQ(PageRequests[0].Param1, 2);
+}
+
+TEST_F(GamePageTutorialTest, TheHintStepTakesOnlyTheHintAndShowsTheNextMoveForOnePoint) {
+    Open(TutorialLevel(), 2);
+    Run(0.3f);
+    ASSERT_TRUE(CardDisplayed());
+    Slide(3, 0, 150, 0);  // hides the card; even the solution's first move waits for the hint
+    EXPECT_EQ(GameManager::NbMoves(), 0);
+    EXPECT_TRUE(Page->IsGameActive());
+
+    Page->HandleHintButtonSignalRelease(*Page->GetHintButton()->Button);
+    EXPECT_EQ(UserDataManager::HintPoints, Config::INITIAL_HINT_POINTS - 1);
+    EXPECT_TRUE(Page->IsDisplayingHint());
+    EXPECT_EQ(Page->Tutorial()->Script().StepNumber(), 1);
+    EXPECT_EQ(GameManager::NbMoves(), 0);  // the hint is shown, not played
+    Run(2);
+    ASSERT_TRUE(CardDisplayed());
+    Slide(3, 0, 150, 0);
+    EXPECT_EQ(GameManager::NbMoves(), 1);
+    EXPECT_FALSE(Page->IsDisplayingHint());
+}
+
+}  // namespace
+}  // namespace quoxle_test
