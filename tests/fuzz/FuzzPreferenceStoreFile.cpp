@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
-        return base / ("quoxle-fuzz-store-" + std::to_string(getpid()));
+        // The process id keeps parallel runs apart; at a fixed width the path's length, which the
+        // code under test walks, is the same in every run.
+        char name[40];
+        std::snprintf(name, sizeof name, "quoxle-fuzz-store-%010d", static_cast<int>(getpid()));
+        return base / name;
     }();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
