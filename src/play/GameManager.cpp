@@ -103,6 +103,8 @@ void GameManager::AcceptPlayerSolution(const ChallengeLevel& level) {
 }
 
 bool GameManager::HandleGameEnd(bool allCouplesMatch) {
+    // Grade, best score, points, unlocked levels and counters: stored as one, or not at all.
+    UserDataManager::SaveUnit unit;
     bool isPublishingSolution = false;
     if (allCouplesMatch) {
         if (_levelType == LevelTypeEnum::Challenge) {
@@ -184,8 +186,7 @@ bool GameManager::UpdateChallengeLevelResult(ChallengeLevel& level) {
     }
     bool isPublishingSolution = false;
     if (m < s || (m == s && !level.SolutionUser)) {
-        _gamePage->PublishSolution(level);
-        isPublishingSolution = true;
+        isPublishingSolution = _gamePage->PublishSolution(level);
     }
     if (best != m && s >= m) {
         UserDataManager::IncrementNbChallengesWon();
