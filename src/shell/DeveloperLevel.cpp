@@ -51,6 +51,16 @@ std::shared_ptr<Level> ChallengeLevelOf(const std::filesystem::path& file) {
 }  // namespace
 
 void DeveloperLevel::Open(const ShellOptions& options) {
+    if (options.world > 0) {
+        if (!AssetsManager::GetWorld(options.world)) {
+            DebugHelper::LogError("--world: there is no world " + std::to_string(options.world));
+            return;
+        }
+        AssetsManager::SetCurrentWorld(options.world);
+        NavigationManager::GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game,
+                                    -1, -1);
+        return;
+    }
     if (options.level.empty() && options.challenge.empty()) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "model/DebugHelper.h"
 #include "play/GamePage.h"
+#include "selection/LevelSelectionPage.h"
 #include "shell/MainMenuPage.h"
 
 std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level> level,
@@ -13,9 +14,10 @@ std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level
         case PageEnum::GamePage:
             return std::make_shared<GamePage>(std::move(level), gamePageMode, networkManager,
                                               param1, param2);
-        // The world map and the level selection are built here as they land.
-        case PageEnum::WorldSelectionPage:
         case PageEnum::LevelSelectionPage:
+            return std::make_shared<LevelSelectionPage>(networkManager);
+        // The world map is built here when it lands.
+        case PageEnum::WorldSelectionPage:
             DebugHelper::LogWarning("This page is not part of the game yet");
             return nullptr;
     }

@@ -30,6 +30,7 @@ const char* ShellOptions::Usage() {
            "  --offline             behave as if there were no network\n"
            "  --level W-N           open level N of world W at once (developer option)\n"
            "  --challenge FILE      play the challenge level of a level file (developer option)\n"
+           "  --world W             open the level selection of world W at once (developer option)\n"
            "  --achievements        print the player's achievements and exit\n"
            "  --help                show this text\n";
 }
@@ -71,6 +72,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
             options.level = value();
         } else if (option == "--challenge") {
             options.challenge = value();
+        } else if (option == "--world") {
+            options.world = ParseNumber<int>(option, value());
         } else {
             throw std::invalid_argument("unknown option '" + option + "'");
         }
@@ -84,8 +87,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
     if (!options.screenshot.empty() && !options.script.empty()) {
         throw std::invalid_argument("--screenshot goes with --frames; scripts take their own");
     }
-    if (!options.level.empty() && !options.challenge.empty()) {
-        throw std::invalid_argument("give either --level or --challenge, not both");
+    if ((!options.level.empty()) + (!options.challenge.empty()) + (options.world > 0) > 1) {
+        throw std::invalid_argument("give one of --level, --challenge and --world");
     }
     return options;
 }

@@ -21,9 +21,12 @@ struct ShellOptions {
     bool help = false;
     // Print the player's achievements and exit, without starting the game.
     bool achievements = false;
-    // Developer options: open a campaign level ("W-N") or a challenge level file at once.
+    // Developer options: open a campaign level ("W-N"), a challenge level file or a world's levels
+    // at once.
     std::string level;
     std::filesystem::path challenge;
+    // Developer option: the level selection page of this world (0: none).
+    int world = 0;
 
     // Throws std::invalid_argument with a message for the user.
     static ShellOptions Parse(const std::vector<std::string>& arguments);

@@ -1,0 +1,461 @@
+// The challenge tab of the level selection page: the requests of the four sub-lists, the rows
+// of a page of levels, and the answers of the level service.
+#include <algorithm>
+
+#include "content/AudioManager.h"
+#include "content/LocalisationHelper.h"
+#include "engine/AtlasManager.h"
+#include "engine/TextLayout.h"
+#include "model/AnalyticsManager.h"
+#include "model/Config.h"
+#include "model/DebugHelper.h"
+#include "model/LenientJson.h"
+#include "network/NetworkManager.h"
+#include "selection/LevelSelectionPage.h"
+#include "selection/LevelSelectionRules.h"
+#include "ui/UIHtmlLabel.h"
+#include "userdata/UserDataManager.h"
+
+using engine::Tween;
+using engine::TweenProperty;
+
+namespace {
+
+constexpr float HEADER_Y = 510;
+constexpr float ROW_TOP_Y = 410;
+constexpr float ROW_HEIGHT = 97;
+constexpr float TOUCH_AREA_TOP_Y = 412;
+constexpr float TOUCH_AREA_LEFT_X = -332;
+constexpr float TOUCH_AREA_WIDTH = 668;
+constexpr float TOUCH_AREA_HEIGHT = 81;
+constexpr float TOUCH_AREA_PRESSED_ALPHA = 0.2f;
+constexpr float TOUCH_AREA_FADE = 0.1f;
+constexpr float PAGE_BUTTON_SCALE = 0.55f;
+const engine::Color WHITE{1, 1, 1, 1};
+
+struct SubList {
+    ChallengeLevelsSortingEnum Sorting;
+    float X;
+    const char* On;
+    const char* Off;
+};
+constexpr SubList SUB_LISTS[] = {
+    {ChallengeLevelsSortingEnum::Recent, -216, "list_header_most_recent_On",
+     "list_header_most_recent_Off"},
+    {ChallengeLevelsSortingEnum::Top, -100, "list_header_best_rated_On",
+     "list_header_best_rated_Off"},
+    {ChallengeLevelsSortingEnum::MyChallenges, 37, "list_header_my_played_challenge_On",
+     "list_header_my_played_challenge_Off"},
+    {ChallengeLevelsSortingEnum::MyCreatedChallenges, 192, "list_header_my_created_challenge_On",
+     "list_header_my_created_challenge_Off"},
+};
+
+bool IsListMethod(ServerMethodEnum method) {
+    switch (method) {
+        case ServerMethodEnum::GetRecentLevels:
+        case ServerMethodEnum::GetTopLevels:
+        case ServerMethodEnum::GetUserLevels:
+        case ServerMethodEnum::GetMyChallengeLevels:
+        case ServerMethodEnum::SearchLevel:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The requests this page sends; what other pages left running is not answered here.
+bool IsOwnMethodName(const std::string& name) {
+    for (ServerMethodEnum method :
+         {ServerMethodEnum::CreateNewInternalUser, ServerMethodEnum::GetRecentLevels,
+          ServerMethodEnum::GetTopLevels, ServerMethodEnum::GetUserLevels,
+          ServerMethodEnum::GetMyChallengeLevels, ServerMethodEnum::SearchLevel}) {
+        if (name == ServerMethodName(method)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "welcome_online" and the name, on a line of its own; a name as long as the service's own
+// ("User" and 18 digits) is written smaller so that it stays inside the box.
+std::string WelcomeText(const std::string& name) {
+    constexpr size_t LONG_NAME_CHARACTERS = 16;
+    std::string text = LocalisationHelper::Get("welcome_online");
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    text += "\n";
+    const std::string escaped = UIHtmlLabel::EscapeMarkup(name);
+    if (engine::TextLayout::DecodeUtf8(name).size() > LONG_NAME_CHARACTERS) {
+        return text + "<style text-scale='0.75'>" + escaped + "</style>";
+    }
+    return text + escaped;
+}
+
+ServerMethodEnum ListMethodOf(ChallengeLevelsSortingEnum sorting) {
+    switch (sorting) {
+        case ChallengeLevelsSortingEnum::Top:
+            return ServerMethodEnum::GetTopLevels;
+        case ChallengeLevelsSortingEnum::MyChallenges:
+            return ServerMethodEnum::GetMyChallengeLevels;
+        case ChallengeLevelsSortingEnum::MyCreatedChallenges:
+            return ServerMethodEnum::GetUserLevels;
+        case ChallengeLevelsSortingEnum::Recent:
+            break;
+    }
+    return ServerMethodEnum::GetRecentLevels;
+}
+
+bool IsDecimalNumber(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::shared_ptr<UILabel> AddRowLabel(engine::Node& parent, const std::string& text, float x,
+                                     float y, float scale) {
+    auto label = std::make_shared<UILabel>();
+    label->SetText(text);
+    label->SetPosition(x, y);
+    label->SetScale(scale);
+    label->SetColor(WHITE);
+    parent.AddChild(label);
+    return label;
+}
+
+LevelSelectionRules::ChallengeFacts FactsOf(const ChallengeLevel& level) {
+    const std::optional<User>& player = UserDataManager::Player;
+    const bool isCreator = level.Creator && player && level.Creator->ID == player->ID;
+    LevelSelectionRules::ChallengeFacts facts;
+    facts.IsPlayers = isCreator || UserDataManager::HasBoughtChallengeLevel(level);
+    facts.HasSolutionAuthor = level.SolutionUser.has_value();
+    facts.IsSolutionByPlayer = level.SolutionUser && player && level.SolutionUser->ID == player->ID;
+    facts.HasBeenImproved = level.HasBeenImproved;
+    facts.SolutionNbMoves = level.Solution.NbMoves();
+    // Read without inserting: listing a level records nothing about it.
+    const int* nbMoves = UserDataManager::ChallengeLevelNbMoves.Find(level.Number);
+    facts.PlayerNbMoves = nbMoves ? *nbMoves : -1;
+    return facts;
+}
+
+}  // namespace
+
+void LevelSelectionPage::DisplayChallengeLevels() {
+    if (!UserDataManager::IsPlayerRegistered()) {
+        CreateInternalUser();
+    } else {
+        const int page = _challengeLevelsCurrentPageNumber;
+        switch (_challengeLevelsSorting) {
+            case ChallengeLevelsSortingEnum::Recent:
+                _isLoading = true;
+                _networkManager->GetRecentLevels(page);
+                break;
+            case ChallengeLevelsSortingEnum::Top:
+                _isLoading = true;
+                _networkManager->GetTopLevels(page);
+                break;
+            case ChallengeLevelsSortingEnum::MyCreatedChallenges:
+                _isLoading = true;
+                _networkManager->GetUserLevels(page);
+                break;
+            case ChallengeLevelsSortingEnum::MyChallenges:
+                if (UserDataManager::ChallengeLevelsBought.empty()) {
+                    DisplayChallengeLevelButtons({});
+                } else {
+                    _isLoading = true;
+                    _networkManager->GetMyChallenges(page);
+                }
+                break;
+        }
+    }
+    HighlightTab(LevelSelectTabEnum::Challenge);
+}
+
+void LevelSelectionPage::CreateInternalUser() {
+    if (IsNetworkReachable()) {
+        // One request at a time: the tabs wait for the new player as they wait for a list.
+        _isLoading = true;
+        _networkManager->CreateNewInternalUser();
+    } else {
+        OpenMessageBox("error_label", LocalisationHelper::Get("error_no_internet_create_or_play"),
+                       540, 615, nullptr);
+    }
+}
+
+void LevelSelectionPage::AddChallengeHeader(size_t nbLevels) {
+    auto strip = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
+    strip->SetSize(701, 98);
+    strip->SetPosition(1, HEADER_Y);
+    strip->SetName(HEADER_NODE);
+    _contentContainer->AddChild(strip);
+
+    for (const SubList& subList : SUB_LISTS) {
+        const bool selected = subList.Sorting == _challengeLevelsSorting;
+        auto button = std::make_shared<engine::Button>(selected ? subList.On : subList.Off);
+        button->SetPosition(subList.X, HEADER_Y);
+        button->SetName(HEADER_NODE);
+        _contentContainer->AddChild(button);
+        const SubList* entry = &subList;
+        _contentSubscriptions.push_back(button->PressEvent.Subscribe([entry](engine::Button& b) {
+            AudioManager::PlaySoundEffect("Poc");
+            b.SetElement(entry->On);
+        }));
+        _contentSubscriptions.push_back(
+            button->ReleaseOutsideEvent.Subscribe([this, entry](engine::Button& b) {
+                if (entry->Sorting != _challengeLevelsSorting) {
+                    b.SetElement(entry->Off);
+                }
+            }));
+        _contentSubscriptions.push_back(
+            button->ReleaseEvent.Subscribe([this, entry](engine::Button& b) {
+                HandleSubListReleased(entry->Sorting);
+                b.SetElement(entry->Sorting == _challengeLevelsSorting ? entry->On : entry->Off);
+            }));
+    }
+
+    auto addPageButton = [this](const char* icon, float x, std::function<void()> action) {
+        auto button = std::make_shared<UIRoundButton>(icon, "Poc");
+        button->SetPosition(x, HEADER_Y);
+        button->SetScale(PAGE_BUTTON_SCALE);
+        button->SetName(HEADER_NODE);
+        _contentContainer->AddChild(button);
+        _contentSubscriptions.push_back(button->Button->ReleaseEvent.Subscribe(
+            [action = std::move(action)](engine::Button&) { action(); }));
+    };
+    if (_challengeLevelsCurrentPageNumber >= 2) {
+        addPageButton("icon_previous", -304, [this] { HandlePreviousPage(); });
+    }
+    if (nbLevels > LEVELS_PER_PAGE_SHOWN) {
+        addPageButton("icon_next", 300, [this] { HandleNextPage(); });
+    }
+}
+
+void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& level,
+                                         size_t index, size_t nbLevels) {
+    engine::Node& content = *_contentContainer;
+    const float b = ROW_TOP_Y - ROW_HEIGHT * static_cast<float>(index);
+
+    const LevelSelectionRules::StatusIcon status =
+        LevelSelectionRules::ChallengeStatusIcon(FactsOf(*level));
+    auto icon = std::make_shared<engine::Sprite>(status.Element);
+    icon->SetPosition(-295, b);
+    icon->SetAlpha(status.Alpha);
+    content.AddChild(icon);
+
+    AddRowLabel(content, std::to_string(level->Number), -125, b + 20, Config::MEDIUM_FONT_SCALE);
+    AddRowLabel(content,
+                LevelSelectionRules::ShortCreatorName(level->Creator ? level->Creator->DisplayName
+                                                                     : ""),
+                -125, b - 20, Config::SMALL_FONT_SCALE);
+    AddRowLabel(content, LocalisationHelper::Get("size_label"), 45, b + 20,
+                Config::SMALL_FONT_SCALE);
+    AddRowLabel(content,
+                std::to_string(level->GoalMatrix.NbRows) + " x " +
+                    std::to_string(level->GoalMatrix.NbCols),
+                45, b - 16, Config::MEDIUM_FONT_SCALE);
+    AddRowLabel(content, LocalisationHelper::Get("move_label"), 158, b + 20,
+                Config::SMALL_FONT_SCALE);
+    AddRowLabel(content, std::to_string(level->Solution.NbMoves()), 158, b - 16,
+                Config::MEDIUM_FONT_SCALE);
+
+    const LevelSelectionRules::Hearts hearts = LevelSelectionRules::HeartsOf(level->Rating);
+    for (int k = 0; k < LevelSelectionRules::NB_HEARTS; ++k) {
+        const char* element = k < hearts.Full                           ? "heart_full"
+                              : (k == hearts.Full && hearts.Half) ? "heart_half"
+                                                                  : "heart_empty";
+        auto heart = std::make_shared<engine::Sprite>(element);
+        heart->SetPosition(232 + 22 * static_cast<float>(k), b + 20);
+        content.AddChild(heart);
+    }
+    AddRowLabel(content,
+                std::to_string(level->NbRating) + "/" + std::to_string(level->NbDownloads), 280,
+                b - 20, Config::SMALL_FONT_SCALE);
+    if (index + 1 < nbLevels) {
+        auto separator = std::make_shared<engine::Sprite>("list-separator");
+        separator->SetPosition(0, b - 47.5f);
+        content.AddChild(separator);
+    }
+
+    auto area = std::make_shared<engine::Button>(engine::AtlasManager::PLAIN_WHITE);
+    area->SetAnchor(0, 0.5f);
+    area->SetSize(TOUCH_AREA_WIDTH, TOUCH_AREA_HEIGHT);
+    area->SetPosition(TOUCH_AREA_LEFT_X, TOUCH_AREA_TOP_Y - ROW_HEIGHT * static_cast<float>(index));
+    area->SetAlpha(0);
+    content.AddChild(area);
+    _contentSubscriptions.push_back(area->PressEvent.Subscribe([this](engine::Button& button) {
+        if (!IsInteractionBlocked()) {
+            button.RunTween(
+                Tween::To(TweenProperty::Alpha, TOUCH_AREA_PRESSED_ALPHA, TOUCH_AREA_FADE));
+        }
+    }));
+    _contentSubscriptions.push_back(
+        area->ReleaseEvent.Subscribe([this, level](engine::Button&) {
+            if (!IsInteractionBlocked()) {
+                HandleLevelButtonPressed(level);
+            }
+        }));
+    _contentSubscriptions.push_back(area->ReleaseOutsideEvent.Subscribe([](engine::Button& button) {
+        button.RunTween(Tween::To(TweenProperty::Alpha, 0, TOUCH_AREA_FADE));
+    }));
+}
+
+void LevelSelectionPage::DisplayChallengeLevelButtons(
+    const std::vector<std::shared_ptr<ChallengeLevel>>& list) {
+    ClearContent();
+    AddChallengeHeader(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        AddChallengeRow(list[i], i, list.size());
+    }
+    static constexpr const char* SORTING_NAMES[] = {"Recent", "Top", "MyChallenges",
+                                                    "MyCreatedChallenges"};
+    DebugHelper::Log(std::string("Challenge list ") +
+                         SORTING_NAMES[static_cast<int>(_challengeLevelsSorting)] + " page " +
+                         std::to_string(_challengeLevelsCurrentPageNumber) + ": " +
+                         std::to_string(list.size()) + " levels",
+                     true);
+    if (list.empty()) {
+        std::string key;
+        if (_challengeLevelsSorting == ChallengeLevelsSortingEnum::MyCreatedChallenges) {
+            key = "use_editor_to_create_levels";
+        } else if (_challengeLevelsSorting == ChallengeLevelsSortingEnum::MyChallenges) {
+            key = "use_dpp";
+        }
+        AddCenteredText(key, "", 0, 0);
+    }
+    _contentContainer->RunTween(Tween::To(TweenProperty::Alpha, 1, CONTENT_FADE_DURATION));
+}
+
+void LevelSelectionPage::HandleSubListReleased(ChallengeLevelsSortingEnum sorting) {
+    if (sorting == _challengeLevelsSorting || _isPopupDisplayed || _isMessageBoxDisplayed) {
+        return;
+    }
+    _challengeLevelsSorting = sorting;
+    UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab = sorting;
+    _challengeLevelsCurrentPageNumber = 1;
+    UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage = 1;
+    DisplayLoading();
+    DisplayChallengeLevels();
+}
+
+void LevelSelectionPage::HandleNextPage() {
+    if (_isPopupDisplayed || _isMessageBoxDisplayed) {
+        return;
+    }
+    ++_challengeLevelsCurrentPageNumber;
+    UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage =
+        _challengeLevelsCurrentPageNumber;
+    DisplayLoading();
+    DisplayChallengeLevels();
+}
+
+void LevelSelectionPage::HandlePreviousPage() {
+    if (_challengeLevelsCurrentPageNumber < 2 || _isPopupDisplayed || _isMessageBoxDisplayed) {
+        return;
+    }
+    --_challengeLevelsCurrentPageNumber;
+    UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage =
+        _challengeLevelsCurrentPageNumber;
+    DisplayLoading();
+    DisplayChallengeLevels();
+}
+
+// ---- answers of the level service
+
+void LevelSelectionPage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs& args) {
+    const std::string& text = args.ReturnedValue;
+    const bool isOwn =
+        args.ServerMethod == ServerMethodEnum::CreateNewInternalUser || IsListMethod(args.ServerMethod);
+    if (!isOwn) {
+        // Downloads, posts, ratings and solutions sent from the game page may land here late.
+        return;
+    }
+    if (text.find("WRONG_CLIENT_VERSION") != std::string::npos) {
+        DebugHelper::LogError("Wrong client version");
+        _isLoading = false;
+        ChangeTab(LevelSelectTabEnum::Campaign);
+        _isLevelSelectionEnabled = false;
+        OpenMessageBox("error_server_wrong_client_version_title",
+                       LocalisationHelper::Get("error_server_wrong_client_version"), 750, 700,
+                       [this] { _isLevelSelectionEnabled = true; });
+        return;
+    }
+    if (args.ServerMethod == ServerMethodEnum::CreateNewInternalUser) {
+        _isLoading = false;
+        HandleNewUser(text);
+    } else if (args.ServerMethod != ListMethodOf(_challengeLevelsSorting) &&
+               args.ServerMethod != ServerMethodEnum::SearchLevel) {
+        // The list of a sub-list the player has left meanwhile: the newer request is still out.
+        DebugHelper::Log("A list answer of another sub-list is dropped", true);
+    } else {
+        _isLoading = false;
+        HandleListAnswer(text);
+    }
+}
+
+void LevelSelectionPage::HandleNewUser(const std::string& text) {
+    if (!IsDecimalNumber(text)) {
+        DebugHelper::LogError("New user : wrong userId");
+        ChangeTab(LevelSelectTabEnum::Campaign);
+        return;
+    }
+    UserDataManager::SetPlayer(User(text, "User" + text, UserIDType::Internal));
+    AnalyticsManager::NewEvent("CreatedNewUser");
+    const std::string name = UserDataManager::Player ? UserDataManager::Player->DisplayName : "";
+    OpenMessageBox("", WelcomeText(name), 750, 550, [this] {
+                       if (_currentTab == LevelSelectTabEnum::Editor) {
+                           ClearContent();
+                           DisplayEditor();
+                       } else if (_currentTab == LevelSelectTabEnum::Challenge) {
+                           DisplayLoading();
+                           DisplayChallengeLevels();
+                       }
+                   });
+}
+
+void LevelSelectionPage::HandleListAnswer(const std::string& text) {
+    nlohmann::json list;
+    try {
+        list = LenientJson::Parse(text);
+    } catch (const std::exception&) {
+        list = nullptr;
+    }
+    if (!list.is_array()) {
+        OpenMessageBox("error_label", LocalisationHelper::Get("error_server_generic"), 750, 700,
+                       [this] { ChangeTab(LevelSelectTabEnum::Campaign); });
+        return;
+    }
+    try {
+        std::vector<std::shared_ptr<ChallengeLevel>> levels;
+        levels.reserve(list.size());
+        for (const nlohmann::json& element : list) {
+            auto level = std::make_shared<ChallengeLevel>();
+            level->Deserialize(element);
+            levels.push_back(std::move(level));
+        }
+        DisplayChallengeLevelButtons(levels);
+    } catch (const std::exception& e) {
+        DebugHelper::LogException(e);
+        DebugHelper::LogError("json: " + text);
+    }
+}
+
+void LevelSelectionPage::HandleServerTimedOutEvent(const ServerTimedOutEventArgs& args) {
+    if (!IsOwnMethodName(args.MethodName)) {
+        return;
+    }
+    _isLoading = false;
+    OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, nullptr);
+}
+
+void LevelSelectionPage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args) {
+    if (!IsOwnMethodName(args.MethodName)) {
+        return;
+    }
+    _isLoading = false;
+    // The message is a localisation key of the client, or the service's own text.
+    const bool isKey = args.ErrorMessage.starts_with("error_server_");
+    OpenMessageBox("error_label",
+                   isKey ? LocalisationHelper::Get(args.ErrorMessage)
+                         : UIHtmlLabel::EscapeMarkup(args.ErrorMessage),
+                   750, 700, nullptr);
+    ChangeTab(LevelSelectTabEnum::Campaign);
+}

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "content/AssetsManager.h"
+#include "content/LocalisationHelper.h"
+#include "engine/PreferenceStore.h"
+#include "network/NetworkManager.h"
+#include "selection/LevelSelectionPage.h"
+#include "selection/LevelSelectionRules.h"
+#include "ui/BasePopup.h"
+#include "ui/UIHtmlLabel.h"
+#include "ui/UIMessageBox.h"
+#include "ui/UITestScreen.h"
+#include "support/RecordingNavigator.h"
+#include "userdata/EncryptedPreferences.h"
+#include "userdata/TestServices.h"
+#include "userdata/UserDataManager.h"
+
+namespace {
+
+// The catalogue's own worlds, as the shell hands them to the progress store.
+class CatalogueWorlds : public WorldCatalogue {
+public:
+    void SetCurrentWorld(int worldId) override { AssetsManager::SetCurrentWorld(worldId); }
+    World* CurrentWorld() override { return AssetsManager::CurrentWorld.get(); }
+    int CountLevelFiles(int worldId) override { return AssetsManager::CountLevelFiles(worldId); }
+};
+
+class Player : public NetworkPlayerContext {
+public:
+    std::string PlayerId() const override { return "12"; }
+    std::string PlayerDisplayName() const override { return "Tester"; }
+    int CurrentWorldId() const override { return 1; }
+    std::vector<int> ChallengeLevelsBought() const override { return {}; }
+};
+
+// The page on a 540 x 960 headless screen with the built art and the English texts, over a
+// fresh progress store. Its pictures are written beside the test program, to be looked at.
+class LevelSelectionPageTest : public ::testing::Test {
+protected:
+    LevelSelectionPageTest()
+        : _screen(540, 960), _store(engine::PreferenceStore::OpenInMemory()) {
+        AssetsManager::Init();
+        LocalisationHelper::SetCurrentLanguage("en");
+        UserDataManager::Reset();
+        UserDataManager::Player.reset();
+        UserDataServices services;
+        services.Store = _store.get();
+        services.Worlds = &_worlds;
+        services.Environment = &_environment;
+        services.Requests = &_requests;
+        UserDataManager::Init(services);
+        NetworkSettings network;
+        network.isNetworkReachable = [this] { return _isNetworkReachable; };
+        _network = std::make_unique<NetworkManager>(network, _player);
+    }
+    ~LevelSelectionPageTest() override {
+        CloseThePage();
+        UserDataManager::Reset();
+        EncryptedPreferences::Exit();
+    }
+
+    void Open(int worldId) {
+        CloseThePage();
+        AssetsManager::SetCurrentWorld(worldId);
+        _page = std::make_shared<LevelSelectionPage>(_network.get());
+        _page->SetNavigator(_navigator);
+        _page->Create();
+        _screen.Add(_page);
+        _screen.Run(0.5f);
+    }
+    void CloseThePage() {
+        if (_page) {
+            _page->Destroy();
+            _page->RemoveFromParent();
+            _page.reset();
+        }
+    }
+    std::filesystem::path Capture(const std::string& name) {
+        std::filesystem::path file =
+            std::filesystem::path(QUOXLE_SELECTION_SCREENSHOT_DIR) / (name + ".png");
+        EXPECT_TRUE(_screen.App().CaptureScreen(file));
+        return file;
+    }
+    void SetState(int number, LevelStateEnum state) {
+        UserDataManager::CampaignLevelState.Set(
+            std::to_string(AssetsManager::CurrentWorld->ID) + "-" + std::to_string(number), state);
+    }
+    void Register() {
+        _store->SetString("PlayerId", "12");
+        _store->SetString("PlayerDisplayName", "Tester");
+        UserDataManager::Player = User("12", "Tester", UserIDType::Internal);
+    }
+    static engine::Vec2 GridButton(int index) {
+        const auto cell = LevelSelectionRules::CampaignGridCell(index, 30, 640);
+        return {cell.X, cell.Y + LevelSelectionPage::CONTENT_Y};
+    }
+
+    // The message box on the page, if one is open.
+    std::shared_ptr<UIMessageBox> OpenBox() {
+        for (const auto& child : _page->GetChildren()) {
+            if (auto box = std::dynamic_pointer_cast<UIMessageBox>(child)) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+    void CloseBox() {
+        auto box = OpenBox();
+        ASSERT_NE(box, nullptr);
+        box->RaiseClosePopupEvent(std::nullopt);
+        _screen.Run(0.5f);
+    }
+
+    bool _isNetworkReachable = true;
+    UITestScreen _screen;
+    std::unique_ptr<engine::PreferenceStore> _store;
+    CatalogueWorlds _worlds;
+    quoxle_test::TestEnvironment _environment;
+    quoxle_test::RecordingRequests _requests;
+    Player _player;
+    std::unique_ptr<NetworkManager> _network;
+    quoxle_test::RecordingNavigator _navigator;
+    std::shared_ptr<LevelSelectionPage> _page;
+};
+
+TEST_F(LevelSelectionPageTest, EachWorldsGridShowsMedalsStarsResolvedLevelsAndLocks) {
+    for (int world = 1; world <= 3; ++world) {
+        AssetsManager::SetCurrentWorld(world);
+        // 5 points to start, 2 for each medal and 1 for the star: 10 points open 5 levels.
+        SetState(1, LevelStateEnum::Badged);
+        SetState(2, LevelStateEnum::Stared);
+        SetState(3, LevelStateEnum::Resolved);
+        SetState(4, LevelStateEnum::Badged);
+        Open(world);
+        Capture("grid-world" + std::to_string(world));
+        const auto& buttons = _page->CampaignLevelButtons();
+        ASSERT_EQ(buttons.size(), 30u);
+        const char* expected[] = {"level_medal_small", "level_star_small", "level_resolved_small",
+                                  "level_medal_small", "level_unresolved_small",
+                                  "level_unresolved_small"};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(buttons[i]->BGSprite->GetElementName(), expected[i]) << world << " " << i;
+            EXPECT_EQ(buttons[i]->GetLockSprite() != nullptr, i == 5) << world << " " << i;
+        }
+        EXPECT_NE(buttons[29]->GetLockSprite(), nullptr);
+        EXPECT_EQ(buttons[29]->GetNumberLabel()->GetText(), "30");
+        EXPECT_FLOAT_EQ(buttons[29]->GetScale(), 5.0f / 7.0f);
+        EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
+    }
+}
+
+TEST_F(LevelSelectionPageTest, TheGridOpensALevelsSummaryAndItsPlayButtonTheGame) {
+    Open(1);
+    _screen.Tap(GridButton(1));
+    _screen.Run(0.6f);
+    ASSERT_NE(_page->OpenPopupView(), nullptr);
+    EXPECT_FALSE(_page->IsLevelSelectionEnabled());
+    // A second touch on the grid under the summary opens nothing more.
+    _screen.Tap(GridButton(0));
+    _screen.Tap({194, -451});
+    _screen.Run(0.5f);
+    ASSERT_EQ(_navigator.Requests.size(), 1u);
+    EXPECT_EQ(_navigator.Requests[0].Page, PageEnum::GamePage);
+    EXPECT_EQ(_navigator.Requests[0].PageLevel->Number, 2);
+    EXPECT_EQ(_navigator.Requests[0].Mode, GamePageModeEnum::Game);
+    EXPECT_TRUE(_page->IsLevelSelectionEnabled());
+}
+
+TEST_F(LevelSelectionPageTest, TheEditorTabWithoutBuildTicketsOffersTheEditorAndGivesWayToTheNextWorld) {
+    Register();
+    UserDataManager::LandingPermitPoints = 0;
+    Open(1);
+    _page->ChangeTab(LevelSelectTabEnum::Editor);
+    _screen.Run(0.5f);
+    Capture("editor-need-more-lpp");
+    EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Editor);
+    // Remembered as the challenge tab, so the page opens there next time.
+    EXPECT_EQ(UserDataManager::StateLevelSelectionSelectedTab, LevelSelectTabEnum::Challenge);
+    EXPECT_TRUE(_page->CampaignLevelButtons().empty());
+    _screen.Tap(GridButton(0));
+    _screen.Run(0.5f);
+    EXPECT_EQ(_page->OpenPopupView(), nullptr);
+    EXPECT_TRUE(_navigator.Requests.empty());
+
+    // The text's own button opens the editor.
+    const auto& children = _page->Content()->GetChildren();
+    ASSERT_EQ(children.size(), 1u);
+    auto text = std::dynamic_pointer_cast<UIHtmlLabel>(children[0]);
+    ASSERT_NE(text, nullptr);
+    // (A button's words wrapped on two lines are two touch areas.)
+    ASSERT_FALSE(text->GetButtons().empty());
+    _screen.Tap(UITestScreen::CentreOf(*text->GetButtons()[0]));
+    ASSERT_EQ(_navigator.Requests.size(), 1u);
+    EXPECT_EQ(_navigator.Requests[0].Mode, GamePageModeEnum::Editor);
+    EXPECT_EQ(_navigator.Requests[0].PageLevel, nullptr);
+
+    // A rating answer left over from the game page changes nothing here.
+    _network->RaiseServerReturnedValueEvent(ServerMethodEnum::RateLevel, "");
+    _network->RaiseServerReturnedErrorEvent("RateLevel", "error_server_generic");
+    EXPECT_FALSE(_page->IsMessageBoxDisplayed());
+
+    // The next world opens on its campaign grid.
+    _screen.Tap({312, 564});
+    _screen.Run(1.5f);
+    EXPECT_EQ(AssetsManager::CurrentWorld->ID, 2);
+    EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
+    EXPECT_EQ(_page->CampaignLevelButtons().size(), 30u);
+    EXPECT_FLOAT_EQ(_page->GetX(), 0);
+}
+
+TEST_F(LevelSelectionPageTest, TheComingSoonWorldHidesTheTabsAndTheBackKeyLeavesForTheFirstWorld) {
+    Open(3);
+    _screen.Tap({312, 564});
+    _screen.Run(1.5f);
+    Capture("coming-soon");
+    EXPECT_EQ(AssetsManager::CurrentWorld->ID, 4);
+    EXPECT_FALSE(_page->NextWorldButton()->IsVisible());
+    EXPECT_TRUE(_page->CampaignLevelButtons().empty());
+    EXPECT_EQ(_page->Content()->GetChildren().size(), 2u);
+    // The tabs are hidden, so touching them does nothing.
+    _screen.Tap({0, 416});
+    _screen.Run(0.5f);
+    EXPECT_FALSE(_page->IsMessageBoxDisplayed());
+    _screen.App().PostInput(engine::InputEvent{.type = engine::InputEvent::Type::KeyDown,
+                                               .key = engine::Key::Escape});
+    _screen.Run(0.1f);
+    EXPECT_EQ(AssetsManager::CurrentWorld->ID, 1);
+    ASSERT_EQ(_navigator.Requests.size(), 1u);
+    EXPECT_EQ(_navigator.Requests[0].Page, PageEnum::WorldSelectionPage);
+}
+
+TEST_F(LevelSelectionPageTest, WithoutNetworkTheChallengeTabExplainsAndGoesBackToTheCampaign) {
+    _isNetworkReachable = false;
+    Open(1);
+    _page->ChangeTab(LevelSelectTabEnum::Challenge);
+    _screen.Run(0.6f);
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_EQ(OpenBox()->GetTitle()->GetText(), LocalisationHelper::Get("error_label"));
+    EXPECT_NE(OpenBox()->GetMessage()->GetText().find(
+                  LocalisationHelper::Get("error_no_internet_play")),
+              std::string::npos);
+    // Nothing under the box reacts meanwhile.
+    _screen.Tap(GridButton(0));
+    EXPECT_EQ(_page->OpenPopupView(), nullptr);
+    CloseBox();
+    EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
+    EXPECT_EQ(_page->CampaignLevelButtons().size(), 30u);
+}
+
+TEST_F(LevelSelectionPageTest, ARefusedClientVersionShowsItsBoxAndHoldsTheLevelsUntilItCloses) {
+    Open(1);
+    _network->RaiseServerReturnedValueEvent(ServerMethodEnum::GetRecentLevels,
+                                            "WRONG_CLIENT_VERSION");
+    _screen.Run(0.6f);
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_EQ(OpenBox()->GetTitle()->GetText(),
+              LocalisationHelper::Get("error_server_wrong_client_version_title"));
+    EXPECT_FALSE(_page->IsLevelSelectionEnabled());
+    EXPECT_FALSE(_page->IsLoading());
+    CloseBox();
+    EXPECT_TRUE(_page->IsLevelSelectionEnabled());
+    EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
+}
+
+TEST_F(LevelSelectionPageTest, ANewPlayerAnswerThatIsNotANumberStoresNoPlayer) {
+    Open(1);
+    for (const char* answer : {"", "12a", "-3"}) {
+        _network->RaiseServerReturnedValueEvent(ServerMethodEnum::CreateNewInternalUser, answer);
+        _screen.Run(0.3f);
+        EXPECT_FALSE(UserDataManager::IsPlayerRegistered()) << answer;
+        EXPECT_EQ(OpenBox(), nullptr) << answer;
+    }
+    _network->RaiseServerReturnedValueEvent(ServerMethodEnum::CreateNewInternalUser, "4071");
+    _screen.Run(0.6f);
+    EXPECT_TRUE(UserDataManager::IsPlayerRegistered());
+    EXPECT_EQ(UserDataManager::Player->DisplayName, "User4071");
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_NE(OpenBox()->GetMessage()->GetText().find("User4071"), std::string::npos);
+}
+
+}  // namespace
