@@ -5,6 +5,7 @@
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "popups/SummaryParts.h"
+#include "views/LevelButton.h"
 #include "ui/UIColors.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIRoundButton.h"
@@ -122,7 +123,7 @@ void LevelObjectiveSummaryView::BuildCampaignGrade() {
     const auto& level = static_cast<const CampaignLevel&>(*_level);
     const LevelStateEnum state = UserDataManager::GetCampaignLevelState(level);
     const Glow glow = GlowOfState(state);
-    auto copy = MakeLevelButton(level, state);
+    auto copy = std::make_shared<LevelButton>(_level, state, false, false);
     copy->SetBlendMode(engine::BlendMode::Additive);
     copy->SetY(-95);
     copy->SetAlpha(glow.Alpha);
@@ -131,7 +132,7 @@ void LevelObjectiveSummaryView::BuildCampaignGrade() {
     copy->RunTween(engine::Tween::To(engine::TweenProperty::Scale, 1.6f, glow.Period)
                        .Repeat(engine::Tween::Forever));
     AddChild(copy);
-    auto button = MakeLevelButton(level, state);
+    auto button = std::make_shared<LevelButton>(_level, state, false, false);
     button->SetY(-95);
     AddChild(button);
     if (level.IsLocked) {

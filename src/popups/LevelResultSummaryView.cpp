@@ -9,6 +9,7 @@
 #include "model/ChallengeLevel.h"
 #include "popups/ShakeUtil.h"
 #include "popups/SummaryParts.h"
+#include "views/LevelButton.h"
 #include "ui/UIColors.h"
 #include "ui/UIRoundButton.h"
 #include "userdata/AchievementsManager.h"
@@ -180,14 +181,14 @@ void LevelResultSummaryView::BuildCampaignGrade() {
     if (!IsLost() && UserDataManager::CampaignLevelState.Find(
                          UserDataManager::CampaignLevelKey(level)) != nullptr) {
         const Glow glow = GlowOfState(state);
-        auto copy = MakeLevelButton(level, state);
+        auto copy = std::make_shared<LevelButton>(_level, state, false, false);
         copy->SetBlendMode(engine::BlendMode::Additive);
         copy->SetY(GRADE_Y_CAMPAIGN);
         copy->SetAlpha(glow.Alpha);
         copy->RunTween(Tween::To(TweenProperty::Alpha, 0, glow.Period).Repeat(Tween::Forever));
         copy->RunTween(Tween::To(TweenProperty::Scale, 1.6f, glow.Period).Repeat(Tween::Forever));
         AddChild(copy);
-        auto button = MakeLevelButton(level, state);
+        auto button = std::make_shared<LevelButton>(_level, state, false, false);
         button->SetY(GRADE_Y_CAMPAIGN);
         button->SetScale(0);
         button->RunTween(

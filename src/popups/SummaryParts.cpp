@@ -73,19 +73,6 @@ std::shared_ptr<engine::Sprite> AddGlowingSprite(engine::Node& parent, const std
     return sprite;
 }
 
-std::shared_ptr<engine::Sprite> MakeLevelButton(const Level& level, LevelStateEnum state) {
-    const Theme& theme = AssetsManager::CurrentTheme();
-    const bool showsState = !level.IsLocked && LevelTypeOf(level) == LevelTypeEnum::Campaign;
-    auto button = std::make_shared<engine::Sprite>(
-        theme.LevelButtonElementNames()[showsState ? static_cast<size_t>(state) : 0]);
-    if (level.IsLocked) {
-        auto lock = std::make_shared<engine::Sprite>(theme.LevelLockedElementName());
-        lock->SetScale(1.75f);
-        button->AddChild(lock);
-    }
-    return button;
-}
-
 Glow GlowOfState(LevelStateEnum state) {
     switch (state) {
         case LevelStateEnum::Badged:

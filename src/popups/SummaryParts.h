@@ -37,9 +37,6 @@ std::shared_ptr<engine::Sprite> AddGlowingSprite(engine::Node& parent, const std
                                                  float y, float glowAlpha, float glowPeriod,
                                                  float glowDelay);
 
-// The large campaign level button of the summaries: the picture of the state, or the lock.
-std::shared_ptr<engine::Sprite> MakeLevelButton(const Level& level, LevelStateEnum state);
-
 struct Glow {
     float Alpha;
     float Period;

@@ -16,7 +16,7 @@
 #include "engine/Tween.h"
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
-#include "selection/LevelButton.h"
+#include "views/LevelButton.h"
 #include "ui/BasePage.h"
 #include "ui/UILabel.h"
 #include "ui/UIRoundButton.h"

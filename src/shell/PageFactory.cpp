@@ -1,9 +1,9 @@
 #include "shell/PageFactory.h"
 
-#include "model/DebugHelper.h"
+#include "menus/MainMenuPage.h"
+#include "menus/WorldSelectionPage.h"
 #include "play/GamePage.h"
 #include "selection/LevelSelectionPage.h"
-#include "shell/MainMenuPage.h"
 
 std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level> level,
                                         GamePageModeEnum gamePageMode,
@@ -11,15 +11,13 @@ std::shared_ptr<BasePage> BuildGamePage(PageEnum pageType, std::shared_ptr<Level
     switch (pageType) {
         case PageEnum::MainMenuPage:
             return std::make_shared<MainMenuPage>();
+        case PageEnum::WorldSelectionPage:
+            return std::make_shared<WorldSelectionPage>();
+        case PageEnum::LevelSelectionPage:
+            return std::make_shared<LevelSelectionPage>(networkManager);
         case PageEnum::GamePage:
             return std::make_shared<GamePage>(std::move(level), gamePageMode, networkManager,
                                               param1, param2);
-        case PageEnum::LevelSelectionPage:
-            return std::make_shared<LevelSelectionPage>(networkManager);
-        // The world map is built here when it lands.
-        case PageEnum::WorldSelectionPage:
-            DebugHelper::LogWarning("This page is not part of the game yet");
-            return nullptr;
     }
     return nullptr;
 }

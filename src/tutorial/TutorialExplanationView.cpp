@@ -5,8 +5,8 @@
 #include "content/AssetsManager.h"
 #include "engine/Easing.h"
 #include "model/Config.h"
-#include "tutorial/TutorialDecoration.h"
 #include "tutorial/TutorialScript.h"
+#include "ui/TutorialDecoration.h"
 #include "ui/UIColors.h"
 
 namespace {

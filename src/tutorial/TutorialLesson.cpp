@@ -3,7 +3,7 @@
 #include "engine/AtlasManager.h"
 #include "engine/Easing.h"
 #include "model/DebugHelper.h"
-#include "tutorial/TutorialScreen.h"
+#include "ui/TutorialScreen.h"
 #include "ui/UIHtmlLabel.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "model/Move.h"
 #include "tutorial/TutorialExplanationView.h"
 #include "tutorial/TutorialHost.h"
-#include "tutorial/TutorialInstructionView.h"
 #include "tutorial/TutorialScript.h"
+#include "ui/TutorialInstructionView.h"
 
 // A tutorial played on the game page: before each step a card, then the step's order on the
 // instruction panel, a shade over everything but the line to move (or a spotlight on the hint

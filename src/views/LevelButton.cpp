@@ -1,4 +1,4 @@
-#include "selection/LevelButton.h"
+#include "views/LevelButton.h"
 
 #include "content/AssetsManager.h"
 #include "model/CampaignLevel.h"

@@ -1,4 +1,4 @@
-#include "tutorial/TutorialDecoration.h"
+#include "ui/TutorialDecoration.h"
 
 #include "content/AssetsManager.h"
 #include "engine/Sprite.h"

@@ -1,11 +1,11 @@
-#include "tutorial/TutorialInstructionView.h"
+#include "ui/TutorialInstructionView.h"
 
 #include <cstdio>
 
 #include "engine/Easing.h"
 #include "model/Config.h"
-#include "tutorial/TutorialDecoration.h"
-#include "tutorial/TutorialScreen.h"
+#include "ui/TutorialDecoration.h"
+#include "ui/TutorialScreen.h"
 #include "ui/UIColors.h"
 
 namespace {
@@ -14,6 +14,7 @@ using engine::Tween;
 using engine::TweenProperty;
 
 constexpr float ALIEN_SIZE = 150;
+constexpr float OFF_SCREEN_HEIGHT = 50;
 
 std::string TextColorStyle(const engine::Color& color) {
     char hex[8];
@@ -29,7 +30,7 @@ TutorialInstructionView::TutorialInstructionView(const std::string& message)
     : BasePopup(WIDTH, HEIGHT, false, false) {
     const float screenHeight = tutorial_screen::Size().y;
     _hiddenY = screenHeight / 2 + HEIGHT / 2;
-    _displayedY = screenHeight / 2 - HEIGHT / 2 + 50;
+    _displayedY = screenHeight / 2 - HEIGHT / 2 + OFF_SCREEN_HEIGHT;
 
     auto alien = MakeTutorialAlien(ALIEN_SIZE);
     alien->SetPosition(WIDTH / 2 - 76, 75 - HEIGHT / 2);
@@ -39,7 +40,8 @@ TutorialInstructionView::TutorialInstructionView(const std::string& message)
                                            TextColorStyle(UIColors::MESSAGE_BOX_TEXT_COLOR),
                                            engine::TextAlignment::Center);
     _label->SetScale(Config::MEDIUM_FONT_SCALE);
-    _label->SetX(-55);
+    // The panel's top runs off the screen: the text is centred in the part that shows.
+    _label->SetPosition(-55, -OFF_SCREEN_HEIGHT / 2);
     AddChild(_label);
     SetContent(message);
     SetY(_hiddenY);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Node.h"
+#include "engine/Subscription.h"
+#include "menus/SettingsPage.h"
+#include "ui/BasePage.h"
+#include "ui/UITwoButtonsMessageBox.h"
+
+// The title page: an animated picture, the play and settings buttons, the about panel with the
+// credits, a hidden tap counter on the picture, and the quit confirmation of the back key.
+class MainMenuPage : public BasePage {
+public:
+    // Taps on the picture, within one page, that complete the tap achievement.
+    static constexpr int NB_TAPS_FOR_ACHIEVEMENT = 10;
+
+    MainMenuPage() = default;
+
+    void Create() override;
+    void Destroy() override;
+
+    void Play();
+    void DisplayAbout();
+    void DisplayMenu();
+
+    bool IsDisplayingPopup() const { return _isDisplayingPopup; }
+    bool IsDisplayingAbout() const { return _isDisplayingAbout; }
+    bool IsConfirmQuitDisplayed() const { return _isConfirmQuitDisplayed; }
+    int GetNbTimesQuoxlePressed() const { return _nbTimesQuoxlePressed; }
+    const std::shared_ptr<engine::Button>& GetPlayButton() const { return _playButton; }
+    const std::shared_ptr<engine::Button>& GetSettingsButton() const { return _settingsButton; }
+    const std::shared_ptr<engine::Button>& GetAboutButton() const { return _aboutButton; }
+    const std::shared_ptr<engine::Button>& GetDiscardCreditsButton() const {
+        return _discardCreditsButton;
+    }
+    const std::shared_ptr<engine::Node>& GetAboutContainer() const { return _aboutContainer; }
+    const std::shared_ptr<SettingsPage>& GetSettingsPopup() const { return _settingsPopup; }
+    const std::shared_ptr<UITwoButtonsMessageBox>& GetConfirmMessageBox() const {
+        return _confirmMessageBox;
+    }
+
+private:
+    void BuildTitle();
+    void BuildButtons();
+    void BuildAboutButton();
+    // The play and settings buttons' own press handling.
+    void AttachMainButton(const std::shared_ptr<engine::Button>& button,
+                          void (MainMenuPage::*onRelease)());
+    void HandleQuoxlePressed();
+    void OpenSettings();
+    void CloseSettings();
+    void HandleBackKey();
+    void OpenConfirmQuit();
+    void CloseConfirmQuit();
+    void QuitGame();
+
+    bool _isDisplayingPopup = false;
+    std::shared_ptr<engine::Button> _playButton;
+    std::shared_ptr<engine::Button> _settingsButton;
+    std::shared_ptr<engine::Button> _aboutButton;
+    bool _isDisplayingAbout = false;
+    std::shared_ptr<engine::Node> _aboutContainer;
+    std::shared_ptr<engine::Button> _discardCreditsButton;
+    int _nbTimesQuoxlePressed = 0;
+    bool _isReportingQuoxlePressedAchievement = false;
+    bool _isConfirmQuitDisplayed = false;
+    std::shared_ptr<UITwoButtonsMessageBox> _confirmMessageBox;
+    std::shared_ptr<SettingsPage> _settingsPopup;
+    std::string _languageBeforeSettings;
+    bool _isQuitting = false;
+    std::vector<engine::Subscription> _subscriptions;
+    engine::Subscription _settingsClosed;
+    engine::Subscription _confirmClosed;
+    engine::Subscription _update;
+};

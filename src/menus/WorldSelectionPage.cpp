@@ -1,0 +1,253 @@
+#include "menus/WorldSelectionPage.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/AssetsManager.h"
+#include "content/AudioManager.h"
+#include "engine/Application.h"
+#include "engine/AtlasManager.h"
+#include "engine/Button.h"
+#include "engine/Easing.h"
+#include "engine/Random.h"
+#include "engine/Stage.h"
+#include "menus/MenuAtlases.h"
+#include "model/Config.h"
+#include "model/DebugHelper.h"
+#include "ui/UIShadowedLabel.h"
+#include "userdata/UserDataManager.h"
+
+namespace {
+
+using engine::Tween;
+using engine::TweenProperty;
+
+constexpr const char* MUSIC = "Quoxle Theme";
+constexpr float TALLEST_ASPECT = 1.7777778f;
+const engine::Color BACKGROUND_COLOR{0.21960784f, 0.043137256f, 0.37254903f, 1.0f};
+
+constexpr float BACK_BUTTON_X = -312;
+constexpr float BACK_BUTTON_Y = 564;
+constexpr float BACK_BUTTON_SCALE = 0.56f;
+constexpr float BACK_BUTTON_TOUCH_MARGIN = 50;
+
+constexpr float NAME_OFFSET_Y = 240;
+constexpr float COUNT_OFFSET_Y = 170;
+constexpr float NAME_SCALE = 1.2f;
+constexpr float COUNT_SCALE = 0.9f;
+constexpr float GROW_DURATION = 0.3f;
+constexpr float TAP_AREA_X = -5;
+constexpr float TAP_AREA_EXTRA_WIDTH = 10;
+
+// One world's area on the map.
+struct WorldArea {
+    const char* mapSprite;
+    float mapY;
+    float nameX;
+    float countX;
+    float medalX;
+    float nameDelay;
+    float countDelay;
+    bool rightHalf;
+    float tapY;
+    float tapHeight;
+    bool actsOnPress;
+};
+
+constexpr WorldArea WORLD_AREAS[WorldSelectionPage::NB_WORLDS] = {
+    {"map_01", 320, 200, 200, 275, 0.3f, 0.4f, true, 400, 440, true},
+    {"map_02", 0, -200, -200, -125, 0.6f, 0.7f, false, 60, 440, false},
+    {"map_03", -320, 194, 194, 275, 0.8f, 0.9f, true, -250, 400, false},
+};
+
+void GrowIn(engine::Node& node, float scale, float delay) {
+    node.SetScale(0);
+    node.RunTween(Tween::To(TweenProperty::Scale, scale, GROW_DURATION, engine::Easing::ExpoOut)
+                      .Delay(delay));
+}
+
+}  // namespace
+
+float WorldSelectionPage::WidthFactor(float pixelWidth, float pixelHeight) {
+    if (pixelWidth <= 0)
+        return 1;
+    const float aspect = pixelHeight / pixelWidth;
+    return aspect > TALLEST_ASPECT ? aspect / TALLEST_ASPECT : 1;
+}
+
+void WorldSelectionPage::Create() {
+    MenuAtlases::SwapToFirstTheme();
+    engine::Vec2 screen{720, engine::Stage::DESIGN_HEIGHT};
+    float widthFactor = 1;
+    if (auto* application = engine::Application::Current()) {
+        const engine::Stage& stage = application->GetStage();
+        screen = stage.GetScreenSizeInPoints();
+        widthFactor = WidthFactor(static_cast<float>(stage.GetPixelWidth()),
+                                  static_cast<float>(stage.GetPixelHeight()));
+    }
+
+    _background = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
+    _background->SetColor(BACKGROUND_COLOR);
+    _background->SetSize(widthFactor * screen.x, screen.y);
+    AddChild(_background);
+
+    BuildStars(widthFactor, screen);
+
+    _backButton = std::make_shared<UIRoundButton>("icon_previous", Config::SOUND_BUTTON_PRESSED);
+    _backButton->SetPosition(BACK_BUTTON_X, BACK_BUTTON_Y);
+    _backButton->SetScale(BACK_BUTTON_SCALE);
+    _backButton->Button->SetTouchMargin(BACK_BUTTON_TOUCH_MARGIN, BACK_BUTTON_TOUCH_MARGIN);
+    AddChild(_backButton);
+    _subscriptions.push_back(_backButton->Button->ReleaseEvent.Subscribe([this](engine::Button&) {
+        if (!_isDisplayingWheel)
+            GoBack();
+    }));
+
+    BuildWorlds(widthFactor, screen);
+
+    ManageWheel();
+    _update = ScheduleUpdate([this](float dt) {
+        engine::Stage* stage = GetStage();
+        if (stage != nullptr && stage->WentDown(engine::Key::Escape) && !_isDisplayingWheel) {
+            GoBack();
+        }
+        StepStars(dt);
+    });
+}
+
+void WorldSelectionPage::BuildStars(float widthFactor, engine::Vec2 screen) {
+    auto container = std::make_shared<engine::Node>();
+    const float halfWidth = widthFactor * screen.x / 2;
+    const float halfHeight = screen.y / 2;
+    _stars.reserve(NB_STARS);
+    for (int i = 0; i < NB_STARS; ++i) {
+        auto star = std::make_shared<engine::Sprite>("map_star");
+        star->SetSize(STAR_SIZE, STAR_SIZE);
+        star->SetPosition(engine::Random::Range(-halfWidth, halfWidth - STAR_SIZE),
+                          engine::Random::Range(-halfHeight, halfHeight));
+        const float brightness = engine::Random::Range(MIN_STAR_BRIGHTNESS, MAX_STAR_BRIGHTNESS);
+        star->SetColor({brightness, brightness, brightness, 1});
+        container->AddChild(star);
+        _stars.push_back(star);
+        _starsBrightness.push_back(brightness);
+        _starsSpeeds.push_back(brightness * STARS_SPEED);
+    }
+    AddChild(container);
+}
+
+void WorldSelectionPage::BuildWorlds(float widthFactor, engine::Vec2 screen) {
+    _worldsContainer = std::make_shared<engine::Node>();
+    AddChild(_worldsContainer);
+    const float areaWidth = widthFactor * screen.x / 2 + TAP_AREA_EXTRA_WIDTH;
+    for (int k = 1; k <= NB_WORLDS; ++k) {
+        const WorldArea& area = WORLD_AREAS[k - 1];
+        auto map = std::make_shared<engine::Sprite>(area.mapSprite);
+        map->SetY(area.mapY);
+        _worldsContainer->AddChild(map);
+
+        std::shared_ptr<World> world = AssetsManager::GetWorld(k);
+        auto name = std::make_shared<UIShadowedLabel>("", world ? world->Name : "");
+        name->SetColor(engine::Color::White());
+        name->SetPosition(area.nameX, area.mapY + NAME_OFFSET_Y);
+        GrowIn(*name, NAME_SCALE, area.nameDelay);
+        _worldsContainer->AddChild(name);
+
+        auto count = std::make_shared<UIShadowedLabel>(
+            "", std::to_string(UserDataManager::NbCampaignBadgesForWorld(k)) + "/" +
+                    std::to_string(UserDataManager::MaxNbCampaignBadgesForWorld(k)));
+        count->SetColor(engine::Color::White());
+        count->SetPosition(area.countX, area.mapY + COUNT_OFFSET_Y);
+        GrowIn(*count, COUNT_SCALE, area.countDelay);
+        _worldsContainer->AddChild(count);
+
+        auto medal = std::make_shared<engine::Sprite>("list_header_campaign");
+        medal->SetPosition(area.medalX, area.mapY + COUNT_OFFSET_Y);
+        GrowIn(*medal, 1, area.countDelay);
+        _worldsContainer->AddChild(medal);
+
+        auto tapArea = std::make_shared<engine::Button>(engine::AtlasManager::PLAIN_WHITE);
+        tapArea->SetSize(areaWidth, area.tapHeight);
+        tapArea->SetAnchor(area.rightHalf ? 0.0f : 1.0f, 0.5f);
+        tapArea->SetPosition(TAP_AREA_X, area.tapY);
+        tapArea->SetAlpha(0);
+        _worldsContainer->AddChild(tapArea);
+        _worldAreas.push_back(tapArea);
+        auto choose = [this, k](engine::Button&) {
+            if (_isDisplayingWheel)
+                return;
+            AudioManager::PlaySoundEffect(Config::SOUND_BUTTON_PRESSED);
+            Play(k);
+        };
+        _subscriptions.push_back(area.actsOnPress ? tapArea->PressEvent.Subscribe(choose)
+                                                  : tapArea->ReleaseEvent.Subscribe(choose));
+    }
+}
+
+void WorldSelectionPage::StepStars(float dt) {
+    for (size_t i = 0; i < _stars.size(); ++i) {
+        float& brightness = _starsBrightness[i];
+        brightness += _starsSpeeds[i] * dt;
+        if (brightness >= MAX_STAR_BRIGHTNESS || brightness <= MIN_STAR_BRIGHTNESS)
+            _starsSpeeds[i] = -_starsSpeeds[i];
+        brightness = std::clamp(brightness, MIN_STAR_BRIGHTNESS, MAX_STAR_BRIGHTNESS);
+        _stars[i]->SetColor({brightness, brightness, brightness, 1});
+    }
+}
+
+void WorldSelectionPage::ManageWheel() {
+    if (UserDataManager::HasPlayedWheelToday()) {
+        AudioManager::PlayMusic(MUSIC);
+        return;
+    }
+    AudioManager::StopMusic();
+    _isDisplayingWheel = true;
+    _backButton->IsEnabled = false;
+    _backButton->Button->SetEnabled(false);
+    _wheel = std::make_shared<WheelView>();
+    AddChild(_wheel);
+    _wheel->Create();
+    _wheelClosed =
+        _wheel->ClosePopupEvent.Subscribe([this](const ClosePopupEventArgs&) { CloseWheel(); });
+}
+
+void WorldSelectionPage::CloseWheel() {
+    _wheelClosed.Cancel();
+    if (auto wheel = std::move(_wheel)) {
+        wheel->Destroy();
+        wheel->RemoveFromParent();
+    }
+    _isDisplayingWheel = false;
+    _backButton->IsEnabled = true;
+    _backButton->Button->SetEnabled(true);
+    AudioManager::PlayMusic(MUSIC);
+}
+
+void WorldSelectionPage::Play(int worldId) {
+    if (!AssetsManager::CurrentWorld || AssetsManager::CurrentWorld->ID != worldId) {
+        UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Campaign;
+        UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab =
+            ChallengeLevelsSortingEnum::Recent;
+    }
+    DebugHelper::Log("World map: world " + std::to_string(worldId) + " chosen", true);
+    AssetsManager::SetCurrentWorld(worldId);
+    MenuAtlases::SwapToCurrentWorldTheme();
+    Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
+}
+
+void WorldSelectionPage::GoBack() {
+    Navigator().GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
+}
+
+void WorldSelectionPage::Destroy() {
+    _update.Cancel();
+    _subscriptions.clear();
+    _wheelClosed.Cancel();
+    if (auto wheel = std::move(_wheel))
+        wheel->Destroy();
+    StopAllTweensInTree();
+    RemoveAllChildren();
+    _stars.clear();
+    _worldAreas.clear();
+    if (auto* application = engine::Application::Current())
+        application->GetRenderContext().ClearBatches();
+}

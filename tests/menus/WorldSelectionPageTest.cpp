@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "menus/MenuPagesFixture.h"
+#include "menus/WorldSelectionPage.h"
+
+namespace quoxle_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorldSelectionPageTest : public MenuPagesTest {};
+
+TEST_F(WorldSelectionPageTest, TheWheelOpensOnTheFirstVisitOfADayWithTheMusicHeldUntilItCloses) {
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    ASSERT_TRUE(page->IsDisplayingWheel());
+    EXPECT_TRUE(AudioManager::CurrentMusic().empty());
+    EXPECT_TRUE(page->GetWheel()->GetPlayButton()->IsVisible());
+    // The map ignores the player while the wheel is open.
+    Back();
+    page->GetBackButton()->Button->ReleaseEvent.Raise(*page->GetBackButton()->Button);
+    EXPECT_TRUE(Navigator.Requests.empty());
+
+    Tap(*page->GetWheel()->GetCloseButton());
+    Run(0.5f, 0.1f);
+    EXPECT_FALSE(page->IsDisplayingWheel());
+    EXPECT_EQ(page->GetWheel(), nullptr);
+    EXPECT_EQ(AudioManager::CurrentMusic(), "Quoxle Theme");
+
+    // The second visit of the day: no wheel, music at once.
+    Page->Destroy();
+    Page->RemoveFromParent();
+    AudioManager::StopMusic();
+    page = Open<WorldSelectionPage>();
+    EXPECT_FALSE(page->IsDisplayingWheel());
+    EXPECT_EQ(AudioManager::CurrentMusic(), "Quoxle Theme");
+    Back();
+    ASSERT_EQ(Navigator.Requests.size(), 1u);
+    EXPECT_EQ(Navigator.Requests[0].Page, PageEnum::MainMenuPage);
+}
+
+TEST_F(WorldSelectionPageTest, AWheelClosedMidSpinKeepsTheSpinAndCreditsItsPrize) {
+    // A seed whose first draw wins something.
+    const WheelPrize::LookupTable table = WheelPrize::BuildLookupTable();
+    uint64_t seed = 1;
+    for (;; ++seed) {
+        engine::Random::Seed(seed);
+        if (WheelPrize::Draw(table) != WheelPrize::NO_PRICE)
+            break;
+    }
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    const auto wheel = page->GetWheel();
+    engine::Random::Seed(seed);
+    Tap(*wheel->GetPlayButton());
+    ASSERT_TRUE(wheel->IsSpinning());
+    const int price = wheel->GetPrice();
+    ASSERT_NE(price, WheelPrize::NO_PRICE);
+    EXPECT_FALSE(wheel->GetPlayButton()->IsVisible());
+    // Counted before the wheel turns.
+    EXPECT_EQ(Store->GetString("Wheel"),
+              "{\"Wheel-LPD\":" + std::to_string(Today) + ",\"Wheel-NTT\":1}");
+
+    Run(2, 0.25f);
+    Tap(*wheel->GetCloseButton());
+    Run(0.5f, 0.1f);
+    EXPECT_EQ(page->GetWheel(), nullptr);
+    const std::string progress = Store->GetString("PlayerProgress");
+    if (price == WheelPrize::PRICE_HINT) {
+        EXPECT_NE(progress.find("\"HP\":61"), std::string::npos) << progress;
+    } else {
+        EXPECT_NE(progress.find("\"DepPP\":101"), std::string::npos) << progress;
+    }
+    EXPECT_EQ(UserDataManager::HintPoints + UserDataManager::DeparturePermitPoints, 161)
+        << "credited once";
+}
+
+TEST_F(WorldSelectionPageTest, AFullSpinStopsOnItsPrizeCreditsItAndLeavesOnlyTheRetryText) {
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    const auto wheel = page->GetWheel();
+    Tap(*wheel->GetPlayButton());
+    const int price = wheel->GetPrice();
+    Run(WheelView::SPIN_DURATION + 0.1f, 0.25f);
+    EXPECT_FALSE(wheel->IsSpinning());
+    EXPECT_EQ(WheelPrize::PriceAtRotation(wheel->GetWheelContainer()->GetRotation()), price);
+    EXPECT_EQ(UserDataManager::HintPoints, price == WheelPrize::PRICE_HINT ? 61 : 60);
+    EXPECT_EQ(UserDataManager::DeparturePermitPoints,
+              price == WheelPrize::PRICE_PLAY_TICKET ? 101 : 100);
+    Run(2.5f, 0.25f);
+    EXPECT_FALSE(wheel->GetPlayButton()->IsVisible());
+    EXPECT_TRUE(wheel->GetRetryLabel()->IsVisible());
+
+    // Opened again the same day, it offers no spin.
+    auto again = std::make_shared<WheelView>();
+    App.GetStage().AddChild(again);
+    again->Create();
+    EXPECT_FALSE(again->GetPlayButton()->IsVisible());
+    EXPECT_TRUE(again->GetRetryLabel()->IsVisible());
+    again->Destroy();
+}
+
+struct ScreenCase {
+    int width;
+    int height;
+    float mapWidth;
+};
+
+class WorldMapScreenTest : public MenuPagesTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    WorldMapScreenTest() : MenuPagesTest(GetParam().width, GetParam().height) {
+        // The start-up's letterbox: a screen taller than 16:9 shows the stage shrunk to a band.
+        const float aspect = static_cast<float>(GetParam().height) / GetParam().width;
+        if (aspect > 1.7777778f)
+            App.GetStage().SetScale(1.7777778f / aspect);
+    }
+};
+
+// A phone taller than 16:9 is shown as a 16:9 band that the map widens to fill; a tablet's wider
+// screen is not narrowed.
+TEST_P(WorldMapScreenTest, TheMapAndItsStarsCoverTheScreensWidth) {
+    UserDataManager::WheelLastPlayDate = Today;
+    auto page = Open<WorldSelectionPage>();
+    const float width = GetParam().mapWidth;
+    EXPECT_NEAR(page->GetBackground()->GetWidth(), width, 0.5f);
+    ASSERT_EQ(page->GetStars().size(), static_cast<size_t>(WorldSelectionPage::NB_STARS));
+    float left = 0;
+    float right = 0;
+    for (const auto& star : page->GetStars()) {
+        left = std::min(left, star->GetX());
+        right = std::max(right, star->GetX());
+    }
+    EXPECT_GE(left, -width / 2);
+    EXPECT_LE(right, width / 2 - WorldSelectionPage::STAR_SIZE);
+    EXPECT_LT(left, -width / 2 + 40);
+    EXPECT_GT(right, width / 2 - 50);
+
+    Run(1.5f, 0.1f);
+    App.CaptureScreen(fs::path(QUOXLE_MENUS_SCREENSHOT_DIR) /
+                      ("world-map-" + std::to_string(GetParam().width) + "x" +
+                       std::to_string(GetParam().height) + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorldMapScreenTest,
+                         ::testing::Values(ScreenCase{720, 1280, 720}, ScreenCase{720, 1560, 720},
+                                           ScreenCase{960, 1280, 960}));
+
+}  // namespace
+}  // namespace quoxle_test
