@@ -2,8 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "engine/AtlasManager.h"
 #include "engine/CallbackGuard.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -16,10 +18,6 @@ namespace engine {
 namespace {
 
 Application* gCurrent = nullptr;
-
-// The longest frame the game is told about; a stall (a debugger, a dragged window) must not
-// throw every animation to its end at once.
-constexpr float kMaxFrameTime = 0.1f;
 
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
@@ -84,8 +82,18 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     }
     _renderContext = std::make_unique<RenderContext>(_renderer);
     int width = _settings.width, height = _settings.height;
-    if (!_settings.headless)
+    _windowedWidth = width;
+    _windowedHeight = height;
+    if (_window) {
         SDL_GetRendererOutputSize(_renderer, &width, &height);
+        SDL_RendererInfo info{};
+        const bool vsync = SDL_GetRendererInfo(_renderer, &info) == 0 &&
+                           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        _pacer = std::make_unique<FramePacer>(_clock, DisplayRefreshRate(), vsync);
+        Log::Info(std::string("Renderer ") + (info.name ? info.name : "?") +
+                  (vsync ? ", vsync reported" : ", no vsync") + ", display refresh " +
+                  std::to_string(static_cast<int>(DisplayRefreshRate())) + " Hz");
+    }
     _stage = std::make_shared<Stage>(width, height);
     _audio = std::make_unique<AudioPlayer>(_settings.headless);
     _device.SetNetworkReachable(!_settings.offline);
@@ -93,6 +101,7 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
 }
 
 Application::~Application() {
+    LogFrameLengths();
     gCurrent = nullptr;
     _stage->RemoveAllChildren();
     _stage.reset();
@@ -119,6 +128,79 @@ void Application::PostInput(const InputEvent& event) {
     _queuedInput.push_back(event);
 }
 
+void Application::LogFrameLengths() const {
+    uint64_t frames = 0;
+    for (uint32_t count : _frameLengths)
+        frames += count;
+    if (frames == 0)
+        return;
+    auto percentile = [&](double p) {
+        uint64_t seen = 0;
+        for (size_t ms = 0; ms < _frameLengths.size(); ++ms) {
+            seen += _frameLengths[ms];
+            if (seen >= p * frames)
+                return ms;
+        }
+        return _frameLengths.size() - 1;
+    };
+    Log::Info("Frames: " + std::to_string(frames) + ", length in ms: median " +
+              std::to_string(percentile(0.5)) + ", 99th percentile " +
+              std::to_string(percentile(0.99)) + ", vsync " +
+              (_pacer && _pacer->IsVsyncTrusted() ? "trusted" : "not trusted"));
+}
+
+double Application::DisplayRefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = _window ? SDL_GetWindowDisplayIndex(_window) : -1;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
+void Application::SetFullscreen(bool fullscreen) {
+    if (!_window || fullscreen == IsFullscreen())
+        return;
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Cannot change to ") + (fullscreen ? "fullscreen" : "a window") +
+                     ": " + SDL_GetError());
+        return;
+    }
+    // The size event follows, but the stage should not draw a frame at the old size.
+    UpdateScreenSize();
+}
+
+bool Application::IsFullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool Application::SetWindowIcon(const std::string& elementName) {
+    if (!_window)
+        return false;
+    ElementRef ref = AtlasManager::FindElement(elementName);
+    const SDL_Surface* pixels = ref ? ref.atlas->GetTexture()->GetPixels() : nullptr;
+    if (!pixels)
+        return false;
+    const Rect& frame = ref.element->frame;
+    const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+    const int side = std::max(w, h);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon)
+        return false;
+    SDL_Rect source{static_cast<int>(frame.x), static_cast<int>(frame.y), w, h};
+    SDL_Rect target{(side - w) / 2, (side - h) / 2, w, h};
+    // A plain copy keeps the picture's own alpha.
+    SDL_Surface* atlas = const_cast<SDL_Surface*>(pixels);
+    SDL_BlendMode blend;
+    SDL_GetSurfaceBlendMode(atlas, &blend);
+    SDL_SetSurfaceBlendMode(atlas, SDL_BLENDMODE_NONE);
+    const bool ok = SDL_BlitSurface(atlas, &source, icon, &target) == 0;
+    SDL_SetSurfaceBlendMode(atlas, blend);
+    if (ok)
+        SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+    return ok;
+}
+
 Vec2 Application::WindowToPixels(int x, int y) const {
     if (!_window)
         return {static_cast<float>(x), static_cast<float>(y)};
@@ -135,14 +217,66 @@ void Application::UpdateScreenSize() {
     }
 }
 
+void Application::HandleLifecycle(AppLifecycle lifecycle) {
+    if (lifecycle == AppLifecycle::DidEnterForeground) {
+        _audio->Resume();
+    } else {
+        _audio->Suspend();
+    }
+    _lifecycle.Raise(lifecycle);
+}
+
+void Application::HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            UpdateScreenSize();
+            const Uint32 flags = SDL_GetWindowFlags(_window);
+            if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0)
+                SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            _pacer->SetFocused(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            _pacer->SetRefreshRate(DisplayRefreshRate());
+            break;
+        default:
+            break;
+    }
+    // SDL updates the window's flags before it sends the event.
+    _hidden = (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+bool Application::HandleWindowKey(const SDL_KeyboardEvent& key) {
+    const bool toggle = key.keysym.sym == SDLK_F11 ||
+                        (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0);
+    if (!toggle || !_window)
+        return false;
+    if (!key.repeat)
+        SetFullscreen(!IsFullscreen());
+    return true;
+}
+
 void Application::HandleSystemEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
+            HandleLifecycle(AppLifecycle::Closing);
             Quit();
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            HandleLifecycle(AppLifecycle::WillEnterBackground);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            HandleLifecycle(AppLifecycle::DidEnterForeground);
+            break;
+        case SDL_APP_TERMINATING:
+            HandleLifecycle(AppLifecycle::Terminating);
+            break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                UpdateScreenSize();
+            if (_window && event.window.windowID == SDL_GetWindowID(_window))
+                HandleWindowEvent(event.window);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
@@ -161,6 +295,8 @@ void Application::HandleSystemEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
+            if (HandleWindowKey(event.key))
+                break;
             if (!event.key.repeat) {
                 if (auto key = KeyOf(event.key.keysym.sym))
                     _stage->KeyDown(*key);
@@ -203,12 +339,15 @@ void Application::RunFrame(float dt) {
     _frameTime = dt;
     _timeSinceStart += dt;
     ++_frameCount;
-    if (!_settings.headless)
-        PollSystemEvents();
+    PollSystemEvents();
     DispatchQueuedInput();
     _stage->RunUpdateHandlers(dt);
     _stage->RunTweens(dt);
     _frameHooks.Raise(dt);
+    if (_hidden) {
+        _stage->EndFrame();
+        return;
+    }
     _renderContext->Clear(_clearColor);
     _stage->Draw(*_renderContext);
     _renderContext->Flush();
@@ -217,21 +356,40 @@ void Application::RunFrame(float dt) {
         SDL_RenderPresent(_renderer);
 }
 
+void Application::WaitWhileHidden() {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, HIDDEN_WAKE_MS)) {
+        HandleSystemEvent(event);
+        PollSystemEvents();
+    }
+    if (!_hidden)
+        _pacer->Resume();
+}
+
 void Application::Run(const std::function<void()>& beforeEachFrame) {
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
     while (!_quitting) {
+        if (_pacer && _hidden) {
+            WaitWhileHidden();
+            continue;
+        }
         if (beforeEachFrame)
             beforeEachFrame();
         if (_quitting)
             break;
-        float dt = HEADLESS_FRAME_TIME;
-        if (!_settings.headless) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            dt = std::min(kMaxFrameTime, static_cast<float>(now - last) / frequency);
-            last = now;
+        if (!_pacer) {
+            RunFrame(HEADLESS_FRAME_TIME);
+            continue;
         }
+        const float dt = _pacer->BeginFrame();
         RunFrame(dt);
+        _pacer->EndFrame();
+        if (_frameCount > 1) {
+            // Whole milliseconds, from the frame time the game was told (bounded).
+            const size_t ms = static_cast<size_t>(dt * 1000.0f + 0.5f);
+            if (_frameLengths.size() <= ms)
+                _frameLengths.resize(ms + 1);
+            ++_frameLengths[ms];
+        }
     }
 }
 

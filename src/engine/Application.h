@@ -14,6 +14,7 @@
 #include "engine/Color.h"
 #include "engine/Device.h"
 #include "engine/Event.h"
+#include "engine/FramePacer.h"
 #include "engine/Key.h"
 #include "engine/RenderContext.h"
 #include "engine/Stage.h"
@@ -33,6 +34,11 @@ struct ApplicationSettings {
     std::optional<uint64_t> seed;
 };
 
+// What the platform tells about the application's life. WillEnterBackground and Terminating
+// come from phones, Closing from a desktop window being closed (or the process being asked to
+// stop); after any of them the system may end the process without warning.
+enum class AppLifecycle { WillEnterBackground, DidEnterForeground, Terminating, Closing };
+
 // An input event in stage coordinates, queued for the next frame.
 struct InputEvent {
     enum class Type { TouchDown, TouchMove, TouchUp, KeyDown };
@@ -44,12 +50,14 @@ struct InputEvent {
 // The running game: a window (or an off-screen picture when headless), the stage, sound and
 // device facts, and the main loop. Every frame runs in one fixed order: input events and
 // touches, per-frame handlers, tweens and timers, frame hooks (network steps), drawing.
-// Headless frames are a fixed 1/60 s long.
+// Headless frames are a fixed 1/60 s long; window frames are paced by a FramePacer. While the
+// window is hidden or minimised no frame runs and the loop only wakes to look for events.
 class Application {
 public:
     static constexpr float HEADLESS_FRAME_TIME = 1.0f / 60.0f;
+    static constexpr int HIDDEN_WAKE_MS = 250;
 
-    // Throws std::runtime_error when SDL cannot open a window or renderer.
+    // Throws std::runtime_error, saying why, when SDL cannot open a window or renderer.
     explicit Application(ApplicationSettings settings);
     ~Application();
     Application(const Application&) = delete;
@@ -90,6 +98,23 @@ public:
 
     // Raised after the screen changed size (the stage already has the new size).
     Event<int, int>& ScreenResizedEvent() { return _stage->ScreenResizedEvent; }
+    // Raised after the application itself reacted (sounds are suspended before listeners
+    // hear a background, terminating or closing event, resumed before a foreground one).
+    Event<AppLifecycle>& LifecycleEvent() { return _lifecycle; }
+
+    // Fullscreen on the window's display (F11 or Alt+Enter); nothing headless.
+    void SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const;
+    // The window's size in screen points when last shown as a window (neither fullscreen nor
+    // maximised): what to open with next time.
+    int GetWindowedWidth() const { return _windowedWidth; }
+    int GetWindowedHeight() const { return _windowedHeight; }
+    bool IsHidden() const { return _hidden; }
+    // Sets the window icon from an atlas element, centred on a square; false when there is no
+    // window, no such element or its pixels are gone.
+    bool SetWindowIcon(const std::string& elementName);
+    // None headless.
+    const FramePacer* GetFramePacer() const { return _pacer.get(); }
 
 private:
     void PollSystemEvents();
@@ -97,6 +122,12 @@ private:
     void DispatchQueuedInput();
     Vec2 WindowToPixels(int x, int y) const;
     void UpdateScreenSize();
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void HandleLifecycle(AppLifecycle lifecycle);
+    bool HandleWindowKey(const SDL_KeyboardEvent& key);
+    void WaitWhileHidden();
+    double DisplayRefreshRate() const;
+    void LogFrameLengths() const;
 
     ApplicationSettings _settings;
     SDL_Window* _window = nullptr;
@@ -108,6 +139,15 @@ private:
     Device _device;
     Color _clearColor = Color::Black();
     Event<float> _frameHooks;
+    Event<AppLifecycle> _lifecycle;
+    SystemFrameClock _clock;
+    std::unique_ptr<FramePacer> _pacer;
+    bool _hidden = false;
+    // Window frame lengths in whole milliseconds (the last bucket holds the longer ones),
+    // summed up in the log at exit.
+    std::vector<uint32_t> _frameLengths;
+    int _windowedWidth = 0;
+    int _windowedHeight = 0;
     std::vector<InputEvent> _queuedInput;
     bool _mouseDown = false;
     bool _quitting = false;

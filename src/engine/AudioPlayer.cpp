@@ -110,7 +110,7 @@ bool AudioPlayer::PreloadEffect(const std::string& name) {
 
 void AudioPlayer::PlayEffect(const std::string& name, float volume) {
     unsigned buffer;
-    if (!Buffer("Sounds/" + name + ".wav", buffer))
+    if (!Buffer("Sounds/" + name + ".wav", buffer) || _suspended)
         return;
     if (!_context) {
         ++_silentPlaying;
@@ -164,13 +164,31 @@ void AudioPlayer::PlayMusic(const std::string& name) {
         return;
     alSourcei(_musicSource, AL_BUFFER, static_cast<int>(buffer));
     ApplyMusicSettings();
-    alSourcePlay(_musicSource);
+    if (!_suspended)
+        alSourcePlay(_musicSource);
 }
 
 void AudioPlayer::StopMusic() {
     _music.clear();
     if (_context)
         alSourceStop(_musicSource);
+}
+
+void AudioPlayer::Suspend() {
+    if (_suspended)
+        return;
+    _suspended = true;
+    StopAllEffects();
+    if (_context && !_music.empty())
+        alSourcePause(_musicSource);
+}
+
+void AudioPlayer::Resume() {
+    if (!_suspended)
+        return;
+    _suspended = false;
+    if (_context && !_music.empty())
+        alSourcePlay(_musicSource);
 }
 
 void AudioPlayer::ApplyMusicSettings() {

@@ -44,6 +44,11 @@ public:
     // Starts the track in a loop, replacing the music playing.
     void PlayMusic(const std::string& name);
     void StopMusic();
+    // Silences everything while the application is in the background: effects stop, the
+    // music pauses where it is; Resume carries the music on.
+    void Suspend();
+    void Resume();
+    bool IsSuspended() const { return _suspended; }
     // The track playing; empty when none.
     const std::string& GetMusic() const { return _music; }
     void SetMusicPitch(float pitch);
@@ -70,6 +75,7 @@ private:
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
     int _silentPlaying = 0;
+    bool _suspended = false;
 };
 
 }  // namespace engine

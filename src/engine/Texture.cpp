@@ -28,8 +28,9 @@ SDL_Surface* AsRgba(SDL_Surface* surface) {
 }
 }  // namespace
 
-Texture::Texture(SDL_Surface* surface)
+Texture::Texture(SDL_Surface* surface, std::filesystem::path file)
     : _surface(AsRgba(surface)),
+      _file(std::move(file)),
       _width(_surface ? _surface->w : 0),
       _height(_surface ? _surface->h : 0) {
     Live().insert(this);
@@ -81,7 +82,7 @@ std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
         Log::Error("Cannot read picture " + file.string() + ": " + IMG_GetError());
         return nullptr;
     }
-    return std::make_shared<Texture>(surface);
+    return std::make_shared<Texture>(surface, file);
 }
 
 std::shared_ptr<Texture> Texture::PlainWhite() {
@@ -99,12 +100,22 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         SDL_DestroyTexture(_texture);
         _texture = nullptr;
     }
+    if (!_surface && !_file.empty()) {
+        _surface = AsRgba(IMG_Load(_file.string().c_str()));
+        if (!_surface)
+            Log::Error("Cannot read picture " + _file.string() + ": " + IMG_GetError());
+    }
     if (!_surface)
         return nullptr;
     _texture = SDL_CreateTextureFromSurface(renderer, _surface);
     _renderer = renderer;
-    if (!_texture)
+    if (!_texture) {
         Log::Error(std::string("Cannot upload picture: ") + SDL_GetError());
+    } else if (!_file.empty()) {
+        // The renderer keeps its own copy.
+        SDL_FreeSurface(_surface);
+        _surface = nullptr;
+    }
     return _texture;
 }
 

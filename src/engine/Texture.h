@@ -13,11 +13,14 @@ struct SDL_Texture;
 namespace engine {
 
 // A picture in memory. It is uploaded to the renderer the first time it is drawn, so pictures
-// can be loaded before (and without) any renderer.
+// can be loaded before (and without) any renderer. A picture read from a file lets go of its
+// decoded pixels once the renderer has them, and reads the file again should another renderer
+// ask for it.
 class Texture {
 public:
-    // Takes ownership of the surface (kept as RGBA bytes).
-    explicit Texture(SDL_Surface* surface);
+    // Takes ownership of the surface (kept as RGBA bytes). With a file, the pixels are dropped
+    // after the upload and read again from there when needed.
+    explicit Texture(SDL_Surface* surface, std::filesystem::path file = {});
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -30,6 +33,9 @@ public:
     // True when every pixel of the area (pixels, top-left origin) is fully opaque.
     bool IsOpaque(const Rect& area) const;
 
+    // The decoded pixels (RGBA32); none once they were dropped after the upload.
+    const SDL_Surface* GetPixels() const { return _surface; }
+
     int GetWidth() const { return _width; }
     int GetHeight() const { return _height; }
     // The renderer's copy; none when the upload failed.
@@ -41,6 +47,7 @@ private:
     static std::set<Texture*>& Live();
 
     SDL_Surface* _surface;
+    std::filesystem::path _file;
     SDL_Texture* _texture = nullptr;
     SDL_Renderer* _renderer = nullptr;
     int _width;

@@ -14,8 +14,9 @@
 #include "userdata/SocialManager.h"
 #include "userdata/UserDataManager.h"
 
-GameMain::GameMain(engine::Application& application, ShellOptions options)
-    : _application(application), _options(std::move(options)) {}
+GameMain::GameMain(engine::Application& application, ShellOptions options,
+                   std::unique_ptr<engine::PreferenceStore> store)
+    : _application(application), _options(std::move(options)), _store(std::move(store)) {}
 
 GameMain::~GameMain() {
     Shutdown();
@@ -23,6 +24,26 @@ GameMain::~GameMain() {
 
 const char* GameMain::OrientationsFor(const std::string& modelName) {
     return modelName.find("iPad") != std::string::npos ? "Portrait PortraitUpsideDown" : "Portrait";
+}
+
+std::optional<std::pair<int, int>> GameMain::RememberedWindowSize(
+    engine::PreferenceStore& store) {
+    const int width = store.GetInt(WINDOW_WIDTH_KEY, 0);
+    const int height = store.GetInt(WINDOW_HEIGHT_KEY, 0);
+    // A damaged or hand-edited value must not open a window nobody can see or grab.
+    constexpr int kMin = 120, kMax = 16384;
+    if (width < kMin || height < kMin || width > kMax || height > kMax)
+        return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+void GameMain::SaveEverything() {
+    if (!_application.IsHeadless()) {
+        _store->SetInt(WINDOW_WIDTH_KEY, _application.GetWindowedWidth());
+        _store->SetInt(WINDOW_HEIGHT_KEY, _application.GetWindowedHeight());
+    }
+    UserDataManager::SavePlayerProgression();
+    _store->Flush();
 }
 
 void GameMain::SetUpStage() {
@@ -42,13 +63,18 @@ void GameMain::Start() {
 
     std::filesystem::path dataDir =
         _options.dataDir.empty() ? engine::PreferenceStore::DefaultDirectory() : _options.dataDir;
-    _store = engine::PreferenceStore::OpenFile(dataDir / engine::PreferenceStore::FILE_NAME);
+    if (!_store)
+        _store = engine::PreferenceStore::OpenFile(dataDir / engine::PreferenceStore::FILE_NAME);
     const PlayerDataSettings playerData = PlayerDataSettings::FromEnvironment();
     _gameService = std::make_unique<engine::GameService>(*_store, playerData.GameService);
 
     NetworkSettings network;
-    _levelService.emplace(EmbeddedLevelService::StartIfNeeded(_options.serverUrl, dataDir));
-    network.configurationUrl = _levelService->ConfigurationUrl();
+    // Offline the game behaves as with no network: no service of its own, nothing fetched or
+    // sent (the device reports the network unreachable).
+    if (!_options.offline) {
+        _levelService.emplace(EmbeddedLevelService::StartIfNeeded(_options.serverUrl, dataDir));
+        network.configurationUrl = _levelService->ConfigurationUrl();
+    }
     network.configurationCache = _store.get();
     network.openUrl = [](const std::string& url) { engine::Device::OpenUrl(url); };
     network.isNetworkReachable = [this] { return _application.GetDevice().IsNetworkReachable(); };
@@ -63,6 +89,7 @@ void GameMain::Start() {
     // last (the main menu uses the catalogue and audio).
     _networkManager->Init();
     AssetsManager::Init();
+    _application.SetWindowIcon(WINDOW_ICON_ELEMENT);
     AudioManager::Init(_application.GetAudio());
     UserDataServices services;
     services.Store = _store.get();
@@ -77,12 +104,21 @@ void GameMain::Start() {
                               playerData.Identifiers);
     NavigationManager::Init(_networkManager.get(), _application.GetStagePtr());
     DeveloperLevel::Open(_options);
+    _lifecycle = _application.LifecycleEvent().Subscribe([this](engine::AppLifecycle lifecycle) {
+        if (lifecycle != engine::AppLifecycle::DidEnterForeground)
+            SaveEverything();
+    });
 }
 
 void GameMain::Shutdown() {
     if (!_started || _shutDown)
         return;
     _shutDown = true;
+    _lifecycle.Cancel();
+    if (!_application.IsHeadless()) {
+        _store->SetInt(WINDOW_WIDTH_KEY, _application.GetWindowedWidth());
+        _store->SetInt(WINDOW_HEIGHT_KEY, _application.GetWindowedHeight());
+    }
     SocialManager::Exit();
     UserDataManager::Exit();
     if (_networkManager)

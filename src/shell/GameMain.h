@@ -21,7 +21,16 @@
 // online client and the platform services the managers are given.
 class GameMain {
 public:
-    GameMain(engine::Application& application, ShellOptions options);
+    // The window's last size, kept in the preferences.
+    static constexpr const char* WINDOW_WIDTH_KEY = "WindowWidth";
+    static constexpr const char* WINDOW_HEIGHT_KEY = "WindowHeight";
+    // The atlas element the window icon is made from.
+    static constexpr const char* WINDOW_ICON_ELEMENT = "start_screen_icon";
+
+    // The store may be opened ahead (to read the window's size before the window exists);
+    // without one, Start opens the player's.
+    GameMain(engine::Application& application, ShellOptions options,
+             std::unique_ptr<engine::PreferenceStore> store = nullptr);
     ~GameMain();
     GameMain(const GameMain&) = delete;
     GameMain& operator=(const GameMain&) = delete;
@@ -33,9 +42,16 @@ public:
 
     // SDL's orientation hint for a device model: upside-down portrait only on an iPad.
     static const char* OrientationsFor(const std::string& modelName);
+    // The remembered window size, when there is a plausible one.
+    static std::optional<std::pair<int, int>> RememberedWindowSize(engine::PreferenceStore& store);
+
+    // None before Start.
+    engine::PreferenceStore* GetStore() const { return _store.get(); }
 
 private:
     void SetUpStage();
+    // Everything the player has, committed: the system may end the process any moment now.
+    void SaveEverything();
 
     engine::Application& _application;
     ShellOptions _options;
@@ -51,6 +67,7 @@ private:
     ShellWorldCatalogue _worldCatalogue;
     ShellPlayerEnvironment _playerEnvironment;
     engine::Subscription _networkStep;
+    engine::Subscription _lifecycle;
     bool _started = false;
     bool _shutDown = false;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/LocalisationHelper.h"
 #include "engine/Application.h"
 #include "engine/HeadlessScript.h"
 #include "engine/Log.h"
@@ -88,12 +89,32 @@ int main(int argc, char** argv) {
     }
 
     RouteEngineLog();
-    engine::Resources::SetRoot(AssetsFolder(options, argv[0]));
+    const std::filesystem::path assets = AssetsFolder(options, argv[0]);
+    engine::Resources::SetRoot(assets);
+    // English is the texts every other language falls back on: without it every text on
+    // screen would be a bare key.
+    if (!engine::Resources::Exists(LocalisationHelper::FALLBACK_LANGUAGE_FILE)) {
+        std::fprintf(stderr, "quoxle: %s has no %s, the game's English texts\n",
+                     assets.string().c_str(), LocalisationHelper::FALLBACK_LANGUAGE_FILE);
+        return 1;
+    }
+
+    // Opened ahead of the window, whose last size it remembers.
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? engine::PreferenceStore::DefaultDirectory() : options.dataDir;
+    std::unique_ptr<engine::PreferenceStore> store =
+        engine::PreferenceStore::OpenFile(dataDir / engine::PreferenceStore::FILE_NAME);
 
     engine::ApplicationSettings settings;
     settings.title = "Quoxle";
     settings.width = 540;
     settings.height = 960;
+    if (!options.headless) {
+        if (auto size = GameMain::RememberedWindowSize(*store)) {
+            settings.width = size->first;
+            settings.height = size->second;
+        }
+    }
     settings.headless = options.headless;
     settings.offline = options.offline;
     settings.seed = options.seed;
@@ -106,7 +127,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    GameMain game(*application, options);
+    GameMain game(*application, options, std::move(store));
     application->GetStage().AddChild(std::make_shared<LoadingScene>([&] { game.Start(); }));
     if (script) {
         application->Run([&] { script->BeforeFrame(*application); });

@@ -106,3 +106,34 @@ TEST(ApplicationTest, AWindowOpensAndDrawsOnSdlsDummyDisplay) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ApplicationLifecycleTest, BackgroundTerminatingAndClosingSilenceTheGameBeforeListenersHear) {
+    Application application(Headless());
+    std::vector<std::pair<AppLifecycle, bool>> heard;
+    Subscription listener = application.LifecycleEvent().Subscribe([&](AppLifecycle lifecycle) {
+        heard.emplace_back(lifecycle, application.GetAudio().IsSuspended());
+    });
+    auto push = [&](Uint32 type) {
+        SDL_Event event{};
+        event.type = type;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        application.RunFrame(Application::HEADLESS_FRAME_TIME);
+    };
+    push(SDL_APP_WILLENTERBACKGROUND);
+    push(SDL_APP_DIDENTERFOREGROUND);
+    push(SDL_APP_TERMINATING);
+    EXPECT_FALSE(application.IsQuitting());
+    push(SDL_QUIT);
+    EXPECT_TRUE(application.IsQuitting());
+    using L = AppLifecycle;
+    EXPECT_EQ(heard, (std::vector<std::pair<AppLifecycle, bool>>{{L::WillEnterBackground, true},
+                                                                 {L::DidEnterForeground, false},
+                                                                 {L::Terminating, true},
+                                                                 {L::Closing, true}}));
+}
+
+}  // namespace
+}  // namespace engine

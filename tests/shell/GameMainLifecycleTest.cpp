@@ -1,0 +1,71 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "engine/Application.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+#include "shell/GameMain.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What another process would find in the store file right now: only committed values.
+std::optional<int> CommittedInt(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<int> value;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1,
+                               &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                value = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST(GameMainLifecycleTest, BackgroundTerminatingAndClosingCommitThePlayersStore) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("quoxle-lifecycle-" + std::to_string(std::random_device()()));
+    engine::Resources::SetRoot(QUOXLE_ASSETS_DIR);
+    engine::ApplicationSettings settings;
+    settings.headless = true;
+    settings.offline = true;
+    settings.seed = 3;
+    {
+        engine::Application application(settings);
+        ShellOptions options;
+        options.headless = true;
+        options.offline = true;
+        options.dataDir = folder;
+        // Nothing listens there; the embedded service is not started.
+        options.serverUrl = "http://127.0.0.1:9/";
+        GameMain game(application, options);
+        game.Start();
+        const fs::path file = game.GetStore()->File();
+        for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_TERMINATING, SDL_QUIT}) {
+            const int probe = static_cast<int>(type);
+            game.GetStore()->SetInt("LifecycleProbe", probe);
+            EXPECT_NE(CommittedInt(file, "LifecycleProbe"), probe);
+            SDL_Event event{};
+            event.type = type;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+            application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+            EXPECT_EQ(CommittedInt(file, "LifecycleProbe"), probe) << "event " << type;
+            EXPECT_TRUE(application.GetAudio().IsSuspended());
+        }
+        game.Shutdown();
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The game in a real X window (Xvfb with a window manager): F11 makes it fullscreen with the
+# letterbox bars of a tall screen, F11 again gives the window back at its old size, Alt+Enter
+# toggles too. Checked on captures of the X display.
+# Usage: fullscreen-toggle.sh QUOXLE_EXECUTABLE [OUTPUT_FOLDER]
+set -euo pipefail
+game=$1
+out=${2:-$(mktemp -d)}
+mkdir -p "$out"
+for tool in Xvfb openbox xdotool xwd xwdtopnm pnmtopng; do
+  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+# A portrait screen taller than 16:9 (720x1560 is 9:19.5), so fullscreen needs the bars.
+display=:$((100 + RANDOM % 800))
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done; }
+trap cleanup EXIT
+Xvfb "$display" -screen 0 720x1560x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+openbox > "$out/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+"$game" --offline --data-dir "$out/data" > "$out/game.log" 2>&1 &
+game_pid=$!
+pids+=($game_pid)
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Quoxle$' 2> /dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "FAIL: no game window"; cat "$out/game.log"; exit 1; }
+
+capture() { xwd -root -silent | xwdtopnm 2> /dev/null | pnmtopng > "$out/$1.png"; }
+size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+# The colour of one screen pixel, as "r g b".
+pixel() { xwd -root -silent | xwdtopnm 2> /dev/null | pnmcut -left "$1" -top "$2" -width 1 -height 1 |
+          pnmnoraw | tail -n +4 | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
+wait_for_size() {
+  for _ in $(seq 50); do [ "$(size)" = "$1" ] && return 0; sleep 0.1; done
+  echo "FAIL: window is $(size), expected $1"; exit 1
+}
+
+sleep 3  # the loading scene and the main menu's fade
+xdotool windowactivate --sync "$window"
+windowed=$(size)
+capture windowed
+
+xdotool key --clearmodifiers F11
+wait_for_size 720x1560
+sleep 1
+capture fullscreen
+# 720 wide at 16:9 is 1280 tall: bars of 140 pixels above and below.
+top=$(pixel 360 20); band=$(pixel 360 780); bottom=$(pixel 360 1540)
+[ "$top" = "0 0 0" ] && [ "$bottom" = "0 0 0" ] ||
+  { echo "FAIL: no letterbox bars (top $top, bottom $bottom)"; exit 1; }
+[ "$band" != "0 0 0" ] || { echo "FAIL: nothing drawn in the 16:9 band"; exit 1; }
+
+xdotool key --clearmodifiers F11
+wait_for_size "$windowed"
+sleep 1
+capture back
+
+xdotool key --clearmodifiers alt+Return
+wait_for_size 720x1560
+xdotool key --clearmodifiers alt+Return
+wait_for_size "$windowed"
+
+kill -0 "$game_pid" || { echo "FAIL: the game stopped"; cat "$out/game.log"; exit 1; }
+echo "PASS: windowed $windowed, fullscreen 720x1560 with bars, back to $windowed; captures in $out"
