@@ -462,7 +462,10 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
     _isPopupDisplayed = true;
     // The editor's test step shows the publishing form; play mode never does.
     auto summary = std::make_shared<LevelResultSummaryView>(
-        Level, GameManager::GameResult, isNextLevelButtonAvailable, isEditor, isEditor);
+        Level, GameManager::GameResult,
+        PlayedGameFacts{GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel,
+                        GameManager::IsPlayerAllowedToRate()},
+        isNextLevelButtonAvailable, isEditor, isEditor);
     _openPopup = summary;
     OpenPopup(summary, [this, nextLevel, isEditor](const std::string& code) {
         _isPopupDisplayed = false;

@@ -386,8 +386,9 @@ void GamePage::StartPublishingLevel() {
     _isPopupDisplayed = true;
     const bool hasResult = GameManager::GameEnded;
     auto summary = std::make_shared<LevelResultSummaryView>(
-        Level, hasResult ? std::optional(GameManager::GameResult) : std::nullopt, false, true,
-        true);
+        Level, hasResult ? std::optional(GameManager::GameResult) : std::nullopt,
+        PlayedGameFacts{GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel, false}, false,
+        true, true);
     _openPopup = summary;
     OpenPopup(summary, [this](const std::string& code) {
         _isPopupDisplayed = false;
