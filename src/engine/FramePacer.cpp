@@ -63,11 +63,11 @@ void FramePacer::Probe(double frameLength) {
         _vsyncTrusted = false;
 }
 
-void FramePacer::EndFrame() {
+void FramePacer::EndFrame(bool presented) {
     const double now = _clock.Now();
-    if (_vsyncTrusted && _focused)
+    if (_vsyncTrusted && _focused && presented)
         Probe(now - _frameStart);
-    if (!IsLimiting()) {
+    if (!IsLimiting() && presented) {
         _nextDue = _frameStart;
         return;
     }

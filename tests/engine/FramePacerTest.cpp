@@ -130,6 +130,26 @@ TEST(FramePacerTest, WithoutFocusItLimitsEvenOnTrustedVsync) {
     EXPECT_FALSE(loop.pacer.IsLimiting());
 }
 
+TEST(FramePacerTest, FramesThatPresentNothingSleepEvenOnTrustedVsync) {
+    Loop loop(60, true);
+    loop.presentBlocks = true;
+    loop.Frames(100);
+    ASSERT_FALSE(loop.pacer.IsLimiting());
+    // Nothing new to show: no present waits for the display, so the pacer must.
+    auto unpresented = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            loop.pacer.BeginFrame();
+            loop.clock.now += loop.work;
+            loop.pacer.EndFrame(false);
+        }
+    };
+    unpresented(2);
+    const double start = loop.clock.now;
+    unpresented(120);
+    EXPECT_NEAR((loop.clock.now - start) / 120, k60, 1e-9);
+    EXPECT_TRUE(loop.pacer.IsVsyncTrusted());
+}
+
 TEST(FramePacerTest, SlowFramesRunBackToBackWithoutACatchUpBurst) {
     Loop loop(60, false);
     loop.Frames(10);
