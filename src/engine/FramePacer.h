@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -67,7 +68,7 @@ private:
     bool _started = false;
     int _warmUp = 0;
     int _probed = 0;
-    double _probeTotal = 0;
+    std::array<double, PROBE_FRAMES> _probeLengths{};
     int _shortFrames = 0;
 };
 

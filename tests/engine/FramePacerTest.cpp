@@ -95,6 +95,16 @@ TEST(FramePacerTest, VsyncReportedButNotBlockingIsFoundOutByTheFirstFrames) {
     EXPECT_NEAR(loop.MeanFramePeriod(60), k60, 1e-9);
 }
 
+TEST(FramePacerTest, ASlowFrameAmongTheProbedOnesDoesNotPassForVsync) {
+    Loop loop(60, true);
+    loop.Frames(FramePacer::WARM_UP_FRAMES + 5);
+    loop.work = 0.5;  // a page being built
+    loop.Frames(1);
+    loop.work = 0.002;
+    loop.Frames(FramePacer::PROBE_FRAMES);
+    EXPECT_FALSE(loop.pacer.IsVsyncTrusted());
+}
+
 TEST(FramePacerTest, TrustedVsyncThatStopsBlockingIsGivenUp) {
     Loop loop(60, true);
     loop.presentBlocks = true;
