@@ -1,32 +1,45 @@
 #!/usr/bin/env bash
 # Load test of the level service on loopback with wrk, beside nginx serving a file of the same
-# size as the list page (the ceiling). Builds a release quoxle-server, seeds a fresh SQLite
-# store (or the PostgreSQL database given with --db), and prints wrk's figures.
-#   bench/server/run.sh [--db postgresql://...] [--duration 10s] [--threads N]
+# bytes as the list page (the ceiling), both pinned to the same cores and wrk to others. Builds
+# a release quoxle-server, seeds a fresh SQLite store (or the PostgreSQL database given with
+# --db), and prints wrk's figures and the service's throughput as a ratio of nginx's.
+#   bench/server/run.sh [--db postgresql://...] [--duration 10s] [--server BINARY]
+#                       [--cores 2,3] [--wrk-cores 4,5]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 duration=10s
-server_threads=4
 db=""
+server=""
+# Two cores for the service (and nginx, in turn), two others for wrk.
+mapfile -t usable < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
+  awk -F- '{ if (NF == 2) for (i = $1; i <= $2; i++) print i; else print $1 }')
+cores="${usable[0]},${usable[1]}"
+wrk_cores="${usable[2]},${usable[3]}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --db) db=$2; shift 2 ;;
     --duration) duration=$2; shift 2 ;;
-    --threads) server_threads=$2; shift 2 ;;
-    *) echo "usage: $0 [--db URL] [--duration 10s] [--threads N]" >&2; exit 2 ;;
+    --server) server=$2; shift 2 ;;
+    --cores) cores=$2; shift 2 ;;
+    --wrk-cores) wrk_cores=$2; shift 2 ;;
+    *) echo "usage: $0 [--db URL] [--duration 10s] [--server BINARY] [--cores A,B] [--wrk-cores C,D]" >&2
+       exit 2 ;;
   esac
 done
+threads=$(echo "$cores" | tr ',' '\n' | wc -l)
 
-"$root/scripts/install-deps"
-if ! command -v nginx >/dev/null; then
+command -v wrk >/dev/null || "$root/scripts/install-deps"
+if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get install -y -qq --no-install-recommends nginx-light
 fi
+nginx=$(command -v nginx || echo /usr/sbin/nginx)
 
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quoxle-server quoxle-server-seed >/dev/null
+[ -n "$server" ] || server="$build/src/server/quoxle-server"
 
 work=$(mktemp -d /tmp/quoxle-bench.XXXXXX)
 pids=()
@@ -43,18 +56,23 @@ echo "seeding $db"
 export QUOXLE_BENCH_DATA="$work/data.lua" QUOXLE_BENCH_DIR="$here"
 
 port=18188
-"$build/src/server/quoxle-server" --listen "127.0.0.1:$port" --db "$db" \
-  --threads "$server_threads" --writes-per-minute 0 --no-access-log &
+options=(--listen "127.0.0.1:$port" --db "$db" --threads "$threads" --writes-per-minute 0
+  --no-access-log)
+# wrk's connections all come from one address.
+if "$server" --help | grep -q -- --max-connections-per-address; then
+  options+=(--max-connections-per-address 0)
+fi
+taskset -c "$cores" "$server" "${options[@]}" &
 pids+=($!)
 sleep 1
 
-# The ceiling: nginx with as many workers, serving a file as large as the list answer.
+# The ceiling: nginx with as many workers on the same cores, serving the list page's bytes.
 player=$(awk -F'"' '/^    "/ { print $2; exit }' "$work/data.lua")
 mkdir -p "$work/www"
 curl -s "http://127.0.0.1:$port/level/recent/$player/1/1?t=1&p=QXDESKTOP1&v=351" > "$work/www/page"
-echo "list page: $(wc -c < "$work/www/page") bytes"
+echo "service on cores $cores, nginx on the same, wrk on $wrk_cores; list page: $(wc -c < "$work/www/page") bytes"
 cat > "$work/nginx.conf" <<CONF
-worker_processes $server_threads;
+worker_processes $threads;
 pid $work/nginx.pid;
 error_log $work/nginx.log;
 daemon off;
@@ -67,29 +85,41 @@ http {
   server { listen 127.0.0.1:18189; root $work/www; }
 }
 CONF
-nginx -c "$work/nginx.conf" &
+taskset -c "$cores" "$nginx" -c "$work/nginx.conf" &
 pids+=($!)
 sleep 0.5
 
 runs=0
+declare -A rate p99
+# run KEY TITLE wrk-arguments...: prints wrk's figures, keeps requests/s and p99.
 run() {
-  local title=$1; shift
+  local key=$1 title=$2; shift 2
   runs=$((runs + 1))
   echo "== $title"
-  QUOXLE_BENCH_RUN=$runs wrk --latency "$@" |
-    grep -E 'Requests/sec|Non-2xx|Socket errors|^ +(50|99)%|Latency '
+  QUOXLE_BENCH_RUN=$runs taskset -c "$wrk_cores" wrk --latency "$@" > "$work/out"
+  grep -E 'Requests/sec|Non-2xx|Socket errors|^ +(50|99)%' "$work/out" || true
+  rate[$key]=$(awk '/Requests\/sec/ { print $2 }' "$work/out")
+  p99[$key]=$(awk '$1 == "99%" { print $2 }' "$work/out")
 }
 for connections in 64 256; do
-  run "nginx, same size file, $connections connections" -t 2 -c "$connections" -d "$duration" \
-    "http://127.0.0.1:18189/page"
-  run "list page, $connections connections" -t 2 -c "$connections" -d "$duration" \
-    -s "$here/list.lua" "http://127.0.0.1:$port"
-  run "mix, $connections connections" -t 2 -c "$connections" -d "$duration" \
+  run "nginx$connections" "nginx, same bytes, $connections connections" -t 2 -c "$connections" \
+    -d "$duration" "http://127.0.0.1:18189/page"
+  run "list$connections" "list page, $connections connections" -t 2 -c "$connections" \
+    -d "$duration" -s "$here/list.lua" "http://127.0.0.1:$port"
+  run "mix$connections" "mix, $connections connections" -t 2 -c "$connections" -d "$duration" \
     -s "$here/mix.lua" "http://127.0.0.1:$port"
 done
 # A fixed rate (256 connections, one request each 25 ms = about 10000 per second): plain wrk
 # runs flat out and so understates the tail a steady load sees.
 for script in list mix; do
-  QUOXLE_BENCH_DELAY_MS=25 run "$script at about 10000 requests/s, 256 connections" -t 2 -c 256 \
-    -d "$duration" -s "$here/$script.lua" "http://127.0.0.1:$port"
+  QUOXLE_BENCH_DELAY_MS=25 run "${script}Rate" "$script at about 10000 requests/s, 256 connections" \
+    -t 2 -c 256 -d "$duration" -s "$here/$script.lua" "http://127.0.0.1:$port"
 done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo
+echo "== summary (service / nginx, same run)"
+for connections in 64 256; do
+  echo "$connections connections: list $(ratio "${rate[list$connections]}" "${rate[nginx$connections]}") x nginx (p99 ${p99[list$connections]}), mix ${rate[mix$connections]} req/s (p99 ${p99[mix$connections]})"
+done
+echo "at ~10000/s: list ${rate[listRate]} req/s p99 ${p99[listRate]}; mix ${rate[mixRate]} req/s p99 ${p99[mixRate]}"

@@ -128,26 +128,26 @@ std::string AssetsManager::LevelPath(int worldId, int n) {
 }
 
 void AssetsManager::ReadCampaignLevels(World& world) {
-    // Each file holds one level object; the lenient reader takes them without separators.
-    std::string buffer = "[";
+    // Each file holds one level object, read on its own so that one bad file costs only its
+    // level. The lenient reader takes a file's object with a trailing comma, as the joined form
+    // of the files always allowed.
+    world.CampaignLevels.clear();
     for (int n = 1;; ++n) {
-        std::optional<std::string> text = engine::Resources::LoadText(LevelPath(world.ID, n));
+        const std::string path = LevelPath(world.ID, n);
+        std::optional<std::string> text = engine::Resources::LoadText(path);
         if (!text)
             break;
-        buffer += *text;
-    }
-    buffer += "]";
-    world.CampaignLevels.clear();
-    try {
-        std::vector<std::shared_ptr<CampaignLevel>> levels;
-        for (const nlohmann::json& element : LenientJson::Parse(buffer)) {
+        try {
+            const nlohmann::json elements = LenientJson::Parse("[" + *text + "]");
+            if (elements.size() != 1)
+                throw std::runtime_error("the file holds " + std::to_string(elements.size()) +
+                                         " values, not one level object");
             auto level = std::make_shared<CampaignLevel>();
-            level->Deserialize(element);
-            levels.push_back(std::move(level));
+            level->Deserialize(elements[0]);
+            world.CampaignLevels.push_back(std::move(level));
+        } catch (const std::exception& e) {
+            DebugHelper::LogError(path + ": " + e.what() + "; the level is left out");
         }
-        world.CampaignLevels = std::move(levels);
-    } catch (const std::exception& e) {
-        DebugHelper::LogError("Levels/World" + std::to_string(world.ID) + ": " + e.what());
     }
 }
 

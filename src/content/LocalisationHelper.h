@@ -10,6 +10,8 @@
 // that says so, which callers show as it is.
 class LocalisationHelper {
 public:
+    // The English texts, which the game cannot start without.
+    static constexpr const char* FALLBACK_LANGUAGE_FILE = "Localisation/en";
     static const std::string& CurrentLanguage() { return _currentLanguage; }
     // Loads "Localisation/" + code unless it is already the current code. A missing resource
     // is logged and keeps the previous texts; the code becomes current all the same.

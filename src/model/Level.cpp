@@ -1,7 +1,9 @@
 #include "model/Level.h"
 
 #include "model/LenientJson.h"
+#include "model/LevelChecks.h"
 #include "model/LevelJson.h"
+#include "model/ModelError.h"
 
 void Level::Deserialize(const std::string& json) {
     Deserialize(LenientJson::Parse(json));
@@ -17,6 +19,13 @@ void Level::Deserialize(const nlohmann::json& dict) {
     ItemMatrix<Vehicle> goal(nbRows, nbCols, LevelJson::RequiredString(dict, "GM"));
     ItemMatrix<Passenger> start(nbRows, nbCols, LevelJson::RequiredString(dict, "SM"));
     ::Solution solution(LevelJson::RequiredString(dict, "S"));
+    // Refused here rather than met in the middle of a game (a hint that cannot be played).
+    if (const std::string problem =
+            LevelChecks::FindPlayProblem(nbRows, nbCols, LevelJson::RequiredString(dict, "GM"),
+                                         LevelJson::RequiredString(dict, "SM"), solution);
+        !problem.empty()) {
+        throw ModelError("level " + std::to_string(number) + ": " + problem);
+    }
     Number = number;
     WorldID = worldId;
     GoalMatrix = std::move(goal);

@@ -1,5 +1,6 @@
 #include "model/LevelChecks.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/BoardRules.h"
@@ -123,6 +124,53 @@ std::vector<std::string> FindProblems(int nbRows, int nbCols, std::string_view g
         }
     }
     return problems;
+}
+
+std::string FindPlayProblem(int nbRows, int nbCols, std::string_view goalText,
+                            std::string_view startText, const Solution& solution) {
+    if (nbRows < Config::MIN_NB_ROWS || nbRows > Config::MAX_NB_ROWS ||
+        nbCols < Config::MIN_NB_COLS || nbCols > Config::MAX_NB_COLS) {
+        return "the board is " + std::to_string(nbRows) + " x " + std::to_string(nbCols) +
+               "; it must have " + std::to_string(Config::MIN_NB_ROWS) + " to " +
+               std::to_string(Config::MAX_NB_ROWS) + " rows and " +
+               std::to_string(Config::MIN_NB_COLS) + " to " +
+               std::to_string(Config::MAX_NB_COLS) + " columns";
+    }
+    for (const auto& [name, text] : {std::pair{"goal", goalText}, std::pair{"start", startText}}) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (static_cast<unsigned char>(text[i]) >= 0x80) {
+                return std::string("the ") + name + " matrix text holds a character of more " +
+                       "than one byte at byte " + std::to_string(i);
+            }
+        }
+    }
+    const auto nbTeleports = std::count(
+        goalText.begin(),
+        goalText.begin() +
+            static_cast<std::ptrdiff_t>(
+                std::min(goalText.size(), static_cast<std::size_t>(nbRows * nbCols))),
+        Config::TELEPORT_TRAIT);
+    for (std::size_t i = 0; i < solution.Moves.size(); ++i) {
+        const Move& move = solution.Moves[i];
+        const std::string which = "solution move " + std::to_string(i + 1);
+        if (move.Type == MoveTypeEnum::Teleport) {
+            if (nbTeleports != 2) {
+                return which + " is a teleport, but the board has no two teleport cells";
+            }
+            continue;
+        }
+        const bool isRow =
+            move.Direction == DirectionEnum::Left || move.Direction == DirectionEnum::Right;
+        const int nbLines = isRow ? nbRows : nbCols;
+        if (move.RowOrColIndex < 0 || move.RowOrColIndex >= nbLines) {
+            return which + " moves " + (isRow ? "row " : "column ") +
+                   (move.RowOrColIndex < 0 ? std::string("with an unreadable index")
+                                           : std::to_string(move.RowOrColIndex)) +
+                   ", which is not on a board of " + std::to_string(nbLines) +
+                   (isRow ? " rows" : " columns");
+        }
+    }
+    return {};
 }
 
 }  // namespace LevelChecks

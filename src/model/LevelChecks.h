@@ -28,4 +28,11 @@ std::vector<std::string> FindProblems(int nbRows, int nbCols, std::string_view g
                                       std::string_view startText, const Solution* solution,
                                       LevelTools tools);
 
+// What makes a level that was read unplayable, whoever made it: a board outside the game's
+// limits, a matrix text holding a character of more than one byte (every later cell would
+// shift), a solution move off the board or a teleport move without two teleport cells. Empty
+// when the level can be played; the texts are those of the level object, sizes already read.
+std::string FindPlayProblem(int nbRows, int nbCols, std::string_view goalText,
+                            std::string_view startText, const Solution& solution);
+
 }  // namespace LevelChecks

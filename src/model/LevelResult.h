@@ -11,6 +11,9 @@ public:
     bool HasMadeABetterScore = false;
     // The player beat the level's solution and the level service accepted it.
     bool HadABetterSolution = false;
+    // The player's solution was to be published, but the level service did not take it: it
+    // knew one as short, failed, or could not be reached. The game improved nothing.
+    bool IsSolutionUnpublished = false;
 
     bool HasLostBeforeTheEnd() const { return _hasLostBeforeTheEnd; }
     // Losing before the end cancels everything else the game achieved.

@@ -15,6 +15,10 @@ NetworkManager::NetworkManager(NetworkSettings settings, const NetworkPlayerCont
 void NetworkManager::Init() {
     _configSubscription = _remoteConfig.FetchCompletedEvent.Subscribe(
         [this](ConfigOriginEnum origin) { OnConfigFetched(origin); });
+    if (!IsInternetConnectionAvailable()) {
+        DebugHelper::Log("RemoteConfig: no network, the level service stays unavailable", true);
+        return;
+    }
     if (!_remoteConfig.Initialize())
         return;
     DebugHelper::Log("RemoteConfig Initialized");
@@ -35,16 +39,24 @@ void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
         case ConfigOriginEnum::Default:
             DebugHelper::Log(
                 "(RemoteConfigManager) No settings loaded this session; using default values.");
+            _configRetryIn = CONFIG_RETRY_INTERVAL;
             return;
         case ConfigOriginEnum::Cached:
             DebugHelper::Log(
                 "(RemoteConfigManager) No settings loaded this session; using cached values from "
                 "a previous session.");
+            // The service of an earlier run is worth trying: one failed fetch must not keep the
+            // whole run offline. The fetch is tried again later all the same.
+            if (!_hasRemoteConfiguration)
+                GetValues();
+            _configRetryIn = CONFIG_RETRY_INTERVAL;
             return;
         case ConfigOriginEnum::Remote:
             DebugHelper::Log(
                 "(RemoteConfigManager) New settings loaded this session; update values "
                 "accordingly.");
+            _hasRemoteConfiguration = true;
+            _configRetryIn.reset();
             GetValues();
             return;
     }
@@ -54,13 +66,31 @@ void NetworkManager::GetValues() {
     _serverStatus = static_cast<ServerStatusEnum>(_remoteConfig.Values().GetInt(
         "ServerStatus", static_cast<int>(ServerStatusEnum::Available)));
     _serverURL = _remoteConfig.Values().GetString("ServerURL", Config::SERVER_URL);
+    // Paths are appended to the base address, like that of --server-url.
+    if (!_serverURL->ends_with('/'))
+        *_serverURL += '/';
     DebugHelper::Log("Remote Config value:\n<b>ServerStatus</b>: " +
                      ServerStatusName(_serverStatus) + "\n<b>ServerURL</b>: " + *_serverURL);
+}
+
+void NetworkManager::FetchConfigurationIfNeeded() {
+    if (_hasRemoteConfiguration || !_configSubscription.IsActive() || !IsInternetConnectionAvailable())
+        return;
+    _configRetryIn.reset();
+    if (!_remoteConfig.IsSignedIn())
+        return;
+    DebugHelper::Log("Fetching...");
+    _remoteConfig.FetchConfigs();
 }
 
 void NetworkManager::Step(float dt) {
     _http.Step();
     _remoteConfig.Step(dt);
+    if (_configRetryIn) {
+        *_configRetryIn -= dt;
+        if (*_configRetryIn <= 0)
+            FetchConfigurationIfNeeded();
+    }
     // Requests started by a listener during this step wait for the next frame.
     size_t count = _pending.size();
     for (size_t i = 0; i < count;) {
@@ -103,6 +133,16 @@ void NetworkManager::Conclude(PendingServerRequest& request) {
     FinishRequest(request.method);
 }
 
+std::string NetworkManager::Shortened(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    size_t end = maxBytes;
+    // Cut between characters, not inside one.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
 bool NetworkManager::IsInternetConnectionAvailable() const {
     return !_settings.isNetworkReachable || _settings.isNetworkReachable();
 }
@@ -142,9 +182,17 @@ void NetworkManager::WaitForServerResponse(const std::string& url, ServerMethodE
                                            HttpMethodEnum httpMethod,
                                            const engine::HttpFormFields& form) {
     const std::string methodName = ServerMethodName(method);
+    if (!IsInternetConnectionAvailable()) {
+        DebugHelper::LogWarning(methodName + " not sent: no network");
+        HandleServerError(methodName, "", "");
+        FinishRequest(method);
+        return;
+    }
     if (_serverStatus == ServerStatusEnum::Unavailable) {
         HandleServerError(methodName, "", "");
         FinishRequest(method);
+        // The next attempt may find the service.
+        FetchConfigurationIfNeeded();
         return;
     }
     if (_serverStatus == ServerStatusEnum::UnderMaintenance) {
@@ -183,21 +231,27 @@ void NetworkManager::HandleServerTimeout(const std::string& methodName) {
 
 void NetworkManager::HandleServerError(const std::string& methodName, const std::string& error,
                                        const std::string& text) {
-    DebugHelper::LogError(methodName + " failed: " + error + " " + text);
-    std::string message;
+    DebugHelper::LogError(methodName + " failed: " + Shortened(error, MAX_LOGGED_ERROR_BYTES) +
+                          " " + Shortened(text, MAX_LOGGED_ERROR_BYTES));
     const auto contains = [&error](std::string_view part) {
         return error.find(part) != std::string::npos;
     };
-    if (!text.empty())
-        message = text;
-    else if (error.empty())
-        message = "error_server_generic";
+    std::string key;
+    if (error.empty())
+        key = "error_server_generic";
     else if (contains("404 Not Found") || contains("Host not found"))
-        message = "error_server_not_found";
+        key = "error_server_not_found";
     else if (contains("503") || contains("FileNotFoundException") || contains("Maintenance"))
-        message = "error_server_in_maintenance";
+        key = "error_server_in_maintenance";
     else
-        message = "error_server_generic";
+        key = "error_server_generic";
+    // The service's own words, when it sent some: not a page of markup from something in
+    // between, and never in place of the maintenance text.
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    const bool isMarkup = start != std::string::npos && text[start] == '<';
+    const std::string message = !text.empty() && !isMarkup && key != "error_server_in_maintenance"
+                                    ? Shortened(text, MAX_SHOWN_ERROR_BYTES)
+                                    : key;
     RaiseServerReturnedErrorEvent(methodName, message);
     _serverReturnedValue.reset();
 }

@@ -29,6 +29,11 @@
 // Built for one request at a time: concurrent requests share the one result slot.
 class NetworkManager {
 public:
+    // How much of a failed answer's body is shown to the player and written to the log.
+    static constexpr size_t MAX_SHOWN_ERROR_BYTES = 300;
+    static constexpr size_t MAX_LOGGED_ERROR_BYTES = 500;
+    // Seconds of frames between configuration fetches while none succeeded in this run.
+    static constexpr float CONFIG_RETRY_INTERVAL = 60.0f;
     NetworkManager(NetworkSettings settings, const NetworkPlayerContext& player);
     NetworkManager(const NetworkManager&) = delete;
     NetworkManager& operator=(const NetworkManager&) = delete;
@@ -37,6 +42,9 @@ public:
     void Init();
     // Stops listening for remote configuration results.
     void Exit();
+    // Fetches the remote configuration again unless one arrived in this run (a screen that
+    // needs the service may call it; failed requests and a timer do).
+    void FetchConfigurationIfNeeded();
     // The network step of a frame: moves the transfers on, then every request and the
     // configuration fetch by the frame's duration.
     void Step(float dt);
@@ -74,6 +82,8 @@ public:
     // Opens the platform's store page of the game, where there is one.
     void AskForRating();
 
+    // The player's id as the requests send it; empty while the player is not registered.
+    std::string PlayerId() const { return _player.PlayerId(); }
     const std::optional<std::string>& ServerReturnedValue() const { return _serverReturnedValue; }
     void ClearLastReturnedValue() { _serverReturnedValue.reset(); }
     ServerStatusEnum ServerStatus() const { return _serverStatus; }
@@ -82,6 +92,8 @@ public:
 
     // The rating as the form carries it: two decimals, the device's separator.
     static std::string FormatRating(float rating, char decimalSeparator);
+    // At most maxBytes of the text, cut between characters, with "..." when cut.
+    static std::string Shortened(std::string_view text, size_t maxBytes);
 
     engine::Event<NetworkManager&, const ServerReturnedValueEventArgs&> ServerReturnedValueEvent;
     engine::Event<NetworkManager&, const ServerTimedOutEventArgs&> ServerTimedOutEvent;
@@ -101,6 +113,8 @@ private:
     // id is not the decimal number the service issued.
     std::optional<std::string> PlayerListPath(ServerMethodEnum method, std::string_view prefix,
                                               int pageNumber);
+    // Fails a request that needs a registered player, at once.
+    void RefuseUnregistered(ServerMethodEnum method);
     void OnConfigFetched(ConfigOriginEnum origin);
     void GetValues();
     float TimeSinceStart() const;
@@ -115,5 +129,7 @@ private:
     std::optional<std::string> _serverReturnedValue;
     ServerStatusEnum _serverStatus = ServerStatusEnum::Unavailable;
     std::optional<std::string> _serverURL;
+    bool _hasRemoteConfiguration = false;
+    std::optional<float> _configRetryIn;
     std::vector<std::unique_ptr<PendingServerRequest>> _pending;
 };

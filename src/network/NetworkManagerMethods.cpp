@@ -33,6 +33,13 @@ std::optional<std::string> NetworkManager::PlayerListPath(ServerMethodEnum metho
            std::to_string(pageNumber);
 }
 
+void NetworkManager::RefuseUnregistered(ServerMethodEnum method) {
+    // The service would only answer that the id is missing.
+    _serverReturnedValue.reset();
+    DebugHelper::LogError(ServerMethodName(method) + " not sent: the player is not registered");
+    HandleServerError(ServerMethodName(method), "", "");
+}
+
 void NetworkManager::CreateNewInternalUser() {
     Start(ServerMethodEnum::CreateNewInternalUser, "newUser", HttpMethodEnum::GET);
 }
@@ -83,6 +90,10 @@ void NetworkManager::PostNewLevel(const ChallengeLevel& level) {
 }
 
 void NetworkManager::RateLevel(const ChallengeLevel& level, float rating) {
+    if (_player.PlayerId().empty()) {
+        RefuseUnregistered(ServerMethodEnum::RateLevel);
+        return;
+    }
     Start(ServerMethodEnum::RateLevel, "level/rate", HttpMethodEnum::POST,
           {{"number", std::to_string(level.Number)},
            {"userId", _player.PlayerId()},
@@ -90,6 +101,10 @@ void NetworkManager::RateLevel(const ChallengeLevel& level, float rating) {
 }
 
 void NetworkManager::PublishSolution(const ChallengeLevel& level, const Solution& moves) {
+    if (_player.PlayerId().empty()) {
+        RefuseUnregistered(ServerMethodEnum::PublishSolution);
+        return;
+    }
     Start(ServerMethodEnum::PublishSolution, "level/solution", HttpMethodEnum::POST,
           {{"number", std::to_string(level.Number)},
            {"userId", _player.PlayerId()},

@@ -15,6 +15,7 @@ public:
     virtual LevelTypeEnum GetLevelType() const = 0;
     // The world whose campaign levels are being played; null when there is none.
     virtual World* GetCurrentWorld() = 0;
-    // Sends the current move list to the level service as the level's new solution.
-    virtual void PublishSolution(ChallengeLevel& level) = 0;
+    // Sends the current move list to the level service as the level's new solution; false when
+    // it cannot be sent (no network, no level service), and the game ends without waiting.
+    virtual bool PublishSolution(ChallengeLevel& level) = 0;
 };

@@ -184,8 +184,7 @@ bool GameManager::UpdateChallengeLevelResult(ChallengeLevel& level) {
     }
     bool isPublishingSolution = false;
     if (m < s || (m == s && !level.SolutionUser)) {
-        _gamePage->PublishSolution(level);
-        isPublishingSolution = true;
+        isPublishingSolution = _gamePage->PublishSolution(level);
     }
     if (best != m && s >= m) {
         UserDataManager::IncrementNbChallengesWon();

@@ -1,9 +1,13 @@
 #include "play/GamePage.h"
 
+#include <algorithm>
+
 #include "content/AssetsManager.h"
 #include "content/AudioManager.h"
 #include "content/LocalisationHelper.h"
 #include "engine/Stage.h"
+#include "model/AnalyticsManager.h"
+#include "model/Config.h"
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
 #include "model/WorldFacts.h"
@@ -27,7 +31,11 @@ using engine::TweenProperty;
 constexpr float BUTTON_FADE_DURATION = 0.3f;
 constexpr float ICON_SWAP_DURATION = 0.2f;
 const engine::Color TARGET_LABEL_COLOR{0.79607844f, 0.18431373f, 0.09019608f, 1};
+// The dark teal of the box's slash.
+const engine::Color MOVE_COUNTER_COLOR{0.11f, 0.33f, 0.40f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
+// Between the board and the bottom bar.
+constexpr float SENDING_LABEL_Y = -462;
 
 }  // namespace
 
@@ -148,13 +156,34 @@ void GamePage::BuildViews() {
     }
     if (AssetsManager::IsEditorToolAvailableInCurrentWorld(EditorToolTypeEnum::Teleport)) {
         _teleportButton = std::make_shared<UIRoundButton>("icon_teleport", "Poc");
-        _teleportButton->SetScale(0.8f);
-        _teleportButton->SetPosition(TeleportButtonHiddenX(), TELEPORT_BUTTON_Y);
+        PlaceTeleportButton();
         _teleportButton->IsEnabled = false;
         _subscriptions.push_back(_teleportButton->Button->ReleaseEvent.Subscribe(
             [this](engine::Button& button) { TeleportButtonReleased(&button); }));
         AddChild(_teleportButton);
     }
+}
+
+void GamePage::PlaceTeleportButton() {
+    // Its given place, unless a tall board's frame reaches down to it: then it sits, smaller if
+    // need be, in the middle between the frame and the score box.
+    float scale = TELEPORT_BUTTON_SCALE;
+    float y = TELEPORT_BUTTON_Y;
+    const float height = _teleportButton->GetHeight();
+    if (BoardView && height > 0) {
+        const BoardGeometry& geometry = BoardView->Geometry();
+        const float frameBottom =
+            BoardView->GetY() + geometry.FrameCentre.y - geometry.FrameSize.y / 2;
+        if (frameBottom - TELEPORT_BUTTON_MARGIN < y + height * scale / 2) {
+            const float scoreBoxTop =
+                BOTTOM_BAR_Y + engine::Sprite("score_box").GetHeight() / 2;
+            y = (frameBottom + scoreBoxTop) / 2;
+            scale = std::min(scale,
+                             (frameBottom - scoreBoxTop - 2 * TELEPORT_BUTTON_MARGIN) / height);
+        }
+    }
+    _teleportButton->SetScale(scale);
+    _teleportButton->SetPosition(TeleportButtonHiddenX(), y);
 }
 
 float GamePage::TeleportButtonHiddenX() const {
@@ -173,6 +202,7 @@ void GamePage::BuildScoreBoxView() {
     slash->SetPosition(-58, BOTTOM_BAR_Y);
     AddChild(slash);
     _nbMovesLabel = std::make_shared<UIShadowedLabel>();
+    _nbMovesLabel->SetColor(MOVE_COUNTER_COLOR);  // readable on the box's cream
     _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
     _nbMovesLabel->SetPosition(-123, BOTTOM_BAR_Y);
     AddChild(_nbMovesLabel);
@@ -285,7 +315,8 @@ void GamePage::OpenMessageBox(const std::string& titleKey, const std::string& me
 }
 
 void GamePage::HandlePauseButton() {
-    if (!_pauseButton || !_pauseButton->IsEnabled || _isPopupDisplayed || _isMessageBoxDisplayed) {
+    if (!_pauseButton || !_pauseButton->IsEnabled || _isPopupDisplayed || _isMessageBoxDisplayed ||
+        GameManager::GameEnded) {
         return;
     }
     _isPopupDisplayed = true;
@@ -302,6 +333,10 @@ void GamePage::HandlePauseButton() {
 }
 
 void GamePage::HandleUpdate() {
+    if (_hintButton) {
+        // Rewards and the wheel credit hint points while the page is open.
+        _hintButton->UpdateNbHints();
+    }
     const engine::Stage* stage = GetStage();
     if (stage == nullptr || !stage->WentDown(engine::Key::Escape)) {
         return;
@@ -342,6 +377,8 @@ void GamePage::StartPlaying() {
         AudioManager::PreloadSoundEffect("Teleport");
     }
     FillBoardFromStartMatrix();
+    _areAliensShown = false;
+    Wait(PassengerMatrixView->AppearingDuration(), [this] { _areAliensShown = true; });
     if (IsTutorialLevel(1)) {
         _isHintEnable = false;
         if (_hintButton) {
@@ -364,7 +401,11 @@ void GamePage::Restart() {
     if (LevelType == LevelTypeEnum::Challenge) {
         if (_networkManager == nullptr) {
             DebugHelper::LogError("Restart: no level service to download the challenge level from");
+            HandleRestartFailure(LocalisationHelper::Get("error_server_generic"));
+        } else if (_awaitedAnswer) {
+            DebugHelper::LogWarning("Restart: a request of this page is still running");
         } else {
+            Await(ServerMethodEnum::DownloadLevel);
             _networkManager->ClearLastReturnedValue();
             _networkManager->DownloadLevel(*Level);
         }
@@ -487,29 +528,92 @@ void GamePage::GoBackToLevelSelectPage() {
     });
 }
 
-void GamePage::PublishSolution(::ChallengeLevel& level) {
+void GamePage::Await(ServerMethodEnum method) {
+    _awaitedAnswer = method;
+}
+
+bool GamePage::PublishSolution(::ChallengeLevel& level) {
     ChallengeLevel = std::dynamic_pointer_cast<::ChallengeLevel>(Level);
     if (_networkManager == nullptr || !ChallengeLevel || ChallengeLevel.get() != &level) {
         DebugHelper::LogError("PublishSolution: no level service for this page's level");
-        return;
+        GameManager::GameResult.IsSolutionUnpublished = true;
+        return false;
     }
-    _networkManager->ClearLastReturnedValue();
-    _networkManager->PublishSolution(level, Solution(GameManager::Moves));
+    if (!_networkManager->IsInternetConnectionAvailable() || _awaitedAnswer) {
+        DebugHelper::LogWarning("PublishSolution: the solution of level " +
+                                std::to_string(level.Number) + " is not sent: " +
+                                (_awaitedAnswer ? "a request is still running" : "no network"));
+        GameManager::GameResult.IsSolutionUnpublished = true;
+        return false;
+    }
+    // The game is over: nothing on the page may start a second request meanwhile.
+    SetIsGameActive(false);
+    ShowSendingSolution();
+    if (_networkManager->PlayerId().empty()) {
+        // The service takes solutions from registered players only: register first.
+        Await(ServerMethodEnum::CreateNewInternalUser);
+        _networkManager->ClearLastReturnedValue();
+        _networkManager->CreateNewInternalUser();
+    } else {
+        SendSolution();
+    }
+    return true;
 }
 
-void GamePage::HandlePublishSolutionResponse(const std::string& response) {
-    if (response == "Better" && ChallengeLevel) {
-        GameManager::AcceptPlayerSolution(*ChallengeLevel);
-    } else if (response == "NotBetter") {
-        OpenMessageBox("info_label", LocalisationHelper::Get("not_better_solution"), 540, 615, 1,
-                       nullptr);
-    } else if (response != "First" && response != "Better") {
-        OpenMessageBox("error_label", UIHtmlLabel::EscapeMarkup(response), 540, 615, 1, nullptr);
+void GamePage::SendSolution() {
+    Await(ServerMethodEnum::PublishSolution);
+    _networkManager->ClearLastReturnedValue();
+    _networkManager->PublishSolution(*ChallengeLevel, Solution(GameManager::Moves));
+}
+
+void GamePage::ShowSendingSolution() {
+    _sendingLabel = std::make_shared<UIShadowedLabel>();
+    _sendingLabel->SetKey("sending_solution_label");
+    _sendingLabel->SetScale(Config::MEDIUM_FONT_SCALE);
+    _sendingLabel->SetPosition(0, SENDING_LABEL_Y);
+    _sendingLabel->RunTween(Tween::To(TweenProperty::Alpha, 0.4f, 0.6f, engine::Easing::SineInOut)
+                                .Repeat(Tween::Forever, engine::LoopMode::Yoyo));
+    AddChild(_sendingLabel);
+}
+
+void GamePage::EndPublication(bool isAccepted) {
+    if (_sendingLabel) {
+        _sendingLabel->RemoveFromParent();
+        _sendingLabel.reset();
     }
+    GameManager::GameResult.IsSolutionUnpublished = !isAccepted;
     DisplayLevelResult(false);
 }
 
+void GamePage::HandlePublishSolutionResponse(const std::string& response) {
+    const bool isAccepted = response == "First" || response == "Better";
+    if (response == "Better" && ChallengeLevel) {
+        GameManager::AcceptPlayerSolution(*ChallengeLevel);
+    }
+    // The summary first, so that what the service said shows over it.
+    EndPublication(isAccepted);
+    if (response == "NotBetter") {
+        OpenMessageBox("info_label", LocalisationHelper::Get("not_better_solution"), 540, 615, 1,
+                       nullptr);
+    } else if (!isAccepted) {
+        OpenMessageBox("error_label", UIHtmlLabel::EscapeMarkup(response), 540, 615, 1, nullptr);
+    }
+}
+
+void GamePage::HandleRestartFailure(const std::string& message) {
+    OpenMessageBox("error_label", message, 750, 700, 1, [this] {
+        if (!_isPopupDisplayed) {
+            DisplayLevelResult(GameManager::GameResult.HasLostBeforeTheEnd());
+        }
+    });
+}
+
 void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs& args) {
+    // Answers to another page's requests, or to the progress store's (ratings), are not ours.
+    if (!IsAwaited(args.ServerMethod)) {
+        return;
+    }
+    _awaitedAnswer.reset();
     if (args.ReturnedValue.find("WRONG_CLIENT_VERSION") != std::string::npos) {
         DebugHelper::LogError("Wrong client version");
         OpenMessageBox(
@@ -529,10 +633,32 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
     switch (args.ServerMethod) {
         case ServerMethodEnum::DownloadLevel: {
             auto level = std::make_shared<::ChallengeLevel>();
-            level->Deserialize(args.ReturnedValue);
+            try {
+                level->Deserialize(args.ReturnedValue);
+            } catch (const std::exception& e) {
+                DebugHelper::LogError(std::string("DownloadLevel: the level cannot be played: ") +
+                                      e.what());
+                HandleRestartFailure(LocalisationHelper::Get("error_server_generic"));
+                return;
+            }
             Level = level;
             Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
                                  UserDataManager::StateCurrentLevelNbRestarts);
+            break;
+        }
+        case ServerMethodEnum::CreateNewInternalUser: {
+            const std::string& id = args.ReturnedValue;
+            if (id.empty() || !std::all_of(id.begin(), id.end(),
+                                           [](char c) { return c >= '0' && c <= '9'; })) {
+                DebugHelper::LogError("New user : wrong userId");
+                EndPublication(false);
+                OpenMessageBox("error_label", LocalisationHelper::Get("error_server_generic"), 540,
+                               615, 1, nullptr);
+                return;
+            }
+            UserDataManager::SetPlayer(User(id));
+            AnalyticsManager::NewEvent("CreatedNewUser");
+            SendSolution();
             break;
         }
         case ServerMethodEnum::PublishSolution:
@@ -543,15 +669,40 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
     }
 }
 
-void GamePage::HandleServerTimedOutEvent(const ServerTimedOutEventArgs&) {
+void GamePage::HandleServerTimedOutEvent(const ServerTimedOutEventArgs& args) {
+    const std::optional<ServerMethodEnum> awaited = _awaitedAnswer;
+    if (!awaited || args.MethodName != ServerMethodName(*awaited)) {
+        return;
+    }
+    _awaitedAnswer.reset();
+    if (*awaited == ServerMethodEnum::DownloadLevel) {
+        HandleRestartFailure(LocalisationHelper::Get("timeout"));
+        return;
+    }
+    EndPublication(false);
     OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, 1, nullptr);
 }
 
 void GamePage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args) {
+    const std::optional<ServerMethodEnum> awaited = _awaitedAnswer;
+    if (!awaited || args.MethodName != ServerMethodName(*awaited)) {
+        return;
+    }
+    _awaitedAnswer.reset();
     // The client gives either the service's own text or one of its localised error keys.
     const bool isKey = args.ErrorMessage.starts_with("error_server_");
     const std::string message = isKey ? LocalisationHelper::Get(args.ErrorMessage)
                                       : UIHtmlLabel::EscapeMarkup(args.ErrorMessage);
+    if (*awaited == ServerMethodEnum::PublishSolution ||
+        *awaited == ServerMethodEnum::CreateNewInternalUser) {
+        // A failure can arrive before the request's start returns, inside the end of the game:
+        // the result shows once that is over.
+        Wait(0, [this, message] {
+            EndPublication(false);
+            OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
+        });
+        return;
+    }
     OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {
         Navigator().GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
     });

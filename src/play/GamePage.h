@@ -11,6 +11,7 @@
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
+#include "network/ServerMethodEnum.h"
 #include "play/GameHost.h"
 #include "play/HintButton.h"
 #include "play/SlideGesture.h"
@@ -39,6 +40,9 @@ public:
     static constexpr float BOARD_Y = GamePageLayout::BOARD_Y;
     static constexpr float BOTTOM_BAR_Y = GamePageLayout::BOTTOM_BAR_Y;
     static constexpr float TELEPORT_BUTTON_Y = -420;
+    static constexpr float TELEPORT_BUTTON_SCALE = 0.8f;
+    // The least room between the teleport button and the board's frame or the score box.
+    static constexpr float TELEPORT_BUTTON_MARGIN = 4;
 
     // A missing level fails with "this.Level is null", a level of another class with "unkown
     // level type". restartCount is the number of restarts of this level so far (0 or less for a
@@ -54,7 +58,7 @@ public:
     ::Level& GetLevel() override { return *Level; }
     LevelTypeEnum GetLevelType() const override { return LevelType; }
     World* GetCurrentWorld() override;
-    void PublishSolution(ChallengeLevel& level) override;
+    bool PublishSolution(ChallengeLevel& level) override;
 
     // TutorialHost
     engine::Node& TutorialLayer() override { return *this; }
@@ -83,6 +87,9 @@ public:
     void HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args);
     bool IsGameActive() const { return _isGameActive; }
     void SetIsGameActive(bool active);
+    // The board takes the player's moves: the game is active and running, its aliens are on
+    // the board and no popup or message box covers it.
+    bool CanPlayerMove() const;
 
     // ---- gestures and moves
     bool OnTouchBegan(const engine::Touch& touch) override;
@@ -158,8 +165,20 @@ public:
         return _nbMovesToRewardLabel;
     }
     const std::shared_ptr<BasePopup>& GetOpenPopup() const { return _openPopup; }
+    // The request of this page whose answer it waits for, if any.
+    const std::optional<ServerMethodEnum>& AwaitedAnswer() const { return _awaitedAnswer; }
+    bool IsShowingSendingSolution() const { return _sendingLabel != nullptr; }
 
 private:
+    // Starts a request of this page; only its answer reaches the page.
+    void Await(ServerMethodEnum method);
+    bool IsAwaited(ServerMethodEnum method) const { return _awaitedAnswer == method; }
+    void SendSolution();
+    // The end of a publication: the sending notice goes and the result shows.
+    void EndPublication(bool isAccepted);
+    void ShowSendingSolution();
+    // A restart that brought no level: the player gets the result summary back.
+    void HandleRestartFailure(const std::string& message);
     // Opens a popup over the page; onClose receives its return code ("" when it has none).
     void OpenPopup(std::shared_ptr<BasePopup> popup,
                    std::function<void(const std::string&)> onClose);
@@ -175,6 +194,7 @@ private:
     void ShakeNode(engine::Node& node, float degrees);
     void SetScoreBoxIcon(const std::string& elementName);
     float TeleportButtonHiddenX() const;
+    void PlaceTeleportButton();
     // The highlight squares of a line, lighting up in order away from the touched square.
     std::shared_ptr<engine::Node> BuildHighlight(const std::vector<std::pair<int, int>>& chainA,
                                                  const std::vector<std::pair<int, int>>& chainB);
@@ -182,6 +202,8 @@ private:
     GamePageModeEnum _mode;
     NetworkManager* _networkManager;
     bool _isGameActive = false;
+    // False until the aliens have grown onto the board.
+    bool _areAliensShown = false;
     bool _isPopupDisplayed = false;
     bool _isMessageBoxDisplayed = false;
     bool _isConfirmQuitDisplayed = false;
@@ -208,6 +230,8 @@ private:
     std::shared_ptr<engine::Node> _highlightRowContainer;
     std::shared_ptr<engine::Node> _highlightColContainer;
 
+    std::optional<ServerMethodEnum> _awaitedAnswer;
+    std::shared_ptr<UIShadowedLabel> _sendingLabel;
     std::unique_ptr<TutorialLesson> _tutorial;
 
     std::vector<engine::Subscription> _subscriptions;

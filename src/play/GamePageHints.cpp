@@ -29,7 +29,9 @@ void GamePage::HandleHintButtonSignalRelease(engine::Button&) {
 }
 
 void GamePage::UseHint() {
-    if (!_isHintEnable) {
+    // After the winning move the board is about to leave: a hint would spend a point and reset
+    // the board under the departing ships.
+    if (!_isHintEnable || GameManager::GameEnded) {
         return;
     }
     int bought = UserDataManager::NbHintBoughtForLevel(*Level, LevelType);
@@ -162,7 +164,8 @@ void GamePage::DisplayHint(const Move& move) {
     const float width = BoardView->ColSize * HintArrow::SIZE_RATIO;
     const float height = BoardView->RowSize * HintArrow::SIZE_RATIO;
     for (const HintArrow& arrow :
-         HintArrow::For(move, BoardView->Geometry(), BoardView->GetPosition(), TELEPORT_BUTTON_Y)) {
+         HintArrow::For(move, BoardView->Geometry(), BoardView->GetPosition(),
+                        _teleportButton ? _teleportButton->GetY() : TELEPORT_BUTTON_Y)) {
         auto sprite = std::make_shared<engine::Sprite>("arrow_down_light");
         sprite->SetBlendMode(engine::BlendMode::Additive);
         sprite->SetSize(width, height);

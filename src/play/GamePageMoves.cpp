@@ -36,7 +36,7 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
     if (_mode == GamePageModeEnum::Preview || _mode == GamePageModeEnum::Editor) {
         return false;
     }
-    if (_gesture.IsMovingItem() || !_isGameActive || GameManager::GameEnded || !BoardView) {
+    if (_gesture.IsMovingItem() || !CanPlayerMove() || !BoardView) {
         return false;
     }
     const engine::Vec2 position = StageToLocal(touch.position);
@@ -51,7 +51,12 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
 }
 
 void GamePage::OnTouchMoved(const engine::Touch& touch) {
-    if (!_isGameActive || !_gesture.IsMovingItem()) {
+    if (!_gesture.IsMovingItem()) {
+        return;
+    }
+    // A popup opened while the finger was down (the back key): the finger no longer plays.
+    if (!CanPlayerMove()) {
+        ResetSliding();
         return;
     }
     const SlideGesture::Step step =
@@ -67,7 +72,7 @@ void GamePage::OnTouchMoved(const engine::Touch& touch) {
 }
 
 void GamePage::OnTouchEnded(const engine::Touch&) {
-    if (_isGameActive && _gesture.IsMovingItem()) {
+    if (_gesture.IsMovingItem()) {
         ResetSliding();
     }
 }
@@ -126,6 +131,11 @@ void GamePage::AfterSlide(const Move& move) {
         DoMoveSoundEffect(move, false);
     }
     StartMove();
+}
+
+bool GamePage::CanPlayerMove() const {
+    return _isGameActive && _areAliensShown && !GameManager::GameEnded && !_isPopupDisplayed &&
+           !_isMessageBoxDisplayed;
 }
 
 bool GamePage::ValidateMove(const Move& move) {

@@ -74,8 +74,8 @@ void LevelObjectiveSummaryView::Destroy() {
 
 void LevelObjectiveSummaryView::BuildChallengeGoal() {
     const auto& level = static_cast<const ChallengeLevel&>(*_level);
-    AddLabel(*this, "level_by", "", 0, 480, 0.55f);
-    AddLabel(*this, "", level.Creator ? level.Creator->DisplayName : "", 0, 445, 0.55f);
+    AddLabel(*this, "level_by", "", 0, LEVEL_BY_Y, 0.55f);
+    AddLabel(*this, "", level.Creator ? level.Creator->DisplayName : "", 0, CREATOR_NAME_Y, 0.55f);
     if (level.SolutionUser) {
         AddLabel(*this, "challenger_label", "", 0, 335, 0.9f);
         AddLabel(*this, "", std::to_string(level.Solution.NbMoves()), 0, 280, 1)

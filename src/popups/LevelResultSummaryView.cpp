@@ -25,6 +25,8 @@ using engine::TweenProperty;
 
 constexpr float GRADE_Y_CHALLENGE = -122;
 constexpr float GRADE_Y_CAMPAIGN = -95;
+constexpr float NEW_BEST_SCORE_SCALE = 0.72f;
+constexpr float GRADE_LABEL_GAP = 18;
 
 }  // namespace
 
@@ -41,11 +43,15 @@ LevelResultSummaryView::LevelResultSummaryView(std::shared_ptr<Level> level,
       _nbMoves(GameManager::NbMoves()) {}
 
 bool LevelResultSummaryView::HasWon() const {
-    return _result && !IsLost() && _nbMoves == _level->Solution.NbMoves();
+    // A shorter solution the level service did not take is a win, not an improvement.
+    const int solution = _level->Solution.NbMoves();
+    return _result && !IsLost() &&
+           (_nbMoves == solution || (_nbMoves < solution && _result->IsSolutionUnpublished));
 }
 
 bool LevelResultSummaryView::HasImproved() const {
-    return _result && !IsLost() && _nbMoves < _level->Solution.NbMoves();
+    return _result && !IsLost() && !_result->IsSolutionUnpublished &&
+           _nbMoves < _level->Solution.NbMoves();
 }
 
 void LevelResultSummaryView::Create() {
@@ -88,8 +94,8 @@ void LevelResultSummaryView::Destroy() {
 
 void LevelResultSummaryView::BuildChallengeHeader() {
     const auto& level = static_cast<const ChallengeLevel&>(*_level);
-    AddLabel(*this, "level_by", "", 0, 480, 0.55f);
-    AddLabel(*this, "", level.Creator ? level.Creator->DisplayName : "", 0, 445, 0.55f);
+    AddLabel(*this, "level_by", "", 0, LEVEL_BY_Y, 0.55f);
+    AddLabel(*this, "", level.Creator ? level.Creator->DisplayName : "", 0, CREATOR_NAME_Y, 0.55f);
     if (_isPublishingANewLevel) {
         AddLabel(*this, "unchallenged_label", "", 0, 320, 0.5f);
         return;
@@ -166,7 +172,11 @@ void LevelResultSummaryView::BuildChallengeGrade() {
     medal->SetScale(0);
     medal->RunTween(
         Tween::To(TweenProperty::Scale, 1, 0.5f, engine::Easing::ElasticOut).Delay(0.4f));
-    auto text = AddLabel(*this, label, "", 0, GRADE_Y_CHALLENGE + 14, Config::SMALL_FONT_SCALE);
+    // Under the medal: on it, the label crosses the picture.
+    const float labelY = medal->GetHeight() > 0
+                             ? GRADE_Y_CHALLENGE - medal->GetHeight() / 2 - GRADE_LABEL_GAP
+                             : GRADE_Y_CHALLENGE + 14;
+    auto text = AddLabel(*this, label, "", 0, labelY, Config::SMALL_FONT_SCALE);
     text->SetColor(HasImproved() ? WHITE : MEDAL_LABEL_COLOR);
     text->SetAlpha(0);
     text->RunTween(Tween::To(TweenProperty::Alpha, 1, 0.5f).Delay(0.5f));
@@ -219,10 +229,13 @@ void LevelResultSummaryView::BuildNewBestScore() {
     stamp->SetAnchor(0.5f, 1);
     stamp->SetPosition(225, _levelType == LevelTypeEnum::Challenge ? 185 : 255);
     stamp->SetAlpha(0);
-    stamp->SetScale(5);
+    // Smaller than drawn, so that it clears "Your score" and stays inside the popup.
+    stamp->SetScale(5 * NEW_BEST_SCORE_SCALE);
     stamp->SetRotation(3);
     stamp->RunTween(Tween::To(TweenProperty::Alpha, 1, 0.3f).Delay(0.9f));
-    stamp->RunTween(Tween::To(TweenProperty::Scale, 1, 0.3f).Delay(0.9f).OnComplete([this] {
+    stamp->RunTween(Tween::To(TweenProperty::Scale, NEW_BEST_SCORE_SCALE, 0.3f)
+                        .Delay(0.9f)
+                        .OnComplete([this] {
         AudioManager::PlaySoundEffect("Paf");
         ShakeUtil::Go(std::static_pointer_cast<engine::Node>(shared_from_this()), 0.5f, 20);
     }));

@@ -25,6 +25,8 @@ RewardButton::RewardButton(const GameReward& reward) : Reward(reward) {
     AddChild(RewardSprite);
     Label = std::make_shared<UIShadowedLabel>();
     Label->SetText(std::to_string(reward.Number));
-    Label->SetPosition(0, -12);
+    // Under the icon's lower right, not on the icon.
+    Label->SetPosition(34, -38);
+    Label->SetScale(0.8f);
     AddChild(Label);
 }

@@ -19,6 +19,10 @@ inline const engine::Color RESOLVED_COLOR{0.514f, 0.729f, 0.149f, 1};
 inline const engine::Color MEDAL_LABEL_COLOR{0.478f, 0.275f, 0.580f, 1};
 inline const engine::Color WHITE{1, 1, 1, 1};
 
+// The creator's lines of a challenge header, under the background's divider rather than on it.
+constexpr float LEVEL_BY_Y = 428;
+constexpr float CREATOR_NAME_Y = 398;
+
 LevelTypeEnum LevelTypeOf(const Level& level);
 
 // A shadowed label at (x, y): the localised key, or plain text when key is empty.

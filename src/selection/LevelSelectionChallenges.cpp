@@ -140,6 +140,10 @@ LevelSelectionRules::ChallengeFacts FactsOf(const ChallengeLevel& level) {
 }  // namespace
 
 void LevelSelectionPage::DisplayChallengeLevels() {
+    if (_networkManager == nullptr) {
+        DebugHelper::LogError("The challenge lists need the online client");
+        return;
+    }
     if (!UserDataManager::IsPlayerRegistered()) {
         CreateInternalUser();
     } else {

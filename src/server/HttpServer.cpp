@@ -3,7 +3,7 @@
 #include <boost/asio/post.hpp>
 
 #include "server/HttpSession.h"
-#include "server/LevelStoreFactory.h"
+#include <stdexcept>
 
 namespace server {
 
@@ -16,23 +16,29 @@ constexpr std::chrono::milliseconds kAcceptPause{100};
 
 }  // namespace
 
-HttpServer::HttpServer(ServiceContext& context) : _context(context) {
+HttpServer::HttpServer(ServiceContext& context, unsigned threads) : _context(context) {
     const ServerSettings& settings = context.settings;
-    const unsigned count = settings.threads != 0
-                               ? settings.threads
-                               : std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < count; ++i) {
-        _workers.push_back(
-            std::make_unique<HttpWorker>(context, OpenLevelStore(settings.databaseUrl)));
+    for (unsigned i = 0; i < threads; ++i) {
+        _workers.push_back(std::make_unique<HttpWorker>(context));
     }
-    const tcp::endpoint endpoint(net::ip::make_address(settings.listenAddress),
-                                 settings.listenPort);
+    const std::string where = settings.listenAddress + ":" + std::to_string(settings.listenPort);
+    boost::system::error_code error;
+    const net::ip::address address = net::ip::make_address(settings.listenAddress, error);
+    if (error) {
+        throw std::invalid_argument("cannot listen on " + where + ": " + settings.listenAddress +
+                                    " is not an IP address");
+    }
+    const tcp::endpoint endpoint(address, settings.listenPort);
     _acceptor = std::make_unique<tcp::acceptor>(_workers.front()->IoContext());
     _acceptPause = std::make_unique<net::steady_timer>(_workers.front()->IoContext());
-    _acceptor->open(endpoint.protocol());
-    _acceptor->set_option(net::socket_base::reuse_address(true));
-    _acceptor->bind(endpoint);
-    _acceptor->listen(net::socket_base::max_listen_connections);
+    try {
+        _acceptor->open(endpoint.protocol());
+        _acceptor->set_option(net::socket_base::reuse_address(true));
+        _acceptor->bind(endpoint);
+        _acceptor->listen(net::socket_base::max_listen_connections);
+    } catch (const boost::system::system_error& failure) {
+        throw std::runtime_error("cannot listen on " + where + ": " + failure.code().message());
+    }
     _port = _acceptor->local_endpoint().port();
 }
 
@@ -72,10 +78,21 @@ void HttpServer::Accept() {
                 });
                 return;
             }
+            // Over a cap: closed at once, before it costs more than its descriptor.
+            const auto peer = socket.remote_endpoint(error);
+            const std::string address = error ? "unknown" : peer.address().to_string();
+            const bool exempt = !error && _context.proxies.Trusts(peer.address());
+            if (error || !_context.connections.Admit(address, exempt)) {
+                socket.close(error);
+                Accept();
+                return;
+            }
             socket.set_option(tcp::no_delay(true), error);
-            net::post(worker.IoContext(), [&worker, socket = std::move(socket)]() mutable {
-                std::make_shared<HttpSession>(std::move(socket), worker)->Start();
-            });
+            net::post(worker.IoContext(),
+                      [&worker, socket = std::move(socket), address, exempt]() mutable {
+                          std::make_shared<HttpSession>(std::move(socket), worker, address, exempt)
+                              ->Start();
+                      });
             Accept();
         });
 }
@@ -107,7 +124,10 @@ void HttpServer::Stop() {
     _threads.clear();
     _acceptPause.reset();
     _acceptor.reset();
-    // The store connections close here; the last SQLite connection checkpoints its WAL.
+    // Answers of the store threads still on their way are dropped with the loops.
+    if (_context.pool) {
+        _context.pool->Stop();
+    }
     _workers.clear();
 }
 

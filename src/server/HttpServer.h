@@ -18,9 +18,9 @@ namespace server {
 // the workers in turn.
 class HttpServer {
 public:
-    // Opens a store connection for each worker and binds the listening socket; throws when
-    // either fails, before any thread starts.
-    explicit HttpServer(ServiceContext& context);
+    // Makes the event loops and binds the listening socket; throws with a readable message
+    // when the address cannot be used, before any thread starts.
+    HttpServer(ServiceContext& context, unsigned threads);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -1,5 +1,7 @@
 #include "server/HttpSession.h"
 
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
 #include "server/HttpWorker.h"
@@ -32,15 +34,25 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker)
-    : _worker(worker), _stream(std::move(socket)) {
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker,
+                         std::string peer, bool exempt)
+    : _worker(worker),
+      _stream(std::move(socket)),
+      _storeTimer(_stream.get_executor()),
+      _peer(std::move(peer)),
+      _exempt(exempt) {
     beast::error_code error;
     const auto endpoint = _stream.socket().remote_endpoint(error);
-    _clientAddress = error ? "unknown" : endpoint.address().to_string();
+    if (!error) {
+        _peerAddress = endpoint.address();
+    }
+    _client = _peer;
     _worker.Register(this);
 }
 
 HttpSession::~HttpSession() {
+    ReleaseBodyMemory();
+    _worker.Context().connections.Release(_peer, _exempt);
     _worker.Unregister(this);
 }
 
@@ -61,13 +73,22 @@ void HttpSession::CloseIfIdle() {
     }
 }
 
+void HttpSession::ReleaseBodyMemory() {
+    if (_bodyMemory != 0) {
+        _worker.Context().bodyMemory.fetch_sub(_bodyMemory, std::memory_order_relaxed);
+        _bodyMemory = 0;
+    }
+}
+
 void HttpSession::ReadRequest() {
     const ServerSettings& settings = _worker.Context().settings;
+    ReleaseBodyMemory();
     _parser.emplace();
     _parser->header_limit(static_cast<std::uint32_t>(settings.maxHeaderBytes));
     _parser->body_limit(settings.maxBodyBytes);
     _verb = "-";
     _path = "-";
+    _client = _peer;
     _waitingForRequest = true;
     // One deadline for the whole request: an idle keep-alive connection and a client that
     // trickles its headers are both dropped when it passes.
@@ -78,20 +99,78 @@ void HttpSession::ReadRequest() {
                             });
 }
 
+void HttpSession::ReadRequestLineFromBuffer() {
+    const auto data = _buffer.cdata();
+    const std::string_view bytes(static_cast<const char*>(data.data()),
+                                 std::min<std::size_t>(data.size(), 8192));
+    const std::size_t lineEnd = bytes.find("\r\n");
+    const std::string_view line = bytes.substr(0, lineEnd);
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) {
+        return;
+    }
+    _verb = std::string(line.substr(0, space));
+    const std::string_view rest = line.substr(space + 1);
+    _path = std::string(RequestTarget::PathOf(rest.substr(0, rest.find(' '))));
+}
+
 void HttpSession::OnHeader(beast::error_code error) {
     _waitingForRequest = false;
     _requestStart = std::chrono::steady_clock::now();
+    // The request line is known once parsed, also when the fields after it were refused; a
+    // line the parser refused is still in the buffer.
+    const auto& started = _parser->get();
+    if (!started.target().empty()) {
+        _verb = std::string(started.method_string());
+        _path = std::string(RequestTarget::PathOf(View(started.target())));
+    } else if (error && _parser->got_some()) {
+        ReadRequestLineFromBuffer();
+    }
     if (error) {
         RefuseUnreadable(error);
         return;
     }
+    ServiceContext& context = _worker.Context();
     const auto& request = _parser->get();
-    _verb = std::string(request.method_string());
-    _path = std::string(RequestTarget::PathOf(View(request.target())));
-    auto readBody = [self = shared_from_this()] {
+    if (!context.proxies.Empty()) {
+        _client = context.proxies.ClientOf(_peerAddress, View(request["X-Forwarded-For"]),
+                                           View(request[http::field::forwarded]));
+    }
+    auto screened = _worker.Handler().Screen(VerbOf(request.method()), View(request.target()),
+                                            _client);
+    const bool hasBody = !_parser->is_done();
+    if (auto* refusal = std::get_if<Outcome>(&screened)) {
+        // The body of a refused request is never read: the connection closes after the answer.
+        Send(std::move(*refusal), request.keep_alive() && !hasBody && !_worker.IsStopping());
+        return;
+    }
+    auto& passed = std::get<RequestHandler::Screened>(screened);
+    if (!hasBody) {
+        Dispatch(std::move(passed), {});
+        return;
+    }
+    // Reserve room for the body before reading it; chunked bodies may grow to the limit.
+    const auto length = _parser->content_length();
+    const std::size_t need = length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
+    const std::size_t held = context.bodyMemory.fetch_add(need, std::memory_order_relaxed);
+    _bodyMemory = need;
+    if (held + need > context.settings.maxBodyMemory) {
+        ReleaseBodyMemory();
+        Send(RequestHandler::Busy(passed.method), false);
+        return;
+    }
+    ReadBody(std::move(passed));
+}
+
+void HttpSession::ReadBody(RequestHandler::Screened screened) {
+    auto shared = std::make_shared<RequestHandler::Screened>(std::move(screened));
+    auto readBody = [self = shared_from_this(), shared] {
         http::async_read(self->_stream, self->_buffer, *self->_parser,
-                         [self](beast::error_code error, std::size_t) { self->OnRequest(error); });
+                         [self, shared](beast::error_code error, std::size_t) {
+                             self->OnRequest(error, std::move(*shared));
+                         });
     };
+    const auto& request = _parser->get();
     const auto expect = request.find(http::field::expect);
     if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
         boost::asio::async_write(
@@ -115,49 +194,85 @@ void HttpSession::RefuseUnreadable(beast::error_code error) {
         return;
     }
     if (error == http::error::header_limit) {
-        Send(ServiceMethod::Unknown, 431, "Request headers too large", "text/plain", false);
+        Send(Outcome::Text(ServiceMethod::Unknown, 431, "Request headers too large"), false);
     } else if (error == http::error::body_limit) {
-        Send(ServiceMethod::Unknown, 413, "Request body too large", "text/plain", false);
+        Send(Outcome::Text(ServiceMethod::Unknown, 413, "Request body too large"), false);
     } else if (error.category() == http::make_error_code(http::error::bad_target).category()) {
-        Send(ServiceMethod::Unknown, 400, "Malformed request", "text/plain", false);
+        Send(Outcome::Text(ServiceMethod::Unknown, 400, "Malformed request"), false);
     } else {
         Close();
     }
 }
 
-void HttpSession::OnRequest(beast::error_code error) {
+void HttpSession::OnRequest(beast::error_code error, RequestHandler::Screened screened) {
     if (error) {
         RefuseUnreadable(error);
         return;
     }
-    const auto& request = _parser->get();
-    const ServiceRequest serviceRequest{VerbOf(request.method()), View(request.target()),
-                                        request.body(), _clientAddress};
-    RequestHandler::Outcome outcome = _worker.Handler().Handle(serviceRequest);
-    ServiceAnswer& answer = outcome.answer;
-    std::string body = answer.scrambled ? _worker.Context().scrambler.Scramble(answer.body)
-                                        : std::move(answer.body);
-    Send(outcome.method, answer.status, std::move(body), answer.contentType,
-         request.keep_alive() && !_worker.IsStopping());
+    Dispatch(std::move(screened), std::move(_parser->get().body()));
 }
 
-void HttpSession::Send(ServiceMethod method, unsigned status, std::string body,
-                       std::string_view contentType, bool keepAlive) {
+void HttpSession::Dispatch(RequestHandler::Screened screened, std::string body) {
     ServiceContext& context = _worker.Context();
+    const ServiceMethod method = screened.method;
+    const unsigned long long number = ++_requestNumber;
+    _keepAliveAfterStore = _parser->get().keep_alive() && !_worker.IsStopping();
+    const auto deadline = std::chrono::steady_clock::now() + context.settings.storeTimeout;
+    auto executor = _stream.get_executor();
+    auto now = _worker.Handler().Answer(
+        std::move(screened), std::move(body), deadline,
+        [self = shared_from_this(), executor, number](Outcome outcome) mutable {
+            // From a store thread: the answer is taken up on the connection's own loop, which
+            // also gets the last reference to the session.
+            boost::asio::post(executor, [self = std::move(self), number,
+                                         outcome = std::move(outcome)]() mutable {
+                self->OnStoreAnswer(number, std::move(outcome));
+            });
+        });
+    if (now) {
+        Send(std::move(*now), _keepAliveAfterStore);
+        return;
+    }
+    _awaitingStore = true;
+    _storeTimer.expires_at(deadline);
+    _storeTimer.async_wait([self = shared_from_this(), number, method](beast::error_code waited) {
+        if (!waited) {
+            self->OnStoreAnswer(number, RequestHandler::Busy(method));
+        }
+    });
+}
+
+void HttpSession::OnStoreAnswer(unsigned long long request, Outcome outcome) {
+    if (request != _requestNumber || !_awaitingStore) {
+        // The bound passed and the request was answered 503 already.
+        return;
+    }
+    _awaitingStore = false;
+    _storeTimer.cancel();
+    Send(std::move(outcome), _keepAliveAfterStore && !_worker.IsStopping());
+}
+
+void HttpSession::Send(Outcome outcome, bool keepAlive) {
+    ServiceContext& context = _worker.Context();
+    ReleaseBodyMemory();
     const auto duration = std::chrono::steady_clock::now() - _requestStart;
-    context.metrics.Record(method, status, duration);
-    context.log.Request(_verb, _path, status, duration);
+    context.metrics.Record(outcome.method, outcome.status, duration);
+    context.log.Request(_client, _verb, _path, outcome.status, duration);
 
     _response = {};
     _response.version(11);
-    _response.result(status);
+    _response.result(outcome.status);
     _response.set(http::field::content_type,
-                  beast::string_view(contentType.data(), contentType.size()));
+                  beast::string_view(outcome.contentType.data(), outcome.contentType.size()));
     _response.set(http::field::cache_control, "no-store");
-    if (status == 405) {
-        _response.set(http::field::allow, "GET, POST");
+    if (!outcome.allow.empty()) {
+        _response.set(http::field::allow,
+                      beast::string_view(outcome.allow.data(), outcome.allow.size()));
     }
-    _response.body() = std::move(body);
+    if (outcome.retryAfter != 0) {
+        _response.set(http::field::retry_after, std::to_string(outcome.retryAfter));
+    }
+    _response.body() = std::move(outcome.body);
     _response.keep_alive(keepAlive);
     _response.prepare_payload();
     _stream.expires_after(context.settings.requestTimeout);

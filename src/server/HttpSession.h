@@ -7,10 +7,11 @@
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "server/ServiceMethod.h"
+#include "server/RequestHandler.h"
 
 namespace server {
 
@@ -18,10 +19,15 @@ class HttpWorker;
 
 // One client connection: reads requests one at a time within the request time limit and the
 // header and body size limits, answers each, and keeps the connection open between requests
-// until the client closes it, the idle time runs out, or the service stops.
+// until the client closes it, the idle time runs out, or the service stops. A request's body
+// is read only once its line and headers have passed the checks, and only while the bodies
+// held by all connections stay within their memory bound.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker);
+    // peer: the TCP peer's address, admitted already by the connection caps (exempt: counted
+    // only in the total).
+    HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, std::string peer,
+                bool exempt);
     ~HttpSession();
 
     void Start();
@@ -30,15 +36,21 @@ public:
 
 private:
     using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+    using Outcome = RequestHandler::Outcome;
 
     void ReadRequest();
     void OnHeader(boost::beast::error_code error);
-    void OnRequest(boost::beast::error_code error);
+    void ReadBody(RequestHandler::Screened screened);
+    void OnRequest(boost::beast::error_code error, RequestHandler::Screened screened);
+    void Dispatch(RequestHandler::Screened screened, std::string body);
+    void OnStoreAnswer(unsigned long long request, Outcome outcome);
     // Answers a request that could not be read whole, then closes.
     void RefuseUnreadable(boost::beast::error_code error);
-    void Send(ServiceMethod method, unsigned status, std::string body, std::string_view contentType,
-              bool keepAlive);
+    void Send(Outcome outcome, bool keepAlive);
     void OnWritten(boost::beast::error_code error, bool keepAlive);
+    void ReleaseBodyMemory();
+    // The verb and path of a request line the parser could not take (too long headers).
+    void ReadRequestLineFromBuffer();
     // Ends the connection gracefully; safe to call more than once.
     void Close();
     void Discard();
@@ -48,13 +60,21 @@ private:
     boost::beast::flat_buffer _buffer;
     std::optional<Parser> _parser;
     boost::beast::http::response<boost::beast::http::string_body> _response;
-    std::string _clientAddress;
+    boost::asio::steady_timer _storeTimer;
+    boost::asio::ip::address _peerAddress;
+    std::string _peer;
+    bool _exempt;
+    std::string _client;
     std::string _verb;
     std::string _path;
     std::chrono::steady_clock::time_point _requestStart;
+    unsigned long long _requestNumber = 0;
+    bool _awaitingStore = false;
+    bool _keepAliveAfterStore = false;
+    std::size_t _bodyMemory = 0;
     bool _waitingForRequest = false;
     bool _closing = false;
-    std::array<char, 4096> _discard;
+    std::array<char, 1024> _discard;
 };
 
 }  // namespace server

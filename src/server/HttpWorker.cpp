@@ -6,10 +6,9 @@
 
 namespace server {
 
-HttpWorker::HttpWorker(ServiceContext& context, std::unique_ptr<LevelStore> store)
+HttpWorker::HttpWorker(ServiceContext& context)
     : _context(context),
-      _store(std::move(store)),
-      _handler(context, *_store),
+      _handler(context),
       _keepRunning(boost::asio::make_work_guard(_ioContext)) {}
 
 void HttpWorker::Run() {

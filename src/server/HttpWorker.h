@@ -6,7 +6,6 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "server/LevelStore.h"
 #include "server/RequestHandler.h"
 #include "server/ServiceContext.h"
 
@@ -14,11 +13,11 @@ namespace server {
 
 class HttpSession;
 
-// One event loop on one thread with its own store connection. Its sessions run only on its
-// thread, so nothing of a worker is locked.
+// One event loop on one thread. Its sessions run only on its thread, so nothing of a worker is
+// locked; what needs the store is handed to the store threads.
 class HttpWorker {
 public:
-    HttpWorker(ServiceContext& context, std::unique_ptr<LevelStore> store);
+    explicit HttpWorker(ServiceContext& context);
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
@@ -39,7 +38,6 @@ public:
 
 private:
     ServiceContext& _context;
-    std::unique_ptr<LevelStore> _store;
     RequestHandler _handler;
     // Sessions still queued in the loop are destroyed with it and unregister themselves: the
     // set must outlive the loop.

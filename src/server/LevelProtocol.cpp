@@ -39,29 +39,26 @@ ServiceAnswer BadField(std::string_view name) {
 
 }  // namespace
 
-LevelProtocol::LevelProtocol(LevelStore& store, const ServerSettings& settings)
-    : _store(store), _settings(settings) {}
+LevelProtocol::LevelProtocol(LevelStore& store, const ServerSettings& settings,
+                             DownloadCounter& downloads, AnswerCache& cache)
+    : _store(store), _settings(settings), _downloads(downloads), _cache(cache) {}
 
-bool LevelProtocol::IsKnownPlayer(const std::string& id) {
+void LevelProtocol::RecordPlayer(const std::string& id) {
     if (_knownPlayers.contains(id)) {
-        return true;
+        return;
     }
     if (!_store.PlayerExists(id)) {
-        return false;
+        _store.CreatePlayer(id, Now());
     }
     if (_knownPlayers.size() >= kMaxKnownPlayers) {
         _knownPlayers.clear();
     }
     _knownPlayers.insert(id);
-    return true;
 }
 
-std::optional<ServiceAnswer> LevelProtocol::RefuseUnknownPlayer(const std::string* id) {
+std::optional<ServiceAnswer> LevelProtocol::RefuseMalformedPlayer(const std::string* id) {
     if (id == nullptr || !ParsePlayerId(*id)) {
         return ServiceAnswer::Refusal(400, "Malformed player id");
-    }
-    if (!IsKnownPlayer(*id)) {
-        return ServiceAnswer::Refusal(404, "Unknown player");
     }
     return std::nullopt;
 }
@@ -98,7 +95,7 @@ ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
         return ServiceAnswer::Success(
             LevelListPayload(_store.ListedLevels(*numbers, *world, offset, PAGE_SIZE)));
     }
-    if (auto refusal = RefuseUnknownPlayer(&segments[2])) {
+    if (auto refusal = RefuseMalformedPlayer(&segments[2])) {
         return *refusal;
     }
     switch (method) {
@@ -114,15 +111,16 @@ ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
     }
 }
 
-ServiceAnswer LevelProtocol::DownloadLevel(const std::string& number) {
+ServiceAnswer LevelProtocol::DownloadLevel(const std::string& number, std::string_view client) {
     const auto parsed = ParseInteger(number, 1, kMaxLevelNumber);
     if (!parsed) {
         return ServiceAnswer::Refusal(400, "Malformed level number");
     }
-    const auto level = _store.DownloadLevel(*parsed);
+    const auto level = _store.FindLevel(*parsed);
     if (!level) {
         return ServiceAnswer::Refusal(404, "Unknown level");
     }
+    _downloads.Count(*parsed, client);
     return ServiceAnswer::Success(LevelPayload(*level));
 }
 
@@ -151,11 +149,11 @@ ServiceAnswer LevelProtocol::PostLevel(const FormData& form) {
     if (!validation.level) {
         return ServiceAnswer::Refusal(422, validation.error);
     }
-    if (!IsKnownPlayer(validation.level->creatorId)) {
-        return ServiceAnswer::Refusal(404, "Unknown player");
-    }
+    RecordPlayer(validation.level->creatorId);
     validation.level->creationDate = Now();
-    return ServiceAnswer::Success(std::to_string(_store.InsertLevel(*validation.level)));
+    const int number = _store.InsertLevel(*validation.level);
+    _cache.DropWorld(validation.level->worldId);
+    return ServiceAnswer::Success(std::to_string(number));
 }
 
 ServiceAnswer LevelProtocol::RateLevel(const FormData& form) {
@@ -170,9 +168,10 @@ ServiceAnswer LevelProtocol::RateLevel(const FormData& form) {
         return ServiceAnswer::Refusal(400, "A rating is a number from 0 to 5");
     }
     const std::string* player = form.Field("userId");
-    if (auto refusal = RefuseUnknownPlayer(player)) {
+    if (auto refusal = RefuseMalformedPlayer(player)) {
         return *refusal;
     }
+    RecordPlayer(*player);
     switch (_store.Rate(*number, *player, *rating, Now())) {
         case RateOutcome::Rated:
             return ServiceAnswer::Success("OK");
@@ -204,13 +203,14 @@ ServiceAnswer LevelProtocol::PublishSolution(const FormData& form) {
         return BadField("solution");
     }
     const std::string* player = form.Field("userId");
-    if (auto refusal = RefuseUnknownPlayer(player)) {
+    if (auto refusal = RefuseMalformedPlayer(player)) {
         return *refusal;
     }
     const auto stored = _store.FindLevel(*number);
     if (!stored) {
         return ServiceAnswer::Refusal(404, "Unknown level");
     }
+    RecordPlayer(*player);
     Level level;
     level.GoalMatrix = ItemMatrix<Vehicle>(stored->nbRows, stored->nbCols, stored->goalMatrix);
     level.StartMatrix = ItemMatrix<Passenger>(stored->nbRows, stored->nbCols, stored->startMatrix);
@@ -221,6 +221,9 @@ ServiceAnswer LevelProtocol::PublishSolution(const FormData& form) {
     }
     const PublishOutcome outcome = _store.PublishSolution(
         {*number, *player, *name, solution->Serialize(), solution->NbMoves(), Now()});
+    if (outcome != PublishOutcome::NotBetter) {
+        _cache.DropWorld(stored->worldId);
+    }
     switch (outcome) {
         case PublishOutcome::First:
             return ServiceAnswer::Success("First");

@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "server/AnswerCache.h"
+#include "server/DownloadCounter.h"
 #include "server/FormData.h"
 #include "server/LevelStore.h"
 #include "server/ServerSettings.h"
@@ -22,24 +24,33 @@ public:
     // The longest list of unlocked levels a "my" request may name.
     static constexpr std::size_t MAX_LISTED_LEVELS = 1000;
 
-    LevelProtocol(LevelStore& store, const ServerSettings& settings);
+    LevelProtocol(LevelStore& store, const ServerSettings& settings, DownloadCounter& downloads,
+                  AnswerCache& cache);
 
     ServiceAnswer CreateNewInternalUser();
     // segments: "level", the list kind, the player id (or the unlocked numbers for "my"), the
-    // world id and the page number.
+    // world id and the page number. The player's id must be well formed; a player not seen
+    // yet simply has no levels of their own.
     ServiceAnswer GetList(ServiceMethod method, const std::vector<std::string>& segments);
-    ServiceAnswer DownloadLevel(const std::string& number);
+    // A read: the download is counted apart (DownloadCounter), so a store that cannot write
+    // still serves its levels.
+    ServiceAnswer DownloadLevel(const std::string& number, std::string_view client);
     ServiceAnswer SearchLevel(const std::string& number);
     ServiceAnswer PostLevel(const FormData& form);
     ServiceAnswer RateLevel(const FormData& form);
     ServiceAnswer PublishSolution(const FormData& form);
 
 private:
-    std::optional<ServiceAnswer> RefuseUnknownPlayer(const std::string* id);
-    bool IsKnownPlayer(const std::string& id);
+    // A well-formed id the store does not hold yet (given out by another database, a restored
+    // backup, the game's own embedded service) is recorded on first sight; a malformed one is
+    // refused.
+    std::optional<ServiceAnswer> RefuseMalformedPlayer(const std::string* id);
+    void RecordPlayer(const std::string& id);
 
     LevelStore& _store;
     const ServerSettings& _settings;
+    DownloadCounter& _downloads;
+    AnswerCache& _cache;
     // Players are never removed, so a player once found stays found: lists by known players
     // skip the lookup. Bounded by starting over when full.
     std::unordered_set<std::string> _knownPlayers;

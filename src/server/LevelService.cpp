@@ -1,6 +1,11 @@
 #include "server/LevelService.h"
 
+#include <sys/resource.h>
+
 #include <stdexcept>
+
+#include "server/CpuCount.h"
+#include "server/LevelStoreFactory.h"
 
 #include "server/HttpServer.h"
 #include "server/ServiceContext.h"
@@ -13,15 +18,49 @@ LevelService::~LevelService() {
     Stop();
 }
 
-void LevelService::Start(const ServerSettings& settings) {
+void LevelService::Start(const ServerSettings& requested) {
     if (_server) {
         throw std::logic_error("the level service is running already");
     }
+    ServerSettings settings = requested;
+    const unsigned loops = settings.threads != 0 ? settings.threads : UsableCpuCount();
+    const unsigned storeThreads = settings.storeThreads != 0 ? settings.storeThreads : 2 * loops;
+    // Every connection takes a descriptor: keep the total cap inside what the process may open,
+    // with room for the store's files and connections.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const rlim_t spare = 64 + 4 * static_cast<rlim_t>(storeThreads);
+        const rlim_t fit = limit.rlim_cur > spare ? limit.rlim_cur - spare : 1;
+        if (settings.maxConnections == 0 || settings.maxConnections > fit) {
+            settings.maxConnections = static_cast<unsigned>(fit);
+        }
+    }
     auto context = std::make_unique<ServiceContext>(settings);
-    auto server = std::make_unique<HttpServer>(*context);
+    auto writerStore = OpenLevelStore(settings.databaseUrl, settings.storeTimeout);
+    if (!writerStore->IsWritable()) {
+        context->log.Error(
+            "the database is read-only: levels are served, but writes are refused with 503 and "
+            "download counts are kept in memory only");
+    }
+    context->writer =
+        std::make_unique<StoreWriter>(std::move(writerStore), context->downloads, context->log);
+    std::vector<std::unique_ptr<StoreSlot>> slots;
+    for (unsigned i = 0; i < storeThreads; ++i) {
+        slots.push_back(std::make_unique<StoreSlot>(
+            OpenLevelStore(settings.databaseUrl, settings.storeTimeout), *context->writer,
+            context->settings, context->downloads, context->cache));
+    }
+    context->pool = std::make_unique<StorePool<StoreSlot>>(std::move(slots));
+    auto server = std::make_unique<HttpServer>(*context, loops);
     server->Start();
     _context = std::move(context);
     _server = std::move(server);
+}
+
+void LevelService::FlushLog() {
+    if (_context) {
+        _context->log.Flush();
+    }
 }
 
 unsigned short LevelService::Port() const {
@@ -38,6 +77,12 @@ void LevelService::Stop() {
     if (_server) {
         _server->Stop();
         _server.reset();
+    }
+    // The pool's connections close first, then the writer commits what is left (the download
+    // counts too) and closes; the last SQLite connection checkpoints its WAL.
+    if (_context) {
+        _context->pool.reset();
+        _context->writer.reset();
     }
     _context.reset();
 }

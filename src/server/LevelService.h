@@ -27,6 +27,8 @@ public:
     bool IsRunning() const { return _server != nullptr; }
     // Re-reads the configuration file now (what SIGHUP does).
     void ReloadConfig();
+    // Waits until every log line so far has been handed to its sink.
+    void FlushLog();
     // Finishes the requests in flight, closes every connection and the store. Idempotent.
     void Stop();
 

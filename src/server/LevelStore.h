@@ -25,12 +25,28 @@ public:
 inline constexpr double TOP_PRIOR_MEAN = 2.5;
 inline constexpr double TOP_PRIOR_WEIGHT = 5.0;
 
-// One connection to the level store. Not shared between threads: every worker opens its own.
+// One connection to the level store. Not shared between threads: every thread opens its own.
 // Opening a connection brings the schema to the newest version (several processes may open
-// theirs at once). Writes are atomic; a write that returned has been committed.
+// theirs at once). Writes are atomic; outside a group a write that returned has been
+// committed. Inside a group (BeginGroup ... CommitGroup) the writes of the group commit
+// together, each undoable alone through its savepoint.
 class LevelStore {
 public:
     virtual ~LevelStore() = default;
+
+    // False when the connection cannot write (a read-only file or database): reads still work.
+    virtual bool IsWritable() const = 0;
+
+    virtual void BeginGroup() = 0;
+    virtual void CommitGroup() = 0;
+    virtual void RollbackGroup() = 0;
+    virtual void Savepoint() = 0;
+    virtual void ReleaseSavepoint() = 0;
+    virtual void RollbackToSavepoint() = 0;
+    // Housekeeping between groups (the SQLite store checkpoints its WAL here).
+    virtual void AfterGroup() {}
+    // A cheap round trip, to tell whether the store answers.
+    virtual void Probe() = 0;
 
     // False when the id is taken already.
     virtual bool CreatePlayer(const std::string& id, const std::string& date) = 0;
@@ -47,8 +63,9 @@ public:
                                                   int offset, int limit) = 0;
 
     virtual std::optional<StoredLevel> FindLevel(int number) = 0;
-    // The level with its download count raised by one, atomically.
-    virtual std::optional<StoredLevel> DownloadLevel(int number) = 0;
+    // Raises a level's download count; counts are 64-bit and read back saturated to the
+    // protocol's integer.
+    virtual void AddDownloads(int number, long long count) = 0;
 
     virtual RateOutcome Rate(int number, const std::string& playerId, double rating,
                              const std::string& date) = 0;

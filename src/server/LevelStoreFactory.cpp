@@ -7,13 +7,14 @@
 
 namespace server {
 
-std::unique_ptr<LevelStore> OpenLevelStore(const std::string& databaseUrl) {
+std::unique_ptr<LevelStore> OpenLevelStore(const std::string& databaseUrl,
+                                           std::chrono::milliseconds timeout) {
     constexpr std::string_view sqlite = "sqlite:";
     if (databaseUrl.starts_with(sqlite) && databaseUrl.size() > sqlite.size()) {
         return std::make_unique<SqliteLevelStore>(databaseUrl.substr(sqlite.size()));
     }
     if (databaseUrl.starts_with("postgresql://") || databaseUrl.starts_with("postgres://")) {
-        return std::make_unique<PostgresLevelStore>(databaseUrl);
+        return std::make_unique<PostgresLevelStore>(databaseUrl, timeout);
     }
     // The URL itself is not repeated: it may hold a password.
     throw std::invalid_argument("unknown database URL: expected sqlite:PATH or postgresql://...");

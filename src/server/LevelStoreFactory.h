@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,9 @@ namespace server {
 
 // Opens one connection to the store a database URL names: "sqlite:PATH" or
 // "postgresql://..." (also "postgres://..."). Throws std::invalid_argument for any other URL.
-std::unique_ptr<LevelStore> OpenLevelStore(const std::string& databaseUrl);
+// timeout bounds each statement of a database server (SQLite needs none: its readers never
+// wait, and its writer is bounded by the busy time-out).
+std::unique_ptr<LevelStore> OpenLevelStore(
+    const std::string& databaseUrl, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 }  // namespace server

@@ -2,7 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -49,8 +51,8 @@ const std::vector<Statement>& Statements() {
         {"listed", SelectLevels("WHERE number = ANY($1::integer[]) AND world_id + 0 = $2 "
                                 "ORDER BY number DESC LIMIT $3 OFFSET $4")},
         {"find", SelectLevels("WHERE number = $1")},
-        {"download", "UPDATE levels SET downloads = downloads + 1 WHERE number = $1 RETURNING " +
-                         std::string(kLevelColumns)},
+        {"add_downloads", "UPDATE levels SET downloads = downloads + $2 WHERE number = $1"},
+        {"probe", "SELECT count(*) FROM (SELECT 1 FROM levels LIMIT 1) AS one"},
         // One statement: the rating is inserted only for a level of someone else, and the
         // level's figures move only when the insert happened.
         {"rate",
@@ -101,11 +103,24 @@ void PostgresLevelStore::ResultDeleter::operator()(pg_result* result) const {
     PQclear(result);
 }
 
-PostgresLevelStore::PostgresLevelStore(const std::string& url) : _url(url) {
+PostgresLevelStore::PostgresLevelStore(const std::string& url,
+                                       std::chrono::milliseconds statementTimeout)
+    : _url(url), _statementTimeout(statementTimeout) {
     Connect();
     Migrate();
     Prepare();
 }
+
+// Reads the settings of a session that the connection's defaults may have changed.
+namespace {
+bool SessionIsReadOnly(pg_conn* connection) {
+    PGresult* result = PQexec(connection, "SHOW default_transaction_read_only");
+    const bool readOnly = PQresultStatus(result) == PGRES_TUPLES_OK &&
+                          std::string_view(PQgetvalue(result, 0, 0)) == "on";
+    PQclear(result);
+    return readOnly;
+}
+}  // namespace
 
 PostgresLevelStore::~PostgresLevelStore() {
     PQfinish(_connection);
@@ -113,7 +128,16 @@ PostgresLevelStore::~PostgresLevelStore() {
 
 void PostgresLevelStore::Connect() {
     PQfinish(_connection);
-    _connection = PQconnectdb(_url.c_str());
+    _connection = nullptr;
+    // The time-outs come after the URL and so take precedence over its own: a database that
+    // does not answer must not hold a connection for ever.
+    const std::string connectSeconds =
+        std::to_string(std::max<long long>(1, (_statementTimeout.count() + 999) / 1000));
+    const std::string options = "-c statement_timeout=" + std::to_string(_statementTimeout.count()) +
+                                " -c lock_timeout=" + std::to_string(_statementTimeout.count());
+    const char* keys[] = {"dbname", "connect_timeout", "options", nullptr};
+    const char* values[] = {_url.c_str(), connectSeconds.c_str(), options.c_str(), nullptr};
+    _connection = PQconnectdbParams(keys, values, 1);
     if (PQstatus(_connection) != CONNECTION_OK) {
         const std::string message = PQerrorMessage(_connection);
         PQfinish(_connection);
@@ -123,6 +147,8 @@ void PostgresLevelStore::Connect() {
     // Notices such as "relation already exists, skipping" are expected; keep them off stderr.
     PQsetNoticeProcessor(
         _connection, [](void*, const char*) {}, nullptr);
+    _writable = !SessionIsReadOnly(_connection);
+    _inGroup = false;
 }
 
 PostgresLevelStore::Result PostgresLevelStore::Run(const char* sql) {
@@ -135,6 +161,14 @@ PostgresLevelStore::Result PostgresLevelStore::Run(const char* sql) {
 }
 
 void PostgresLevelStore::Migrate() {
+    if (!_writable) {
+        const Result version = Run("SELECT coalesce(max(version), 0) FROM schema_migrations");
+        if (std::atoi(PQgetvalue(version.get(), 0, 0)) !=
+            static_cast<int>(PostgresMigrations().size())) {
+            throw StoreError("postgresql: the database is read-only and its schema is not current");
+        }
+        return;
+    }
     Run("BEGIN");
     try {
         Run(kMigrationLock);
@@ -168,17 +202,16 @@ void PostgresLevelStore::Prepare() {
     }
 }
 
-PostgresLevelStore::Result PostgresLevelStore::Execute(
-    const char* statement, std::initializer_list<std::optional<std::string>> params) {
+PostgresLevelStore::Result PostgresLevelStore::ExecuteOnce(const char* statement,
+                                                            const std::vector<const char*>& values) {
     // A connection lost earlier (server restart, network) is opened again for the next request;
     // a request that failed on it was never acknowledged.
     if (_connection == nullptr || PQstatus(_connection) != CONNECTION_OK) {
+        if (_inGroup) {
+            throw StoreError("postgresql: the connection was lost inside a group of writes");
+        }
         Connect();
         Prepare();
-    }
-    std::vector<const char*> values;
-    for (const auto& param : params) {
-        values.push_back(param ? param->c_str() : nullptr);
     }
     Result result(PQexecPrepared(_connection, statement, static_cast<int>(values.size()),
                                  values.data(), nullptr, nullptr, 0));
@@ -188,6 +221,82 @@ PostgresLevelStore::Result PostgresLevelStore::Execute(
                          PQerrorMessage(_connection));
     }
     return result;
+}
+
+PostgresLevelStore::Result PostgresLevelStore::Execute(
+    const char* statement, std::initializer_list<std::optional<std::string>> params) {
+    std::vector<const char*> values;
+    for (const auto& param : params) {
+        values.push_back(param ? param->c_str() : nullptr);
+    }
+    try {
+        return ExecuteOnce(statement, values);
+    } catch (const StoreError&) {
+        // After a database restart the first statement on the old connection fails: outside a
+        // group, once more on a fresh connection. A write that failed this way never reached
+        // the database, and the statements are idempotent under their own conditions anyway
+        // only for reads, so writes are not repeated.
+        const bool lost = _connection == nullptr || PQstatus(_connection) != CONNECTION_OK;
+        if (!lost || _inGroup || !_writable || std::string_view(statement).starts_with("add_")) {
+            throw;
+        }
+        static const std::string_view reads[] = {"recent", "top",   "created",      "listed",
+                                                 "find",   "probe", "player_exists", "count_levels",
+                                                 "count_players"};
+        if (std::find(std::begin(reads), std::end(reads), statement) == std::end(reads)) {
+            throw;
+        }
+        return ExecuteOnce(statement, values);
+    }
+}
+
+void PostgresLevelStore::BeginGroup() {
+    if (_connection == nullptr || PQstatus(_connection) != CONNECTION_OK) {
+        Connect();
+        Prepare();
+    }
+    try {
+        Run("BEGIN");
+    } catch (const StoreError&) {
+        // A connection the database dropped (a restart) shows only now; nothing of the group
+        // has been sent yet, so it starts again on a fresh one.
+        if (PQstatus(_connection) == CONNECTION_OK) {
+            throw;
+        }
+        Connect();
+        Prepare();
+        Run("BEGIN");
+    }
+    _inGroup = true;
+}
+
+void PostgresLevelStore::CommitGroup() {
+    _inGroup = false;
+    Run("COMMIT");
+}
+
+void PostgresLevelStore::RollbackGroup() {
+    _inGroup = false;
+    if (_connection != nullptr && PQstatus(_connection) == CONNECTION_OK) {
+        PQclear(PQexec(_connection, "ROLLBACK"));
+    }
+}
+
+void PostgresLevelStore::Savepoint() {
+    Run("SAVEPOINT w");
+}
+
+void PostgresLevelStore::ReleaseSavepoint() {
+    Run("RELEASE SAVEPOINT w");
+}
+
+void PostgresLevelStore::RollbackToSavepoint() {
+    Run("ROLLBACK TO SAVEPOINT w");
+    Run("RELEASE SAVEPOINT w");
+}
+
+void PostgresLevelStore::Probe() {
+    Execute("probe", {});
 }
 
 std::vector<StoredLevel> PostgresLevelStore::ReadLevels(const Result& result) {
@@ -216,7 +325,8 @@ std::vector<StoredLevel> PostgresLevelStore::ReadLevels(const Result& result) {
         level.ratingCount = integer(15);
         level.ratingAverage =
             level.ratingCount == 0 ? 0 : RealOf(PQgetvalue(rows, row, 14)) / level.ratingCount;
-        level.downloads = integer(16);
+        level.downloads = static_cast<int>(std::min<long long>(
+            std::atoll(PQgetvalue(rows, row, 16)), std::numeric_limits<int>::max()));
         levels.push_back(std::move(level));
     }
     return levels;
@@ -271,12 +381,8 @@ std::optional<StoredLevel> PostgresLevelStore::FindLevel(int number) {
     return std::move(levels.front());
 }
 
-std::optional<StoredLevel> PostgresLevelStore::DownloadLevel(int number) {
-    auto levels = ReadLevels(Execute("download", {Text(number)}));
-    if (levels.empty()) {
-        return std::nullopt;
-    }
-    return std::move(levels.front());
+void PostgresLevelStore::AddDownloads(int number, long long count) {
+    Execute("add_downloads", {Text(number), std::to_string(count)});
 }
 
 RateOutcome PostgresLevelStore::Rate(int number, const std::string& playerId, double rating,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -17,8 +18,19 @@ namespace server {
 // single statement whose conditions the database re-checks under its row lock.
 class PostgresLevelStore : public LevelStore {
 public:
-    explicit PostgresLevelStore(const std::string& url);
+    // statementTimeout bounds every statement (and the connection attempt) of this connection.
+    explicit PostgresLevelStore(const std::string& url,
+                                std::chrono::milliseconds statementTimeout = std::chrono::seconds(5));
     ~PostgresLevelStore() override;
+
+    bool IsWritable() const override { return _writable; }
+    void BeginGroup() override;
+    void CommitGroup() override;
+    void RollbackGroup() override;
+    void Savepoint() override;
+    void ReleaseSavepoint() override;
+    void RollbackToSavepoint() override;
+    void Probe() override;
 
     bool CreatePlayer(const std::string& id, const std::string& date) override;
     bool PlayerExists(const std::string& id) override;
@@ -30,7 +42,7 @@ public:
     std::vector<StoredLevel> ListedLevels(const std::vector<int>& numbers, int worldId, int offset,
                                           int limit) override;
     std::optional<StoredLevel> FindLevel(int number) override;
-    std::optional<StoredLevel> DownloadLevel(int number) override;
+    void AddDownloads(int number, long long count) override;
     RateOutcome Rate(int number, const std::string& playerId, double rating,
                      const std::string& date) override;
     PublishOutcome PublishSolution(const PublishedSolution& solution) override;
@@ -49,10 +61,14 @@ private:
     void Prepare();
     Result Run(const char* sql);
     Result Execute(const char* statement, std::initializer_list<std::optional<std::string>> params);
+    Result ExecuteOnce(const char* statement, const std::vector<const char*>& values);
     static std::vector<StoredLevel> ReadLevels(const Result& result);
 
     std::string _url;
+    std::chrono::milliseconds _statementTimeout;
     pg_conn* _connection = nullptr;
+    bool _writable = true;
+    bool _inGroup = false;
 };
 
 }  // namespace server

@@ -44,6 +44,8 @@ CREATE TABLE ratings (
     PRIMARY KEY (level_number, player_id)
 );
 )sql"},
+    // Counts pass 2^31 on a popular level; read back saturated.
+    {2, "ALTER TABLE levels ALTER COLUMN downloads TYPE BIGINT;"},
 };
 
 }  // namespace

@@ -109,7 +109,8 @@ std::optional<Solution> ParseSolution(std::string_view text, std::size_t maxMove
 }
 
 bool IsValidDisplayName(std::string_view text, std::size_t maxBytes) {
-    if (text.empty() || text.size() > maxBytes) {
+    if (text.empty() || text.size() > maxBytes ||
+        text.find_first_not_of(" \t") == std::string_view::npos) {
         return false;
     }
     for (std::size_t i = 0; i < text.size();) {

@@ -30,7 +30,7 @@ std::optional<double> ParseRating(std::string_view text);
 // replay's business.
 std::optional<Solution> ParseSolution(std::string_view text, std::size_t maxMoves);
 
-// A display name: valid UTF-8, 1 to maxBytes bytes, no control character.
+// A display name: valid UTF-8, 1 to maxBytes bytes, not only spaces, no control character.
 bool IsValidDisplayName(std::string_view text, std::size_t maxBytes);
 
 }  // namespace server

@@ -1,6 +1,7 @@
 #include "server/RateLimiter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace server {
 namespace {
@@ -11,7 +12,7 @@ constexpr std::size_t kPruneAbove = 10000;
 
 RateLimiter::RateLimiter(unsigned perMinute) : _perMinute(perMinute) {}
 
-bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
+bool RateLimiter::Allow(const std::string& address, Clock::time_point now, unsigned* retryAfter) {
     if (_perMinute <= 0) {
         return true;
     }
@@ -24,6 +25,9 @@ bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
     bucket.tokens = std::min(_perMinute, bucket.tokens + minutes * _perMinute);
     bucket.last = now;
     if (bucket.tokens < 1) {
+        if (retryAfter != nullptr) {
+            *retryAfter = static_cast<unsigned>(std::ceil((1 - bucket.tokens) * 60 / _perMinute));
+        }
         return false;
     }
     bucket.tokens -= 1;

@@ -16,7 +16,10 @@ public:
     // perMinute 0 lets everything through.
     explicit RateLimiter(unsigned perMinute);
 
-    bool Allow(const std::string& address, Clock::time_point now = Clock::now());
+    // When refused and retryAfter is given, it receives the whole seconds until the next
+    // request would be allowed.
+    bool Allow(const std::string& address, Clock::time_point now = Clock::now(),
+               unsigned* retryAfter = nullptr);
 
 private:
     struct Bucket {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "server/ServiceLog.h"
 
@@ -17,6 +18,10 @@ namespace server {
 class RemoteConfig {
 public:
     static constexpr int STATUS_UNDER_MAINTENANCE = 2;
+    static constexpr int HIGHEST_STATUS = 2;
+
+    // An address the game can append its paths to: http:// or https://, a host, ending in "/".
+    static bool IsValidServerUrl(std::string_view url);
 
     RemoteConfig(int serverStatus, std::string serverUrl, std::filesystem::path file,
                  const ServiceLog& log);

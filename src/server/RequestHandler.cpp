@@ -1,5 +1,6 @@
 #include "server/RequestHandler.h"
 
+#include "model/WorldFacts.h"
 #include "server/ProtocolFields.h"
 
 namespace server {
@@ -18,6 +19,9 @@ std::optional<Route> FindRoute(const std::vector<std::string>& s) {
     }
     if (n == 1 && s[0] == "ping") {
         return Route{ServiceMethod::Ping, HttpVerb::Get};
+    }
+    if (n == 1 && s[0] == "ready") {
+        return Route{ServiceMethod::Ready, HttpVerb::Get};
     }
     if (n == 1 && s[0] == "config") {
         return Route{ServiceMethod::Config, HttpVerb::Get};
@@ -66,96 +70,215 @@ bool IsWrite(ServiceMethod method) {
            method == ServiceMethod::RateLevel || method == ServiceMethod::PublishSolution;
 }
 
-}  // namespace
+// The service's own addresses, open to operators' tools without the client's suffix.
+bool IsServiceAddress(ServiceMethod method) {
+    return method == ServiceMethod::Config || method == ServiceMethod::Metrics ||
+           method == ServiceMethod::Ready;
+}
 
-RequestHandler::RequestHandler(ServiceContext& context, LevelStore& store)
-    : _context(context), _store(store), _protocol(store, context.settings) {}
-
-bool RequestHandler::IsServedClient(const RequestTarget& target) const {
+bool IsServedClient(const RequestTarget& target, const ServerSettings& settings) {
     const std::string* edition = target.Parameter("p");
     const std::string* version = target.Parameter("v");
-    if (edition == nullptr || version == nullptr || *edition != _context.settings.editionTag) {
+    if (edition == nullptr || version == nullptr || *edition != settings.editionTag) {
         return false;
     }
     const auto number = ParseInteger(*version, 0, 999999999);
-    return number && *number >= _context.settings.minClientVersion;
+    return number && *number >= settings.minClientVersion;
 }
 
-RequestHandler::Outcome RequestHandler::Handle(const ServiceRequest& request) {
-    const auto target = RequestTarget::Parse(request.target);
-    if (!target) {
-        return {ServiceMethod::Unknown, ServiceAnswer::Refusal(400, "Malformed address")};
+// The cache key of a list page that only the store can answer, or nothing for a list whose
+// fields do not read (the protocol refuses it) or that is not cached. The unlocked lists are
+// not: each player's is their own.
+std::optional<std::pair<std::string, int>> ListKey(const RequestHandler::Screened& request,
+                                                   int maxPage) {
+    const std::vector<std::string>& s = request.target.segments;
+    const char* kind = nullptr;
+    switch (request.method) {
+        case ServiceMethod::GetRecentLevels:
+            kind = "r";
+            break;
+        case ServiceMethod::GetTopLevels:
+            kind = "t";
+            break;
+        case ServiceMethod::GetUserLevels:
+            kind = "u";
+            break;
+        default:
+            return std::nullopt;
     }
-    const auto route = FindRoute(target->segments);
+    const auto world =
+        ParseInteger(s[3], WorldFacts::FIRST_WORLD_ID, WorldFacts::LAST_PLAYABLE_WORLD_ID);
+    const auto page = ParseInteger(s[4], 1, maxPage);
+    if (!world || !page || !ParsePlayerId(s[2])) {
+        return std::nullopt;
+    }
+    // Recent and top are the same for every player.
+    std::string key = std::string(kind) + "/" + (request.method == ServiceMethod::GetUserLevels
+                                                     ? s[2]
+                                                     : std::string()) +
+                      "/" + s[3] + "/" + s[4];
+    return std::pair{std::move(key), *world};
+}
+
+}  // namespace
+
+RequestHandler::Outcome RequestHandler::Busy(ServiceMethod method) {
+    return Outcome::Text(method, 503, "The level service is busy, please try again later");
+}
+
+RequestHandler::Outcome RequestHandler::Finish(ServiceMethod method, ServiceAnswer answer) const {
+    Outcome outcome = Outcome::Text(method, answer.status, {});
+    outcome.contentType = answer.contentType;
+    outcome.body = answer.scrambled ? _context.scrambler.Scramble(answer.body)
+                                    : std::move(answer.body);
+    return outcome;
+}
+
+std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::Screen(
+    HttpVerb verb, std::string_view target, std::string client) {
+    auto parsed = RequestTarget::Parse(target);
+    if (!parsed) {
+        return Outcome::Text(ServiceMethod::Unknown, 400, "Malformed address");
+    }
+    const auto route = FindRoute(parsed->segments);
     if (!route) {
-        return {ServiceMethod::Unknown, ServiceAnswer::Refusal(404, "Unknown address")};
+        return Outcome::Text(ServiceMethod::Unknown, 404, "Unknown address");
     }
-    if (route->verb != request.verb) {
-        return {route->method, ServiceAnswer::Refusal(405, "Method not allowed here")};
+    if (route->verb != verb) {
+        Outcome refusal = Outcome::Text(route->method, 405, "Method not allowed here");
+        refusal.allow = route->verb == HttpVerb::Get ? "GET" : "POST";
+        return refusal;
     }
-    try {
-        return {route->method, Dispatch(route->method, *target, request)};
-    } catch (const StoreError& error) {
-        _context.log.Error(std::string(NameOf(route->method)) + ": " + error.what());
-        return {route->method,
-                ServiceAnswer::Refusal(503, "The level service is busy, please try again later")};
-    } catch (const std::exception& error) {
-        _context.log.Error(std::string(NameOf(route->method)) + ": " + error.what());
-        return {route->method, ServiceAnswer::Refusal(500, "Internal error")};
+    if (!IsServiceAddress(route->method)) {
+        if (!IsServedClient(*parsed, _context.settings)) {
+            return Finish(route->method, ServiceAnswer::Success("WRONG_CLIENT_VERSION"));
+        }
+        if (_context.remoteConfig.ServerStatus() == RemoteConfig::STATUS_UNDER_MAINTENANCE) {
+            // No body: the client then shows its own maintenance message.
+            return Outcome::Text(route->method, 503, "");
+        }
+        unsigned retryAfter = 0;
+        if (IsWrite(route->method) &&
+            !_context.writeLimiter.Allow(client, RateLimiter::Clock::now(), &retryAfter)) {
+            Outcome refusal = Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
+            refusal.retryAfter = std::max(1u, retryAfter);
+            return refusal;
+        }
     }
+    return Screened{route->method, verb, std::move(*parsed), std::move(client)};
 }
 
-ServiceAnswer RequestHandler::Dispatch(ServiceMethod method, const RequestTarget& target,
-                                       const ServiceRequest& request) {
-    if (method == ServiceMethod::Config) {
-        return {200, _context.remoteConfig.Document(), false, "application/json"};
+std::optional<RequestHandler::Outcome> RequestHandler::Answer(
+    Screened request, std::string body, Clock::time_point deadline,
+    std::function<void(Outcome)> reply) {
+    switch (request.method) {
+        case ServiceMethod::Ping:
+            return Finish(request.method, ServiceAnswer::Success("pong"));
+        case ServiceMethod::Config:
+            return Finish(request.method, {200, _context.remoteConfig.Document(), false,
+                                           "application/json"});
+        case ServiceMethod::Metrics:
+            return Finish(request.method, {200, MetricsText(), false, "text/plain; version=0.0.4"});
+        default:
+            break;
     }
-    if (method == ServiceMethod::Metrics) {
-        return {200, _context.metrics.Render(_store.CountLevels(), _store.CountPlayers()), false,
-                "text/plain; version=0.0.4"};
+    const auto key = ListKey(request, _context.settings.maxPageNumber);
+    std::optional<AnswerCache::Ticket> ticket;
+    if (key) {
+        if (auto cached = _context.cache.Find(key->first, key->second)) {
+            return Outcome::Text(request.method, 200, *cached);
+        }
+        ticket = _context.cache.Take(key->second);
     }
-    if (!IsServedClient(target)) {
-        return ServiceAnswer::Success("WRONG_CLIENT_VERSION");
-    }
-    if (_context.remoteConfig.ServerStatus() == RemoteConfig::STATUS_UNDER_MAINTENANCE) {
-        // No body: the client then shows its own maintenance message.
-        return ServiceAnswer::Refusal(503, "");
-    }
-    if (IsWrite(method) && !_context.writeLimiter.Allow(std::string(request.clientAddress))) {
-        return ServiceAnswer::Refusal(429, "Too many requests, please wait a moment");
-    }
+    auto shared = std::make_shared<std::pair<Screened, std::string>>(std::move(request),
+                                                                     std::move(body));
+    _context.pool->Submit(
+        [this, shared, reply = std::move(reply), deadline, key, ticket](StoreSlot* slot) {
+            const ServiceMethod method = shared->first.method;
+            if (slot == nullptr) {
+                reply(Busy(method));
+                return;
+            }
+            slot->store.SetDeadline(deadline);
+            Outcome outcome;
+            try {
+                outcome = Finish(method, Dispatch(*slot, shared->first, shared->second));
+            } catch (const StoreError& error) {
+                _context.log.Error(std::string(NameOf(method)) + ": " + error.what());
+                outcome = Busy(method);
+            } catch (const std::exception& error) {
+                _context.log.Error(std::string(NameOf(method)) + ": " + error.what());
+                outcome = Outcome::Text(method, 500, "Internal error");
+            }
+            if (key && outcome.status == 200) {
+                _context.cache.Store(key->first, *ticket,
+                                     std::make_shared<const std::string>(outcome.body));
+            }
+            reply(std::move(outcome));
+        },
+        deadline);
+    return std::nullopt;
+}
+
+ServiceAnswer RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
+                                       const std::string& body) {
+    LevelProtocol& protocol = slot.protocol;
     std::optional<FormData> form;
     if (request.verb == HttpVerb::Post) {
-        form = FormData::Parse(request.body);
+        form = FormData::Parse(body);
         if (!form) {
             return ServiceAnswer::Refusal(400, "Malformed form");
         }
     }
-    const std::vector<std::string>& segments = target.segments;
-    switch (method) {
+    const std::vector<std::string>& segments = request.target.segments;
+    switch (request.method) {
+        case ServiceMethod::Ready:
+            slot.store.Probe();
+            if (_context.writer->IsStuck(_context.settings.storeTimeout)) {
+                return ServiceAnswer::Refusal(503, "The store's writer is stuck");
+            }
+            return {200, _context.writer->IsWritable() ? "ready" : "ready, read-only", false};
         case ServiceMethod::CreateNewInternalUser:
-            return _protocol.CreateNewInternalUser();
+            return protocol.CreateNewInternalUser();
         case ServiceMethod::GetRecentLevels:
         case ServiceMethod::GetTopLevels:
         case ServiceMethod::GetUserLevels:
         case ServiceMethod::GetMyChallengeLevels:
-            return _protocol.GetList(method, segments);
+            return protocol.GetList(request.method, segments);
         case ServiceMethod::DownloadLevel:
-            return _protocol.DownloadLevel(segments[2]);
+            return protocol.DownloadLevel(segments[2], request.client);
         case ServiceMethod::SearchLevel:
-            return _protocol.SearchLevel(segments[2]);
+            return protocol.SearchLevel(segments[2]);
         case ServiceMethod::PostLevel:
-            return _protocol.PostLevel(*form);
+            return protocol.PostLevel(*form);
         case ServiceMethod::RateLevel:
-            return _protocol.RateLevel(*form);
+            return protocol.RateLevel(*form);
         case ServiceMethod::PublishSolution:
-            return _protocol.PublishSolution(*form);
-        case ServiceMethod::Ping:
-            return ServiceAnswer::Success("pong");
+            return protocol.PublishSolution(*form);
         default:
             break;
     }
     return ServiceAnswer::Refusal(404, "Unknown address");
+}
+
+std::string RequestHandler::MetricsText() const {
+    std::string text = _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
+    text += "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
+            "# TYPE quoxle_log_lines_dropped_total counter\n"
+            "quoxle_log_lines_dropped_total " +
+            std::to_string(_context.log.Dropped()) + "\n";
+    text += "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
+            "quoxle_connections " +
+            std::to_string(_context.connections.Open()) + "\n";
+    text += "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
+            "# TYPE quoxle_connections_refused_total counter\n"
+            "quoxle_connections_refused_total " +
+            std::to_string(_context.connections.Refused()) + "\n";
+    text += "# HELP quoxle_write_groups_total Groups of writes committed.\n"
+            "# TYPE quoxle_write_groups_total counter\n"
+            "quoxle_write_groups_total " +
+            std::to_string(_context.writer->Groups()) + "\n";
+    return text;
 }
 
 }  // namespace server

@@ -1,7 +1,12 @@
 #pragma once
 
-#include "server/LevelProtocol.h"
-#include "server/LevelStore.h"
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
 #include "server/RequestTarget.h"
 #include "server/ServiceContext.h"
 #include "server/ServiceExchange.h"
@@ -9,28 +14,59 @@
 
 namespace server {
 
-// Turns one request into one answer on one worker's store connection: finds the method of the
-// address, refuses wrong clients, maintenance and floods, and answers every failure with a
-// short text instead of letting it escape.
+// Turns one request into one answer. What the request line and headers decide (the address,
+// the method, the client's version, maintenance, the write limit) is decided before the body
+// is read; what needs the store runs on the store threads, never on an event loop; answers
+// that need nothing of the store, and cached list pages, are given at once.
 class RequestHandler {
 public:
+    using Clock = std::chrono::steady_clock;
+
     struct Outcome {
-        ServiceMethod method;
-        ServiceAnswer answer;
+        ServiceMethod method = ServiceMethod::Unknown;
+        unsigned status = 200;
+        // Ready to send: successful answers of the client's methods are scrambled already.
+        std::string body;
+        std::string_view contentType = "text/plain; charset=utf-8";
+        // 405: the one verb the address takes.
+        std::string_view allow;
+        // 429: seconds until the next write would be taken.
+        unsigned retryAfter = 0;
+
+        static Outcome Text(ServiceMethod method, unsigned status, std::string body) {
+            Outcome outcome;
+            outcome.method = method;
+            outcome.status = status;
+            outcome.body = std::move(body);
+            return outcome;
+        }
     };
 
-    RequestHandler(ServiceContext& context, LevelStore& store);
+    // A request whose line and headers passed the checks.
+    struct Screened {
+        ServiceMethod method = ServiceMethod::Unknown;
+        HttpVerb verb = HttpVerb::Get;
+        RequestTarget target;
+        std::string client;
+    };
 
-    Outcome Handle(const ServiceRequest& request);
+    explicit RequestHandler(ServiceContext& context) : _context(context) {}
+
+    std::variant<Outcome, Screened> Screen(HttpVerb verb, std::string_view target,
+                                           std::string client);
+    // The answer now, or nothing when the request went to the store threads: reply is then
+    // called once, from one of them, by the deadline or soon after it.
+    std::optional<Outcome> Answer(Screened request, std::string body, Clock::time_point deadline,
+                                  std::function<void(Outcome)> reply);
+
+    static Outcome Busy(ServiceMethod method);
 
 private:
-    ServiceAnswer Dispatch(ServiceMethod method, const RequestTarget& target,
-                           const ServiceRequest& request);
-    bool IsServedClient(const RequestTarget& target) const;
+    Outcome Finish(ServiceMethod method, ServiceAnswer answer) const;
+    ServiceAnswer Dispatch(StoreSlot& slot, const Screened& request, const std::string& body);
+    std::string MetricsText() const;
 
     ServiceContext& _context;
-    LevelStore& _store;
-    LevelProtocol _protocol;
 };
 
 }  // namespace server

@@ -19,14 +19,29 @@ int Scrambler::Shift(std::size_t position) const {
 }
 
 std::string Scrambler::Scramble(std::string_view utf8) const {
-    // The usual answer is ASCII, where a byte is a code unit: no conversion needed.
+    // The usual answer is ASCII, where a byte is a code unit: the result is written straight
+    // into one buffer of its final size, a raised unit of 0x80 or more taking two bytes.
     if (std::all_of(utf8.begin(), utf8.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out;
-        out.reserve(utf8.size() + utf8.size() / 8);
+        const std::size_t n = utf8.size();
+        std::size_t size = n;
         int shift = Shift(0);
-        for (auto c = utf8.rbegin(); c != utf8.rend(); ++c) {
-            Utf16Text::AppendUtf8(out, static_cast<char32_t>(*c) + static_cast<char32_t>(shift));
+        for (std::size_t i = 0; i < n; ++i) {
+            size += static_cast<unsigned char>(utf8[n - 1 - i]) + shift >= 0x80 ? 1 : 0;
+            shift = shift + 1 == _period ? 0 : shift + 1;
+        }
+        std::string out(size, '\0');
+        char* write = out.data();
+        shift = Shift(0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned unit = static_cast<unsigned char>(utf8[n - 1 - i]) +
+                                  static_cast<unsigned>(shift);
+            if (unit < 0x80) {
+                *write++ = static_cast<char>(unit);
+            } else {
+                *write++ = static_cast<char>(0xC0 | (unit >> 6));
+                *write++ = static_cast<char>(0x80 | (unit & 0x3F));
+            }
             shift = shift + 1 == _period ? 0 : shift + 1;
         }
         return out;

@@ -13,6 +13,8 @@ struct ServerCommandLine {
     // Print the query plan of every list query and exit (the index check for operators).
     bool explain = false;
     bool help = false;
+    // Write a copy of the database here and exit.
+    std::string backupFile;
 
     // Throws std::invalid_argument with a message that names the faulty option.
     static ServerCommandLine Parse(const std::vector<std::string>& arguments);

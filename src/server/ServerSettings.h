@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/Config.h"
 
@@ -18,8 +19,13 @@ struct ServerSettings {
     unsigned short listenPort = 8088;
     // "sqlite:PATH" or "postgresql://..." (libpq connection URI).
     std::string databaseUrl = "sqlite:quoxle-levels.db";
-    // Worker threads, each with its own event loop and database connection; 0 = one per core.
+    // Event-loop threads; 0 = one per CPU this process may really use (affinity and quota).
     unsigned threads = 0;
+    // Threads that run store reads, each with its own database connection; 0 = twice the
+    // event-loop threads. Writes have one thread and connection of their own.
+    unsigned storeThreads = 0;
+    // Longest time a request may wait for the store before it is answered 503.
+    std::chrono::milliseconds storeTimeout{5000};
 
     // Response scrambling: after reversal, the code unit at position i is raised by
     // (i + scrambleOffset) % scramblePeriod. The client lowers it by the same amount; the
@@ -35,6 +41,9 @@ struct ServerSettings {
     // file changes or on SIGHUP.
     int serverStatus = 1;
     std::string serverUrl = Config::SERVER_URL;
+    // Whether serverUrl was chosen by the operator (a listen address that is not loopback
+    // needs one).
+    bool serverUrlGiven = false;
     std::string configFile;
 
     // Request limits.
@@ -46,7 +55,20 @@ struct ServerSettings {
     // a burst of this many, refilled evenly; 0 disables the limit.
     unsigned writesPerMinute = 120;
     // Deepest list page served; deeper pages are refused rather than scanned.
-    int maxPageNumber = 10000;
+    int maxPageNumber = 100;
+    // Open connections allowed in total and per client address (0 = no limit per address).
+    // Connections over the cap are closed at once.
+    unsigned maxConnections = 8192;
+    unsigned maxConnectionsPerAddress = 128;
+    // Bytes of request bodies held at once by all connections; a request whose body would
+    // pass it is answered 503 before its body is read.
+    std::size_t maxBodyMemory = 64u << 20;
+    // Peers (addresses or networks, "10.0.0.0/8") whose X-Forwarded-For or Forwarded header
+    // names the client; nobody else's is believed. Empty: the TCP peer is the client.
+    std::vector<std::string> trustedProxies;
+    // A level's download count rises at most once per client address in this time; 0 counts
+    // every download.
+    std::chrono::minutes downloadRecount{60};
 
     // How long stop() waits for requests in flight before closing their connections.
     std::chrono::milliseconds drainTimeout{5000};

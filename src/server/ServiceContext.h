@@ -1,29 +1,61 @@
 #pragma once
 
+#include <memory>
+
+#include "server/AnswerCache.h"
+#include "server/ClientAddress.h"
+#include "server/DownloadCounter.h"
+#include "server/LevelProtocol.h"
 #include "server/Metrics.h"
 #include "server/RateLimiter.h"
 #include "server/RemoteConfig.h"
 #include "server/Scrambler.h"
 #include "server/ServerSettings.h"
 #include "server/ServiceLog.h"
+#include "server/StorePool.h"
+#include "server/StoreWriter.h"
+#include "server/WriterBackedStore.h"
 
 namespace server {
 
-// What every worker of one service shares: the settings and the process-wide state.
+// What one store thread owns: its connection (reads; writes go to the writer) and the protocol
+// on it.
+struct StoreSlot {
+    StoreSlot(std::unique_ptr<LevelStore> reads, StoreWriter& writer,
+              const ServerSettings& settings, DownloadCounter& downloads, AnswerCache& cache)
+        : store(std::move(reads), writer), protocol(store, settings, downloads, cache) {}
+
+    WriterBackedStore store;
+    LevelProtocol protocol;
+};
+
+// What every thread of one service shares: the settings and the process-wide state.
 struct ServiceContext {
     explicit ServiceContext(ServerSettings serviceSettings)
         : settings(std::move(serviceSettings)),
           log(settings.accessLog, settings.errorLog, settings.logRequests),
           scrambler(settings.scrambleOffset, settings.scramblePeriod),
           writeLimiter(settings.writesPerMinute),
-          remoteConfig(settings.serverStatus, settings.serverUrl, settings.configFile, log) {}
+          remoteConfig(settings.serverStatus, settings.serverUrl, settings.configFile, log),
+          proxies(settings.trustedProxies),
+          connections(settings.maxConnections, settings.maxConnectionsPerAddress),
+          downloads(settings.downloadRecount) {}
 
     const ServerSettings settings;
+    // Declared first among the rest, so it outlives everything that logs.
     const ServiceLog log;
     const Scrambler scrambler;
     Metrics metrics;
     RateLimiter writeLimiter;
     RemoteConfig remoteConfig;
+    const TrustedProxies proxies;
+    ConnectionLimiter connections;
+    DownloadCounter downloads;
+    AnswerCache cache;
+    std::atomic<std::size_t> bodyMemory{0};
+    // Made by the service once the store opens; the pool goes before the writer it uses.
+    std::unique_ptr<StoreWriter> writer;
+    std::unique_ptr<StorePool<StoreSlot>> pool;
 };
 
 }  // namespace server

@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -69,8 +73,11 @@ struct SqliteLevelStore::Statements {
           created(db, SelectLevels(kCreatedQuery)),
           listed(db, SelectLevels(kListedQuery)),
           find(db, SelectLevels("WHERE number = ?1")),
-          download(db, "UPDATE levels SET downloads = downloads + 1 WHERE number = ?1 RETURNING " +
-                           std::string(kLevelColumns)),
+          addDownloads(db, "UPDATE levels SET downloads = downloads + ?2 WHERE number = ?1"),
+          savepoint(db, "SAVEPOINT w"),
+          release(db, "RELEASE w"),
+          rollbackTo(db, "ROLLBACK TO w"),
+          probe(db, "SELECT count(*) FROM (SELECT 1 FROM levels LIMIT 1)"),
           levelCreator(db, "SELECT creator_id FROM levels WHERE number = ?1"),
           insertRating(db,
                        "INSERT INTO ratings (level_number, player_id, rating, rated_at) "
@@ -93,34 +100,74 @@ struct SqliteLevelStore::Statements {
 
     SqliteStatement begin, commit, rollback;
     SqliteStatement createPlayer, playerExists, insertLevel;
-    SqliteStatement recent, top, created, listed, find, download;
+    SqliteStatement recent, top, created, listed, find, addDownloads;
+    SqliteStatement savepoint, release, rollbackTo, probe;
     SqliteStatement levelCreator, insertRating, addRating;
     SqliteStatement publishBetter, publishFirst;
     SqliteStatement countLevels, countPlayers;
 };
 
 SqliteLevelStore::SqliteLevelStore(const std::string& path) : _writerTurn(WriterTurn(path)) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+    const bool uri = path.starts_with("file:");
+    if (!uri) {
+        // SQLite's own message for a folder it cannot create files in is only "unable to open
+        // database file": say which.
+        const std::filesystem::path file(path);
+        std::error_code error;
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::is_directory(folder, error)) {
+            throw StoreError("sqlite: cannot open " + path + ": the folder " + folder.string() +
+                             " does not exist");
+        }
+        if (!std::filesystem::exists(file, error) && ::access(folder.c_str(), W_OK) != 0) {
+            throw StoreError("sqlite: cannot create " + path + ": the folder " +
+                             folder.string() + " is not writable");
+        }
+    }
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                      (uri ? SQLITE_OPEN_URI : 0);
+    int opened = sqlite3_open_v2(path.c_str(), &_db, flags, nullptr);
+    if (opened == SQLITE_MISUSE || (uri && opened != SQLITE_OK)) {
+        // "mode=ro" does not go with SQLITE_OPEN_CREATE.
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+        opened = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX |
+                                                         (uri ? SQLITE_OPEN_URI : 0),
+                                 nullptr);
+    }
+    if (opened != SQLITE_OK) {
         const std::string message = _db == nullptr ? "out of memory" : sqlite3_errmsg(_db);
         sqlite3_close_v2(_db);
         throw StoreError("sqlite: cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(_db, 1);
+    _readOnly = sqlite3_db_readonly(_db, "main") == 1;
     try {
         // WAL lets readers run beside the writer. NORMAL syncs the WAL at each checkpoint: a
         // killed process loses no committed write (only a power cut may lose the last ones).
-        // The size limit truncates the WAL after checkpoints so it cannot grow without bound.
-        ExecuteScript(
-            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
-            "PRAGMA wal_autocheckpoint = 1000; PRAGMA journal_size_limit = 67108864;");
+        // Checkpoints are the writer's, between its groups (AfterGroup), never inside a
+        // request; the size limit truncates the WAL after them.
+        if (!_readOnly) {
+            ExecuteScript(
+                "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+                "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = 67108864;");
+        }
+        ExecuteScript("PRAGMA foreign_keys = ON;");
         Migrate();
         _statements = std::make_unique<Statements>(_db);
     } catch (...) {
         sqlite3_close_v2(_db);
         throw;
     }
+    sqlite3_wal_hook(
+        _db,
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<SqliteLevelStore*>(self)->_walFrames = frames;
+            return SQLITE_OK;
+        },
+        this);
 }
 
 SqliteLevelStore::~SqliteLevelStore() {
@@ -138,6 +185,20 @@ void SqliteLevelStore::ExecuteScript(const char* sql) {
 }
 
 void SqliteLevelStore::Migrate() {
+    if (_readOnly) {
+        // Nothing can be changed: the schema must be current already.
+        long long current = -1;
+        try {
+            SqliteStatement version(_db, "SELECT coalesce(max(version), 0) FROM schema_migrations");
+            version.Step();
+            current = version.Int(0);
+        } catch (const StoreError&) {
+        }
+        if (current != static_cast<long long>(SqliteMigrations().size())) {
+            throw StoreError("sqlite: the database is read-only and its schema is not current");
+        }
+        return;
+    }
     std::lock_guard turn(_writerTurn);
     ExecuteScript("BEGIN IMMEDIATE");
     try {
@@ -165,8 +226,80 @@ void SqliteLevelStore::Migrate() {
     }
 }
 
+void SqliteLevelStore::BeginGroup() {
+    _groupTurn = std::unique_lock(_writerTurn);
+    try {
+        _statements->begin.Execute();
+    } catch (...) {
+        _groupTurn.unlock();
+        throw;
+    }
+}
+
+void SqliteLevelStore::CommitGroup() {
+    try {
+        _statements->commit.Execute();
+    } catch (...) {
+        RollbackGroup();
+        throw;
+    }
+    _groupTurn.unlock();
+}
+
+void SqliteLevelStore::RollbackGroup() {
+    if (!sqlite3_get_autocommit(_db)) {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (_groupTurn.owns_lock()) {
+        _groupTurn.unlock();
+    }
+}
+
+void SqliteLevelStore::Savepoint() {
+    _statements->savepoint.Execute();
+}
+
+void SqliteLevelStore::ReleaseSavepoint() {
+    _statements->release.Execute();
+}
+
+void SqliteLevelStore::RollbackToSavepoint() {
+    _statements->rollbackTo.Execute();
+    _statements->release.Execute();
+}
+
+void SqliteLevelStore::AfterGroup() {
+    // A passive checkpoint never waits for readers; with the size limit, the WAL is truncated
+    // once a checkpoint has caught up with it.
+    constexpr int kCheckpointFrames = 1000;
+    if (_walFrames < kCheckpointFrames) {
+        return;
+    }
+    int logged = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) ==
+        SQLITE_OK) {
+        _walFrames = logged - copied;
+    }
+}
+
+void SqliteLevelStore::Probe() {
+    _statements->probe.Step();
+    _statements->probe.Reset();
+}
+
+void SqliteLevelStore::BackUpTo(const std::string& file) {
+    // VACUUM INTO reads one snapshot, so writers beside it neither restart nor wait for it.
+    SqliteStatement vacuum(_db, "VACUUM INTO ?1");
+    vacuum.Bind(1, file).Execute();
+}
+
 template <typename Work>
 auto SqliteLevelStore::InWriteTransaction(Work&& work) {
+    if (!sqlite3_get_autocommit(_db)) {
+        // Inside a group: the group's transaction holds the turn.
+        return work();
+    }
     std::lock_guard turn(_writerTurn);
     _statements->begin.Execute();
     try {
@@ -205,7 +338,8 @@ std::vector<StoredLevel> SqliteLevelStore::ReadLevels(SqliteStatement& statement
             level.ratingCount = static_cast<int>(statement.Int(15));
             level.ratingAverage =
                 level.ratingCount == 0 ? 0 : statement.Real(14) / level.ratingCount;
-            level.downloads = static_cast<int>(statement.Int(16));
+            level.downloads = static_cast<int>(
+                std::min<long long>(statement.Int(16), std::numeric_limits<int>::max()));
             levels.push_back(std::move(level));
         }
     } catch (...) {
@@ -295,13 +429,12 @@ std::optional<StoredLevel> SqliteLevelStore::FindLevel(int number) {
     return std::move(levels.front());
 }
 
-std::optional<StoredLevel> SqliteLevelStore::DownloadLevel(int number) {
-    auto levels = InWriteTransaction(
-        [&] { return ReadLevels(_statements->download.Bind(1, static_cast<long long>(number))); });
-    if (levels.empty()) {
-        return std::nullopt;
-    }
-    return std::move(levels.front());
+void SqliteLevelStore::AddDownloads(int number, long long count) {
+    InWriteTransaction([&] {
+        return _statements->addDownloads.Bind(1, static_cast<long long>(number))
+            .Bind(2, count)
+            .Execute();
+    });
 }
 
 RateOutcome SqliteLevelStore::Rate(int number, const std::string& playerId, double rating,

@@ -15,8 +15,21 @@ namespace server {
 // wait for writers; writers queue on the database lock (BEGIN IMMEDIATE, with a busy timeout).
 class SqliteLevelStore : public LevelStore {
 public:
+    // path is a file name, or a "file:" URI ("file:levels.db?mode=ro" opens it read-only).
     explicit SqliteLevelStore(const std::string& path);
     ~SqliteLevelStore() override;
+
+    bool IsWritable() const override { return !_readOnly; }
+    void BeginGroup() override;
+    void CommitGroup() override;
+    void RollbackGroup() override;
+    void Savepoint() override;
+    void ReleaseSavepoint() override;
+    void RollbackToSavepoint() override;
+    void AfterGroup() override;
+    void Probe() override;
+    // Writes a consistent copy of the whole database to a new file while others read and write.
+    void BackUpTo(const std::string& file);
 
     bool CreatePlayer(const std::string& id, const std::string& date) override;
     bool PlayerExists(const std::string& id) override;
@@ -28,7 +41,7 @@ public:
     std::vector<StoredLevel> ListedLevels(const std::vector<int>& numbers, int worldId, int offset,
                                           int limit) override;
     std::optional<StoredLevel> FindLevel(int number) override;
-    std::optional<StoredLevel> DownloadLevel(int number) override;
+    void AddDownloads(int number, long long count) override;
     RateOutcome Rate(int number, const std::string& playerId, double rating,
                      const std::string& date) override;
     PublishOutcome PublishSolution(const PublishedSolution& solution) override;
@@ -48,8 +61,12 @@ private:
     // Writers of this process take turns here rather than in SQLite's busy handler, which
     // sleeps in steps of milliseconds; the busy timeout is left for other processes.
     std::mutex& _writerTurn;
+    std::unique_lock<std::mutex> _groupTurn;
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;
+    bool _readOnly = false;
+    // WAL frames written since the last checkpoint, as the WAL hook reports them.
+    int _walFrames = 0;
 };
 
 }  // namespace server

@@ -24,6 +24,7 @@ struct StoredLevel {
     bool improved = false;
     double ratingAverage = 0;
     int ratingCount = 0;
+    // Saturated: the stored count may pass what the protocol's integer holds.
     int downloads = 0;
 };
 

@@ -1,11 +1,15 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+
+#include <sys/resource.h>
 
 #include "model/DebugHelper.h"
 #include "server/LevelService.h"
 #include "server/LevelStoreFactory.h"
 #include "server/ServerCommandLine.h"
+#include "server/SqliteLevelStore.h"
 
 namespace {
 
@@ -17,9 +21,38 @@ int Explain(const server::ServerSettings& settings) {
     return 0;
 }
 
+int BackUp(const server::ServerSettings& settings, const std::string& file) {
+    constexpr std::string_view sqlite = "sqlite:";
+    if (!settings.databaseUrl.starts_with(sqlite)) {
+        std::fprintf(stderr,
+                     "quoxle-server: --backup copies a SQLite database; back up PostgreSQL with "
+                     "pg_dump\n");
+        return 2;
+    }
+    if (std::filesystem::exists(file)) {
+        std::fprintf(stderr, "quoxle-server: %s exists already; give a new file\n", file.c_str());
+        return 2;
+    }
+    server::SqliteLevelStore store(settings.databaseUrl.substr(sqlite.size()));
+    store.BackUpTo(file);
+    std::printf("quoxle-server: backed up to %s\n", file.c_str());
+    return 0;
+}
+
+// Connections are capped below the descriptor limit: take all the system allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A log reader that went away must not end the service: writes then fail instead.
+    std::signal(SIGPIPE, SIG_IGN);
     server::ServerCommandLine command;
     try {
         command = server::ServerCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -32,6 +65,7 @@ int main(int argc, char** argv) {
         std::printf("%s", server::ServerCommandLine::Usage());
         return 0;
     }
+    RaiseDescriptorLimit();
 
     // The signals are taken by this thread only (sigwait below); the worker threads started
     // later inherit the blocked mask.
@@ -46,6 +80,9 @@ int main(int argc, char** argv) {
     try {
         if (command.explain) {
             return Explain(command.settings);
+        }
+        if (!command.backupFile.empty()) {
+            return BackUp(command.settings, command.backupFile);
         }
         service.Start(command.settings);
     } catch (const std::exception& error) {

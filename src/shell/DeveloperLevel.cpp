@@ -25,7 +25,11 @@ std::shared_ptr<Level> CampaignLevelOf(const std::string& text) {
     if (!level) {
         DebugHelper::LogError("--level: world " + std::to_string(id.WorldID) + " has no level " +
                               std::to_string(id.LevelNumber));
+        return nullptr;
     }
+    // Opened by the developer, as if the player had unlocked it: the pause popup offers to play
+    // it and a win shows its grade.
+    level->IsLocked = false;
     return level;
 }
 

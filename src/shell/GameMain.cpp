@@ -69,8 +69,12 @@ void GameMain::Start() {
     _gameService = std::make_unique<engine::GameService>(*_store, playerData.GameService);
 
     NetworkSettings network;
-    _levelService.emplace(EmbeddedLevelService::StartIfNeeded(_options.serverUrl, dataDir));
-    network.configurationUrl = _levelService->ConfigurationUrl();
+    // Offline the game behaves as with no network: no service of its own, nothing fetched or
+    // sent (the device reports the network unreachable).
+    if (!_options.offline) {
+        _levelService.emplace(EmbeddedLevelService::StartIfNeeded(_options.serverUrl, dataDir));
+        network.configurationUrl = _levelService->ConfigurationUrl();
+    }
     network.configurationCache = _store.get();
     network.openUrl = [](const std::string& url) { engine::Device::OpenUrl(url); };
     network.isNetworkReachable = [this] { return _application.GetDevice().IsNetworkReachable(); };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/LocalisationHelper.h"
 #include "engine/Application.h"
 #include "engine/HeadlessScript.h"
 #include "engine/Log.h"
@@ -88,7 +89,15 @@ int main(int argc, char** argv) {
     }
 
     RouteEngineLog();
-    engine::Resources::SetRoot(AssetsFolder(options, argv[0]));
+    const std::filesystem::path assets = AssetsFolder(options, argv[0]);
+    engine::Resources::SetRoot(assets);
+    // English is the texts every other language falls back on: without it every text on
+    // screen would be a bare key.
+    if (!engine::Resources::Exists(LocalisationHelper::FALLBACK_LANGUAGE_FILE)) {
+        std::fprintf(stderr, "quoxle: %s has no %s, the game's English texts\n",
+                     assets.string().c_str(), LocalisationHelper::FALLBACK_LANGUAGE_FILE);
+        return 1;
+    }
 
     // Opened ahead of the window, whose last size it remembers.
     const std::filesystem::path dataDir =

@@ -25,17 +25,21 @@ void ButtonFeedback::Detach() {
 void ButtonFeedback::HandlePress() {
     if (!_isEnabled())
         return;
+    _isGrown = true;
     AudioManager::PlaySoundEffect(_sound, 1.0f);
     TweenScaleTo(_initialScale * PRESSED_SCALE_FACTOR, PRESS_DURATION);
 }
 
 void ButtonFeedback::HandleRelease() {
-    if (!_isEnabled())
+    // A button that its own release handler disabled still shrinks back from its press.
+    if (!_isGrown && !_isEnabled())
         return;
+    _isGrown = false;
     TweenScaleTo(_initialScale, RELEASE_DURATION);
 }
 
 void ButtonFeedback::HandleReleaseOutside() {
+    _isGrown = false;
     TweenScaleTo(_initialScale, RELEASE_OUTSIDE_DURATION);
 }
 

@@ -11,8 +11,8 @@
 
 // The press feedback of the game's buttons: while attached to a button's signals, a press plays
 // the sound and grows the target node elastically to 1.15 times the scale it had when attached,
-// a release brings it back. Only a release outside acts when the button counts as disabled, so
-// a button disabled while held still shrinks back.
+// a release brings it back. A press of a disabled button does nothing; a button disabled while
+// held (or by its own release handler) still shrinks back.
 class ButtonFeedback {
 public:
     static constexpr float PRESSED_SCALE_FACTOR = 1.15f;
@@ -35,6 +35,7 @@ private:
     std::string _sound;
     std::function<bool()> _isEnabled;
     float _initialScale = 1.0f;
+    bool _isGrown = false;
     std::vector<engine::Subscription> _subscriptions;
     engine::TweenHandle _tween;
 };

@@ -71,6 +71,8 @@ void PassengerMatrixView::UpdateView(bool isDisplayedForTheFirstTime, float effe
             AddChild(control);
         }
     }
+    _appearingDuration =
+        isDisplayedForTheFirstTime && !_passengerControls.empty() ? delay + APPEAR_DURATION : 0;
 }
 
 void PassengerMatrixView::Move(DirectionEnum direction, int index) {

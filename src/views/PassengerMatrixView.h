@@ -27,6 +27,8 @@ public:
     void MakePassengerFallIntoBlackholes(const ItemMatrix<Vehicle>& vehicleMatrix);
     void DoWinAnimation();
     bool IsMoving() const { return _isMoving; }
+    // Seconds from the last UpdateView until every alien has grown onto the board.
+    float AppearingDuration() const { return _appearingDuration; }
 
     // Draws another matrix (the editor's, or the same one filled anew).
     void SetPassengerMatrix(ItemMatrix<Passenger>& passengerMatrix) {
@@ -45,6 +47,7 @@ private:
     ItemMatrix<Passenger>* _passengerMatrix;
     std::vector<std::shared_ptr<PassengerControl>> _passengerControls;
     bool _isMoving = false;
+    float _appearingDuration = 0;
 
     static std::shared_ptr<const engine::ParticleEffect> TeleportParticles();
 };

@@ -101,6 +101,37 @@ TEST_F(AssetsManagerTest, WorldsWithoutFilesOrWithBrokenFilesGetNoLevels) {
     EXPECT_TRUE(log.Contains("Levels/World3"));
 }
 
+TEST_F(AssetsManagerTest, ABadLevelFileIsSkippedWithOneLineAndTheOthersStay) {
+    WriteLevels(1, {1, 7});
+    const std::string dir = "Levels/World1/";
+    const std::pair<int, std::string> bad[] = {
+        {2, "{\"N\":2,\"WI\":1,"},
+        {3, "{\"N\":3,\"WI\":1,\"NR\":3,\"NC\":3,\"GM\":\"....0....\",\"SM\":\"0........\"}"},
+        {4, "{\"N\":4,\"WI\":1,\"NR\":3,\"NC\":3,\"GM\":\"....0....\",\"SM\":\"0........\","
+            "\"S\":\"R0U\"}"},
+        {5, "{\"N\":5,\"WI\":1,\"NR\":3,\"NC\":3,\"GM\":\"....0....\",\"SM\":\"0........\","
+            "\"S\":\"UF\"}"},
+        {6, "{\"N\":6,\"WI\":1,\"NR\":1,\"NC\":9,\"GM\":\"....0....\",\"SM\":\"0........\","
+            "\"S\":\"R0\"}"},
+    };
+    for (const auto& [n, text] : bad) {
+        WriteFile(root.Path() / (dir + std::to_string(n)), text);
+    }
+    LogCapture log;
+    AssetsManager::SetCurrentWorld(1);
+    const auto& levels = AssetsManager::CurrentWorld->CampaignLevels;
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0]->Number, 1);
+    EXPECT_EQ(levels[1]->Number, 7);
+    for (const auto& [n, text] : bad) {
+        int lines = 0;
+        for (const auto& [level, message] : log.lines) {
+            lines += message.starts_with(dir + std::to_string(n) + ": ") ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 1) << n;
+    }
+}
+
 TEST_F(AssetsManagerTest, CatalogueLookups) {
     EXPECT_EQ(AssetsManager::GetWorld(5), nullptr);
     EXPECT_EQ(AssetsManager::GetTutorial(3), nullptr);

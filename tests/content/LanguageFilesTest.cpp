@@ -97,6 +97,7 @@ const char* const REQUIRED_KEYS[] = {
     "wheel_title",
     "win_more_to_unlock",
     "won_label",
+    "sending_solution_label",
     "wrong_nb_teleports",
     "your_best_score_label",
     "your_score_label",

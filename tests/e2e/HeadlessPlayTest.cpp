@@ -81,6 +81,8 @@ TEST_F(HeadlessPlayTest, FramesAndScreenshotOptionsShowTheFirstPage) {
     EXPECT_EQ(height, 960);
     // The loading overlay is gone: the page shows, not black.
     EXPECT_GT(centre.r + centre.g + centre.b, 60) << run.output;
+    // Offline, the game runs no level service of its own.
+    EXPECT_FALSE(fs::exists(folder / "data" / "levels.sqlite")) << run.output;
 }
 
 TEST_F(HeadlessPlayTest, AScriptPlaysTouchesAndKeysAndTheSameSeedDrawsTheSamePictures) {
@@ -113,6 +115,21 @@ TEST_F(HeadlessPlayTest, BadInputIsRefusedWithAClearMessage) {
     GameRun unknown = Play("--frames 1 --bogus");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.output.find("unknown option '--bogus'"), std::string::npos);
+}
+
+TEST_F(HeadlessPlayTest, WithoutTheEnglishTextsTheGameStopsAtOnceNamingTheFile) {
+    // The built resources, every folder but the texts, and the texts but English.
+    const fs::path assets = folder / "assets";
+    fs::create_directories(assets / "Localisation");
+    for (const auto& entry : fs::directory_iterator(QUOXLE_ASSETS_DIR)) {
+        if (entry.path().filename() != "Localisation")
+            fs::create_symlink(entry.path(), assets / entry.path().filename());
+    }
+    fs::create_symlink(fs::path(QUOXLE_ASSETS_DIR) / "Localisation" / "fr",
+                       assets / "Localisation" / "fr");
+    GameRun run = Play("--frames 1 --assets '" + assets.string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Localisation/en"), std::string::npos) << run.output;
 }
 
 }  // namespace

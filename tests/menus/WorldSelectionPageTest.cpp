@@ -149,7 +149,11 @@ TEST_P(WorldMapScreenTest, TheMapAndItsStarsCoverTheScreensWidth) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldMapScreenTest,
                          ::testing::Values(ScreenCase{720, 1280, 720}, ScreenCase{720, 1560, 720},
-                                           ScreenCase{960, 1280, 960}));
+                                           ScreenCase{960, 1280, 960}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace quoxle_test

@@ -74,6 +74,16 @@ TEST(Level, ReadFailures) {
         with("SM", 5),
         with("S", "D"),
         with("S", "X0"),
+        // Unplayable: off the board, off the grid of the text form, no teleports, bad sizes,
+        // and a two-byte character that would shift every later cell.
+        with("S", "UF"),
+        with("S", "D3"),
+        with("S", "L0R3"),
+        with("S", "T0"),
+        with("NR", 2),
+        with("NC", 2),
+        with("GM", std::string("1.\xC3\xA9") + "2......"),
+        with("SM", std::string("..\xC3\xA9") + ".1.2..."),
     };
     for (const auto& dict : bad) {
         CampaignLevel level;

@@ -76,6 +76,40 @@ TEST(ServerErrorTest, BodyFirstThenTheErrorTable) {
     EXPECT_TRUE(harness.Values.empty());
 }
 
+TEST(ServerErrorTest, AnUnreadableOrHugeBodyGivesWayToTheTranslatedText) {
+    const struct {
+        const char* error;
+        std::string body;
+        const char* message;
+    } cases[] = {
+        // A proxy's page in front of a service in maintenance.
+        {"HTTP/1.1 503 Service Unavailable", "<html><body>Service Unavailable</body></html>",
+         "error_server_in_maintenance"},
+        {"HTTP/1.1 503 Service Unavailable", "Down for maintenance", "error_server_in_maintenance"},
+        {"HTTP/1.1 502 Bad Gateway", "\n <!DOCTYPE html><html>bad gateway</html>",
+         "error_server_generic"},
+        {"HTTP/1.1 404 Not Found", "<html>404</html>", "error_server_not_found"},
+    };
+    ClientHarness harness("");
+    for (const auto& c : cases) {
+        harness.Client.HandleServerError("DownloadLevel", c.error, c.body);
+        EXPECT_EQ(harness.Errors.back().ErrorMessage, c.message) << c.body;
+    }
+
+    // An 8 MB body, of two-byte characters: a short message and a short log line, both cut
+    // between characters.
+    std::string huge;
+    for (int i = 0; i < 4 * 1024 * 1024; ++i)
+        huge += "\xC3\xA9";
+    LogCapture log;
+    harness.Client.HandleServerError("PublishSolution", "HTTP/1.1 409 Conflict", huge);
+    const std::string& shown = harness.Errors.back().ErrorMessage;
+    EXPECT_LE(shown.size(), NetworkManager::MAX_SHOWN_ERROR_BYTES + 3);
+    EXPECT_TRUE(shown.ends_with("\xC3\xA9..."));
+    ASSERT_EQ(log.Lines.size(), 1u);
+    EXPECT_LE(log.Lines[0].second.size(), 2 * NetworkManager::MAX_LOGGED_ERROR_BYTES);
+}
+
 TEST(ServerStatusTest, BeforeAnyConfigurationEveryRequestFailsAtOnce) {
     ClientHarness harness("");
     harness.Player.Id = "17";

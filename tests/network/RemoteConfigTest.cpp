@@ -62,9 +62,13 @@ TEST_F(RemoteConfigTest, AFetchedConfigurationIsReadAndKeptForLaterRuns) {
     EXPECT_TRUE(store->HasKey(RemoteConfigManager::CACHE_KEY));
 }
 
-TEST_F(RemoteConfigTest, WithoutAnAnswerTheCachedValuesChangeNothing) {
+TEST_F(RemoteConfigTest, WithoutAnAnswerTheCachedServiceIsUsed) {
+    TestLevelService service;
     {
-        TestLevelService service;
+        // An earlier run was told of the service, its address written without the final "/".
+        std::string address = service.Url();
+        address.pop_back();
+        service.SetConfig(1, address);
         ClientHarness earlierRun(service.Url(), store.get());
         ASSERT_TRUE(earlierRun.Configure());
     }
@@ -72,12 +76,39 @@ TEST_F(RemoteConfigTest, WithoutAnAnswerTheCachedValuesChangeNothing) {
     LogCapture log;
     ASSERT_TRUE(AwaitOrigin(harness, log, 1.0f / 60.0f));
     EXPECT_TRUE(log.Has(LogLevelEnum::Info, kCachedLog));
-    EXPECT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Unavailable);
-    EXPECT_FALSE(harness.Client.ServerURL().has_value());
+    EXPECT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Available);
+    EXPECT_EQ(harness.Client.ServerURL(), service.Url());
 
     harness.Client.CreateNewInternalUser();
+    ASSERT_TRUE(harness.AwaitOutcome());
+    ASSERT_EQ(harness.Values.size(), 1u) << harness.Errors[0].ErrorMessage;
+    EXPECT_EQ(harness.Values[0].ServerMethod, ServerMethodEnum::CreateNewInternalUser);
+}
+
+TEST_F(RemoteConfigTest, AFailedFetchIsTriedAgainWhenTheServiceIsNeeded) {
+    // A port that nothing listens on yet.
+    unsigned short port = 0;
+    {
+        SilentPeer probe;
+        const std::string url = probe.Url();
+        port = static_cast<unsigned short>(std::stoi(url.substr(url.rfind(':') + 1)));
+    }
+    ClientHarness harness("http://127.0.0.1:" + std::to_string(port) + "/", store.get());
+    LogCapture log;
+    ASSERT_TRUE(AwaitOrigin(harness, log, 1.0f / 60.0f));
+    EXPECT_TRUE(log.Has(LogLevelEnum::Info, kDefaultLog));
+    ASSERT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Unavailable);
+
+    TestLevelService service([port](server::ServerSettings& settings) {
+        settings.listenPort = port;
+    });
+    harness.Client.CreateNewInternalUser();  // fails at once, and fetches again
     ASSERT_EQ(harness.Errors.size(), 1u);
-    EXPECT_EQ(harness.Errors[0].ErrorMessage, "error_server_generic");
+    ASSERT_TRUE(harness.StepUntil(
+        [&] { return harness.Client.ServerStatus() == ServerStatusEnum::Available; }));
+    harness.Client.CreateNewInternalUser();
+    ASSERT_TRUE(harness.AwaitOutcome());
+    EXPECT_EQ(harness.Values.size(), 1u);
 }
 
 TEST_F(RemoteConfigTest, ASilentServiceGivesTheDefaultsAfterTheFetchTimeOut) {

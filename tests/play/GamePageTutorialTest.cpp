@@ -111,5 +111,31 @@ TEST_F(GamePageTutorialTest, TheHintStepTakesOnlyTheHintAndShowsTheNextMoveForOn
     EXPECT_FALSE(Page->IsDisplayingHint());
 }
 
+TEST_F(GamePageTutorialTest, AWinWithStepsLeftShowsTheNextCardBeforeTheResult) {
+    // The lesson's first move already wins: its next step becomes the closing card.
+    auto level = MakeLevel<CampaignLevel>(4, 3, "....2.......", "...2........", "R1");
+    level->Number = 1;
+    level->WorldID = 1;
+    level->IsTutorial = true;
+    level->TutorialID = 1;
+    Open(level);
+    Run(0.3f);
+    Slide(1, 0, 150, 0);
+    ASSERT_TRUE(GameManager::GameEnded);
+    EXPECT_TRUE(Page->Tutorial()->IsDisplayingEpilogue());
+    Run(3);
+    EXPECT_EQ(Page->GetOpenPopup(), nullptr);
+    ASSERT_TRUE(CardDisplayed());
+    EXPECT_EQ(Page->Tutorial()->ExplanationView()->TitleLabel().GetText(), "That's it !!");
+
+    const engine::Vec2 anywhere = Square(3, 2);
+    Stage.TouchDown(0, Pixel(anywhere.x, anywhere.y));
+    Stage.TouchUp(0, Pixel(anywhere.x, anywhere.y));
+    EXPECT_FALSE(CardDisplayed());
+    Run(0.5f);
+    EXPECT_NE(std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup()), nullptr);
+    EXPECT_EQ(GameManager::GameResult.FinalLevelState, LevelStateEnum::Badged);
+}
+
 }  // namespace
 }  // namespace quoxle_test

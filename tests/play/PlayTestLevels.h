@@ -41,8 +41,9 @@ public:
     Level& GetLevel() override { return *PlayedLevel; }
     LevelTypeEnum GetLevelType() const override { return Type; }
     World* GetCurrentWorld() override { return CurrentWorld; }
-    void PublishSolution(ChallengeLevel& level) override {
+    bool PublishSolution(ChallengeLevel& level) override {
         PublishedLevels.push_back(level.Number);
+        return true;
     }
 
     std::shared_ptr<Level> PlayedLevel;

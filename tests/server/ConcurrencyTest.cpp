@@ -119,12 +119,16 @@ TEST_F(ConcurrencyTest, SqliteWalStaysSmallUnderSteadyWritesAndReads) {
             }
         });
     }
-    // Each download is a write of a few pages: far more than the WAL holds between checkpoints.
+    // Each rating and new level is a write of a few pages: far more than the WAL holds
+    // between checkpoints. Downloads add their counts.
     std::vector<std::thread> writers;
     for (int i = 0; i < 3; ++i) {
         writers.emplace_back([&] {
             for (int k = 0; k < 2000; ++k) {
                 Call("level/get/" + n);
+                if (k % 4 == 0) {
+                    PostLevel(SmallLevel(creator));
+                }
             }
         });
     }
@@ -135,7 +139,7 @@ TEST_F(ConcurrencyTest, SqliteWalStaysSmallUnderSteadyWritesAndReads) {
     for (std::thread& reader : readers) {
         reader.join();
     }
-    EXPECT_EQ(json::parse(Call("level/get/" + n).body)["DN"], 6001);
+    EXPECT_EQ(WaitForLevel(n, [](const json& l) { return l["DN"] == 6000; })["DN"], 6000);
     const std::string file = database.Url().substr(std::string("sqlite:").size()) + "-wal";
     // Without checkpoints it would hold about 24 MiB by now.
     EXPECT_LT(std::filesystem::file_size(file), 12u << 20);
@@ -201,9 +205,12 @@ TEST_F(ConcurrencyTest, ServicesStartTogetherAndShareOneDatabase) {
         thread.join();
     }
     EXPECT_EQ(json::parse(call(two, "level/get/" + n))["S"], "L0");
-    EXPECT_EQ(json::parse(call(one, "level/get/" + n))["DN"], 3);
+    EXPECT_EQ(json::parse(call(one, "level/get/" + n))["N"], std::stoi(n));
     first.Stop();
     second.Stop();
+    // Each service's counts reached the shared store by its stop.
+    const auto store = OpenLevelStore(shared.Url());
+    EXPECT_EQ(store->FindLevel(std::stoi(n))->downloads, 3);
 }
 
 TEST_F(ConcurrencyTest, StopFinishesTheRequestInFlight) {

@@ -16,10 +16,19 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-HttpReply Exchange(unsigned short port, http::request<http::string_body> request) {
+void Connect(tcp::socket& socket, unsigned short port, const std::string& from) {
+    socket.open(tcp::v4());
+    if (!from.empty()) {
+        socket.bind(tcp::endpoint(net::ip::make_address(from), 0));
+    }
+    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+}
+
+HttpReply Exchange(unsigned short port, const std::string& from,
+                   http::request<http::string_body> request) {
     net::io_context io;
     beast::tcp_stream stream(io);
-    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    Connect(stream.socket(), port, from);
     request.set(http::field::host, "127.0.0.1");
     request.keep_alive(false);
     request.prepare_payload();
@@ -27,7 +36,10 @@ HttpReply Exchange(unsigned short port, http::request<http::string_body> request
     beast::flat_buffer buffer;
     http::response<http::string_body> response;
     http::read(stream, buffer, response);
-    return {response.result_int(), response.body()};
+    HttpReply reply;
+    reply.status = response.result_int();
+    reply.body = response.body();
+    return reply;
 }
 
 }  // namespace
@@ -49,7 +61,7 @@ std::string HttpTestClient::UrlEncode(const std::string& text) {
 }
 
 HttpReply HttpTestClient::Get(const std::string& target) const {
-    return Exchange(_port, http::request<http::string_body>(http::verb::get, target, 11));
+    return Exchange(_port, _from, http::request<http::string_body>(http::verb::get, target, 11));
 }
 
 HttpReply HttpTestClient::Post(const std::string& target,
@@ -65,13 +77,13 @@ HttpReply HttpTestClient::PostBody(const std::string& target, const std::string&
     http::request<http::string_body> request(http::verb::post, target, 11);
     request.set(http::field::content_type, "application/x-www-form-urlencoded");
     request.body() = body;
-    return Exchange(_port, std::move(request));
+    return Exchange(_port, _from, std::move(request));
 }
 
 HttpReply HttpTestClient::Raw(const std::string& bytes) const {
     net::io_context io;
     tcp::socket socket(io);
-    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), _port));
+    Connect(socket, _port, _from);
     beast::error_code error;
     net::write(socket, net::buffer(bytes), error);
     std::string received;
@@ -88,6 +100,7 @@ HttpReply HttpTestClient::Raw(const std::string& bytes) const {
         reply.status = static_cast<unsigned>(std::stoi(received.substr(9, 3)));
         const std::size_t end = received.find("\r\n\r\n");
         reply.body = end == std::string::npos ? "" : received.substr(end + 4);
+        reply.head = received.substr(0, end);
     }
     return reply;
 }

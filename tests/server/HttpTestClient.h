@@ -9,13 +9,17 @@ namespace server::test {
 struct HttpReply {
     unsigned status = 0;
     std::string body;
+    // The status line and header fields (Raw only).
+    std::string head;
 };
 
 // A blocking HTTP client for the tests: one connection per request, or raw bytes for requests
 // no well-behaved client would send.
 class HttpTestClient {
 public:
-    explicit HttpTestClient(unsigned short port) : _port(port) {}
+    // from: the local address to connect from (any 127.x.y.z is this machine too).
+    explicit HttpTestClient(unsigned short port, std::string from = "")
+        : _port(port), _from(std::move(from)) {}
 
     HttpReply Get(const std::string& target) const;
     HttpReply Post(const std::string& target,
@@ -29,6 +33,7 @@ public:
 
 private:
     unsigned short _port;
+    std::string _from;
 };
 
 }  // namespace server::test

@@ -58,8 +58,11 @@ TEST_F(ProtocolTest, PostedLevelTravelsThroughEveryReadingMethod) {
     EXPECT_EQ(level["HI"], false);
     EXPECT_EQ(level["RA"], 0);
     EXPECT_EQ(level["RN"], 0);
-    EXPECT_EQ(level["DN"], 1);
-    EXPECT_EQ(json::parse(Call("level/get/" + std::to_string(number)).body)["DN"], 2);
+    // Downloads are counted apart and reach the level a moment later.
+    EXPECT_EQ(level["DN"], 0);
+    Call("level/get/" + std::to_string(number));
+    EXPECT_EQ(WaitForLevel(std::to_string(number), [](const json& l) { return l["DN"] == 2; })["DN"],
+              2);
 
     // Other worlds and other players' lists do not show it.
     EXPECT_TRUE(List("level/recent/" + creator + "/2/1").empty());
@@ -215,7 +218,8 @@ TEST_F(ProtocolTest, EveryMethodRefusesAnOldOrForeignClient) {
         }
     }
     // Nothing was counted as a download.
-    EXPECT_EQ(json::parse(Call("level/get/" + level).body)["DN"], 1);
+    Call("level/get/" + level);
+    EXPECT_EQ(WaitForLevel(level, [](const json& l) { return l["DN"] != 0; })["DN"], 1);
 }
 
 TEST_F(ProtocolTest, ConfigIsReReadWhenItsFileChanges) {
@@ -253,6 +257,7 @@ TEST_F(ProtocolTest, ConfigIsReReadWhenItsFileChanges) {
     // A broken file keeps the values in force; a later good one is picked up without a signal.
     write("{not json");
     service.ReloadConfig();
+    service.FlushLog();
     EXPECT_EQ(json::parse(client->Get("/config").body)["ServerStatus"], 2);
     {
         std::lock_guard lock(logMutex);
@@ -278,6 +283,7 @@ TEST_F(ProtocolTest, LogsOneLinePerRequestWithoutTheQuery) {
     const std::string player = NewPlayer();
     Call("level/get/12");
     client->Raw("GARBAGE\r\n\r\n");
+    service.FlushLog();
     std::lock_guard lock(logMutex);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find(" GET /newUser 200 "), std::string::npos) << lines[0];

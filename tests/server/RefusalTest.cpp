@@ -55,9 +55,11 @@ TEST_F(RefusalTest, BadAddressesAndNumbers) {
         {"level/recent/" + player + "/one/1", 400},
         {"level/recent/abc/1/1", 400},
         {"level/recent/12%2034/1/1", 400},
-        {"level/recent/" + unknownPlayer + "/1/1", 404},
-        {"level/top/" + unknownPlayer + "/1/1", 404},
-        {"level/user/" + unknownPlayer + "/1/1", 404},
+        // A player not seen yet is served like any other.
+        {"level/recent/" + unknownPlayer + "/1/1", 200},
+        {"level/user/" + unknownPlayer + "/1/1", 200},
+        {"level/recent/" + player + "/1/101", 400},
+        {"level/recent/" + player + "/4/1", 400},
         {"level/user/1234567890123456789012/1/1", 400},
         {"level/my/[1,,2]/1/1", 400},
         {"level/my/1,2/1/1", 400},
@@ -82,7 +84,6 @@ TEST_F(RefusalTest, BadAddressesAndNumbers) {
 }
 
 TEST_F(RefusalTest, BadForms) {
-    const std::string other = "987654321098765432";
     const struct {
         std::string path;
         std::string body;
@@ -98,7 +99,6 @@ TEST_F(RefusalTest, BadForms) {
         {"level/rate", "number=" + level + "&userId=" + player + "&rating=nan", 400},
         {"level/rate", "number=" + level + "&userId=" + player + "&rating=3.5.0", 400},
         {"level/rate", "number=" + level + "&userId=" + player, 400},
-        {"level/rate", "number=" + level + "&userId=" + other + "&rating=3", 404},
         {"level/rate", "number=" + level + "&userId=12ab&rating=3", 400},
         {"level/rate", "number=424242&userId=" + player + "&rating=3", 404},
         {"level/rate", "number=x&userId=" + player + "&rating=3", 400},
@@ -108,7 +108,8 @@ TEST_F(RefusalTest, BadForms) {
         {"level/solution", "number=" + level + "&userId=" + player + "&userName=A&solution=LB",
          400},
         {"level/solution", "number=" + level + "&userId=" + player + "&userName=&solution=L0", 400},
-        {"level/solution", "number=" + level + "&userId=" + other + "&userName=A&solution=L0", 404},
+        {"level/solution", "number=" + level + "&userId=" + player + "&userName=%20%20&solution=L0",
+         400},
         {"level/solution", "number=424242&userId=" + player + "&userName=A&solution=L0", 404},
         {"level/solution", "number=" + level + "&userId=" + player + "&userName=A&solution=L9",
          422},
@@ -133,6 +134,7 @@ TEST_F(RefusalTest, InvalidLevels) {
         missing,
         with("WI", 0),
         with("WI", "x"),
+        with("WI", 4),  // no such world in the game
         with("NR", 2),
         with("NC", 8),
         with("GM", "01......"),
@@ -146,7 +148,6 @@ TEST_F(RefusalTest, InvalidLevels) {
         with("S", ""),
         with("S", std::string(42, 'R')),
         with("CI", "abc"),
-        with("CI", "123456789012345678"),  // well formed, never registered
         with("CN", ""),
         with("CN", std::string(101, 'n')),
     };

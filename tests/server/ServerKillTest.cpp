@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "server/HttpTestClient.h"
+#include "server/ServerProcess.h"
 #include "server/Scrambler.h"
 #include "server/ServerSettings.h"
 #include "server/TestDatabase.h"
@@ -23,48 +24,6 @@ namespace {
 using nlohmann::json;
 
 const std::string kSuffix = "?t=1&p=QXDESKTOP1&v=351";
-
-unsigned short FreePort() {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return acceptor.local_endpoint().port();
-}
-
-class ServerProcess {
-public:
-    ServerProcess(const std::string& databaseUrl, unsigned short port) : _port(port) {
-        const std::string listen = "127.0.0.1:" + std::to_string(port);
-        _pid = fork();
-        if (_pid == 0) {
-            execl(QUOXLE_SERVER_BINARY, QUOXLE_SERVER_BINARY, "--listen", listen.c_str(), "--db",
-                  databaseUrl.c_str(), "--threads", "4", "--writes-per-minute", "0",
-                  "--no-access-log", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Ready when it answers.
-        for (int i = 0; i < 200; ++i) {
-            try {
-                if (HttpTestClient(port).Get("/config").status == 200) {
-                    return;
-                }
-            } catch (const std::exception&) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        ADD_FAILURE() << "quoxle-server did not start";
-    }
-
-    void Kill() {
-        kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-    }
-
-    unsigned short Port() const { return _port; }
-
-private:
-    pid_t _pid;
-    unsigned short _port;
-};
 
 struct Acknowledged {
     std::mutex mutex;
@@ -121,7 +80,7 @@ TEST(ServerKillTest, AcknowledgedWritesSurviveSigkill) {
     std::mt19937 random(42);
 
     for (int round = 0; round < 4; ++round) {
-        ServerProcess server(database.Url(), FreePort());
+        ServerProcess server(database.Url(), ServerProcess::FreePort(), {"--no-access-log"});
         const HttpTestClient client(server.Port());
         if (round == 0) {
             seedPlayer = scrambler.Unscramble(client.Get("/newUser" + kSuffix).body);
@@ -142,7 +101,7 @@ TEST(ServerKillTest, AcknowledgedWritesSurviveSigkill) {
         }
     }
 
-    ServerProcess server(database.Url(), FreePort());
+    ServerProcess server(database.Url(), ServerProcess::FreePort(), {"--no-access-log"});
     const HttpTestClient client(server.Port());
     ASSERT_GT(acknowledged.levels.size(), 4u);
     ASSERT_GT(acknowledged.ratings.size(), 4u);

@@ -1,13 +1,18 @@
 #include "server/ServiceTestFixture.h"
 
+#include <thread>
+
 namespace server::test {
 
 ServerSettings ServiceTestFixture::TestSettings() {
     ServerSettings settings;
     settings.listenPort = 0;
     settings.threads = 4;
+    settings.storeThreads = 4;
     settings.writesPerMinute = 0;
     settings.logRequests = false;
+    settings.downloadRecount = std::chrono::minutes(0);
+    settings.maxConnectionsPerAddress = 0;
     return settings;
 }
 
@@ -56,6 +61,20 @@ nlohmann::json ServiceTestFixture::List(const std::string& path) const {
     const HttpReply reply = Call(path);
     EXPECT_EQ(reply.status, 200u) << reply.body;
     return nlohmann::json::parse(reply.body);
+}
+
+nlohmann::json ServiceTestFixture::WaitForLevel(
+    const std::string& number, const std::function<bool(const nlohmann::json&)>& done) const {
+    // Download counts reach the store a moment after the downloads; cached lists a moment later.
+    nlohmann::json found;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        found = List("level/search/" + number).at(0);
+        if (done(found)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return found;
 }
 
 nlohmann::json ServiceTestFixture::SmallLevel(const std::string& creatorId,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -36,6 +37,9 @@ protected:
     // Posts a level and returns its number; fails the test when it is refused.
     int PostLevel(const nlohmann::json& level) const;
     nlohmann::json List(const std::string& path) const;
+    // The level as "search" shows it once done(level) holds, or after about 5 s.
+    nlohmann::json WaitForLevel(const std::string& number,
+                                const std::function<bool(const nlohmann::json&)>& done) const;
 
     // A 3 x 3 level of world 1: ships 0 and 1 in the bottom row, the aliens shifted right by
     // one; "L0" solves it in one move, "R0R0" in two, "U1D1L0" in three.

@@ -13,10 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Level 1-1 from a fresh data folder, as a new player meets it: the moves tutorial to its star,
-// its replay button, then the hints tutorial to its medal. Squares of the 4 x 3 board are 210
+// A new player's first game, from a fresh data folder: the main menu's play button opens level
+// 1-1, whose moves tutorial goes to its star, then its replay button starts the hints tutorial,
+// played to its medal. Squares of the 4 x 3 board are 210
 // units, the board's centre at y = 140. Every "drag" starts with the touch that hides a card.
-constexpr const char* TUTORIALS_SCRIPT = R"(wait 1.5
+constexpr const char* TUTORIALS_SCRIPT = R"(wait 1
+tap 0 -225
+wait 2
 # the moves tutorial: R1, D1, R0, R2; a wrong slide first is refused
 drag -210 35 -210 185 0.2
 wait 0.5
@@ -61,7 +64,7 @@ protected:
         const std::string command = "cd '" + folder.string() + "' && LC_ALL=en_US.UTF-8 '" +
                                     QUOXLE_EXECUTABLE + "' --headless --seed 3 --data-dir '" +
                                     (folder / "data").string() +
-                                    "' --offline --level 1-1 --script '" + file.string() +
+                                    "' --offline --script '" + file.string() +
                                     "' 2>&1";
         std::string output;
         FILE* pipe = popen(command.c_str(), "r");

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/network_v4.hpp>
+#include <boost/asio/ip/network_v6.hpp>
+
+namespace server {
+
+// The peers whose forwarding headers are believed (load balancers, reverse proxies). From
+// anybody else an X-Forwarded-For or Forwarded header is ignored, so a client cannot choose
+// the address it is limited and logged by.
+class TrustedProxies {
+public:
+    // Addresses ("10.0.0.5") or networks ("10.0.0.0/8", "fd00::/8"); throws
+    // std::invalid_argument naming one that does not read.
+    explicit TrustedProxies(const std::vector<std::string>& networks);
+
+    bool Trusts(const boost::asio::ip::address& peer) const;
+    bool Empty() const { return _v4.empty() && _v6.empty(); }
+
+    // The client of a request that came from peer: the last address of the forwarding chain
+    // that is not one of the trusted proxies, or the peer itself when it is not trusted or
+    // names nobody. X-Forwarded-For is read first, then Forwarded's "for=".
+    std::string ClientOf(const boost::asio::ip::address& peer, std::string_view forwardedFor,
+                         std::string_view forwarded) const;
+
+private:
+    std::vector<boost::asio::ip::network_v4> _v4;
+    std::vector<boost::asio::ip::network_v6> _v6;
+};
+
+// Open connections in total and per client address. Connections from trusted proxies count
+// only in the total: behind a load balancer every player arrives from the same few peers.
+class ConnectionLimiter {
+public:
+    ConnectionLimiter(unsigned maxTotal, unsigned maxPerAddress);
+
+    bool Admit(const std::string& address, bool exempt);
+    void Release(const std::string& address, bool exempt);
+    unsigned Open() const;
+    unsigned long long Refused() const;
+
+private:
+    unsigned _maxTotal;
+    unsigned _maxPerAddress;
+    mutable std::mutex _mutex;
+    unsigned _total = 0;
+    unsigned long long _refused = 0;
+    std::unordered_map<std::string, unsigned> _perAddress;
+};
+
+}  // namespace server

@@ -1,0 +1,221 @@
+// The game page and a real level service: publishing a shorter challenge solution, restarting a
+// challenge, and answers that come late, refuse, fail or belong to someone else.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "content/LocalisationHelper.h"
+#include "network/NetworkTestSupport.h"
+#include "play/GameManager.h"
+#include "play/GamePage.h"
+#include "play/GamePageFixture.h"
+#include "popups/LevelResultSummaryView.h"
+#include "ui/UIMessageBox.h"
+
+namespace {
+
+using quoxle_test::GamePageTest;
+
+// The requests' view of the player: the progress store's, as in the game.
+struct StorePlayer : NetworkPlayerContext {
+    std::string PlayerId() const override {
+        return UserDataManager::Player ? UserDataManager::Player->ID : "";
+    }
+    std::string PlayerDisplayName() const override {
+        return UserDataManager::Player ? UserDataManager::Player->DisplayName : "";
+    }
+    int CurrentWorldId() const override { return 1; }
+    std::vector<int> ChallengeLevelsBought() const override { return {}; }
+};
+
+class GamePageOnlineTest : public GamePageTest {
+protected:
+    GamePageOnlineTest() : Client(Settings(), Player) {
+        Client.Init();
+        EXPECT_TRUE(Until([this] { return Client.ServerStatus() == ServerStatusEnum::Available; }));
+        // Another player posts the level: 3 x 3, won by "L0", its own solution "R0R0".
+        ClientHarness creator(Service.Url());
+        EXPECT_TRUE(creator.Configure());
+        creator.Client.CreateNewInternalUser();
+        EXPECT_TRUE(creator.AwaitOutcome());
+        creator.Player.Id = creator.Values.at(0).ReturnedValue;
+        Posted = std::make_shared<ChallengeLevel>(SmallLevel(creator.Player.Id));
+        creator.Client.PostNewLevel(*Posted);
+        EXPECT_TRUE(creator.AwaitOutcome());
+        Posted->Number = std::stoi(creator.Values.at(1).ReturnedValue);
+        Posted->IsLocked = false;
+    }
+
+    NetworkSettings Settings() {
+        NetworkSettings settings;
+        settings.configurationUrl = Service.Url();
+        settings.decimalSeparator = '.';
+        settings.isNetworkReachable = [this] { return IsReachable; };
+        return settings;
+    }
+
+    // Frames of the page and of the client, with a pause for the service's threads.
+    bool Until(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
+            Stage.RunUpdateHandlers(1.0f / 60);
+            Stage.RunTweens(1.0f / 60);
+            Stage.EndFrame();
+            Client.Step(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    void OpenOnline(std::shared_ptr<Level> level) {
+        Page = std::make_shared<GamePage>(level, GamePageModeEnum::Game, &Client, -1, -1);
+        Page->SetNavigator(Navigation);
+        Stage.AddChild(Page);
+        Page->Create();
+        Run(1);
+    }
+
+    void Register() {
+        Client.CreateNewInternalUser();
+        ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+        UserDataManager::SetPlayer(User(*Client.ServerReturnedValue()));
+    }
+
+    std::shared_ptr<LevelResultSummaryView> Summary() const {
+        return std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup());
+    }
+    std::shared_ptr<UIMessageBox> TopMessageBox() const {
+        return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    }
+    int NbMessageBoxes() const {
+        int count = 0;
+        for (const auto& child : Page->GetChildren()) {
+            count += std::dynamic_pointer_cast<UIMessageBox>(child) != nullptr ? 1 : 0;
+        }
+        return count;
+    }
+
+    TestLevelService Service;
+    StorePlayer Player;
+    bool IsReachable = true;
+    NetworkManager Client;
+    std::shared_ptr<ChallengeLevel> Posted;
+};
+
+TEST_F(GamePageOnlineTest, WhileTheSolutionIsSentNothingElseStartsAndTheAnswerReachesOnlyItsGame) {
+    Register();
+    OpenOnline(Posted);
+    Page->HandleSlide(DirectionEnum::Left, 0);  // one move against a solution of two
+    ASSERT_TRUE(GameManager::GameEnded);
+    EXPECT_TRUE(Page->IsShowingSendingSolution());
+    EXPECT_EQ(Client.NbPendingRequests(), 1u);
+    // Neither the pause nor a restart acts meanwhile: no second request, no popup.
+    Page->HandlePauseButton();
+    Stage.KeyDown(engine::Key::Escape);
+    Run(1.0f / 60);
+    Page->Restart();
+    EXPECT_FALSE(Page->IsPopupDisplayed());
+    EXPECT_EQ(Client.NbPendingRequests(), 1u);
+    EXPECT_FALSE(Page->GetPauseButton()->IsEnabled);
+
+    // The game leaves before the answer; the next game on the same level must not get it.
+    Page->Destroy();
+    Page->RemoveFromParent();
+    OpenOnline(Posted);
+    ASSERT_TRUE(Until([this] { return Client.NbPendingRequests() == 0; }));
+    Run(0.5f);
+    EXPECT_EQ(Page->GetOpenPopup(), nullptr);
+    EXPECT_FALSE(GameManager::GameResult.HadABetterSolution);
+    EXPECT_EQ(GameManager::NbMoves(), 0);
+    EXPECT_TRUE(Page->IsGameActive());
+
+    // This game gets the answer to its own solution: the first one of one move stands.
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+    EXPECT_FALSE(Page->IsShowingSendingSolution());
+    EXPECT_FALSE(Summary()->HasImproved());
+    EXPECT_EQ(NbMessageBoxes(), 1);  // "not_better_solution"
+}
+
+TEST_F(GamePageOnlineTest, AcceptedRefusedAndFailedPublicationsShowWhatTheServiceSaid) {
+    Register();
+    {
+        OpenOnline(Posted);
+        Page->HandleSlide(DirectionEnum::Left, 0);
+        ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+        EXPECT_TRUE(GameManager::GameResult.HadABetterSolution);
+        EXPECT_TRUE(Summary()->HasImproved());
+        EXPECT_NE(Summary()->GetRewardSelectView(), nullptr);
+        Page->Destroy();
+        Page->RemoveFromParent();
+    }
+    // The same shorter solution again, on the level as it was downloaded before: "NotBetter".
+    OpenOnline(Posted);
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+    Run(1);
+    ASSERT_NE(TopMessageBox(), nullptr);  // over the summary, not under it
+    EXPECT_EQ(TopMessageBox()->GetTitle()->GetText(), LocalisationHelper::Get("info_label"));
+    EXPECT_FALSE(Summary()->HasImproved());
+    EXPECT_TRUE(Summary()->HasWon());
+    EXPECT_EQ(Summary()->GetRewardSelectView(), nullptr);
+    EXPECT_FALSE(GameManager::GameResult.HadABetterSolution);
+
+    // A rating the service refuses (rated before the local progress was lost) is the progress
+    // store's affair: the player stays on the summary.
+    Client.RaiseServerReturnedErrorEvent("RateLevel", "already rated");
+    Run(1);
+    EXPECT_NE(Summary(), nullptr);
+    EXPECT_EQ(NbMessageBoxes(), 1);
+}
+
+TEST_F(GamePageOnlineTest, APlayerWithoutAnIdIsRegisteredBeforeTheSolutionIsSent) {
+    ASSERT_FALSE(UserDataManager::Player);
+    OpenOnline(Posted);
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+    Run(1);
+    ASSERT_TRUE(UserDataManager::Player);
+    EXPECT_FALSE(UserDataManager::Player->ID.empty());
+    EXPECT_TRUE(GameManager::GameResult.HadABetterSolution);
+    EXPECT_EQ(NbMessageBoxes(), 0);
+}
+
+TEST_F(GamePageOnlineTest, AFailedChallengeRestartGivesTheResultBack) {
+    Register();
+    OpenOnline(Posted);
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+    for (const bool timesOut : {true, false}) {
+        SCOPED_TRACE(timesOut ? "time-out" : "unreadable level");
+        Summary()->RaiseClosePopupEvent(LevelResultSummaryView::RESTART_RETURN_CODE);
+        Run(1);
+        ASSERT_EQ(Page->AwaitedAnswer(), ServerMethodEnum::DownloadLevel);
+        if (timesOut) {
+            Client.RaiseServerTimedOutEvent("DownloadLevel");
+        } else {
+            Client.RaiseServerReturnedValueEvent(ServerMethodEnum::DownloadLevel, "{\"N\":1,");
+        }
+        Run(1);
+        ASSERT_NE(TopMessageBox(), nullptr);
+        TopMessageBox()->RaiseClosePopupEvent(std::nullopt);
+        Run(1);
+        ASSERT_NE(Summary(), nullptr);  // restart or leave again
+        ASSERT_TRUE(Until([this] { return Client.NbPendingRequests() == 0; }));
+    }
+    EXPECT_TRUE(PageRequests.empty());
+}
+
+TEST_F(GamePageOnlineTest, WithoutNetworkNothingIsSentAndTheWinIsNoImprovement) {
+    Register();
+    IsReachable = false;
+    OpenOnline(Posted);
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    EXPECT_EQ(Client.NbPendingRequests(), 0u);
+    Run(2);
+    ASSERT_NE(Summary(), nullptr);
+    EXPECT_FALSE(Summary()->HasImproved());
+    EXPECT_TRUE(Summary()->HasWon());
+    EXPECT_EQ(NbMessageBoxes(), 0);
+}
+
+}  // namespace

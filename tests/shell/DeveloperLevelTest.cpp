@@ -1,0 +1,51 @@
+#include "shell/DeveloperLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "content/AssetsManager.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+#include "shell/NavigationManager.h"
+#include "shell/ShellPlayerEnvironment.h"
+#include "shell/ShellWorldCatalogue.h"
+#include "userdata/EncryptedPreferences.h"
+#include "userdata/UserDataManager.h"
+
+namespace {
+
+// The developer options open their level as if the player had unlocked it: the pause popup
+// then offers to play it and a win shows its grade.
+TEST(DeveloperLevelTest, TheLevelOptionUnlocksALockedCampaignLevel) {
+    engine::Resources::SetRoot(std::string(std::getenv("QUOXLE_SOURCE_DIR")) + "/assets");
+    AssetsManager::BuildAssetsCollection();
+    auto store = engine::PreferenceStore::OpenInMemory();
+    ShellWorldCatalogue worlds;
+    ShellPlayerEnvironment environment;
+    UserDataManager::Reset();
+    UserDataServices services;
+    services.Store = store.get();
+    services.Worlds = &worlds;
+    services.Environment = &environment;
+    UserDataManager::Init(services);  // a new player: levels 1 and 2 of each world are open
+    std::shared_ptr<Level> opened;
+    NavigationManager::SetPageFactory([&](PageEnum page, std::shared_ptr<Level> level,
+                                          GamePageModeEnum, NetworkManager*, int, int) {
+        EXPECT_EQ(page, PageEnum::GamePage);
+        opened = std::move(level);
+        return std::shared_ptr<BasePage>();
+    });
+    ShellOptions options;
+    options.level = "2-12";
+    DeveloperLevel::Open(options);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Number, 12);
+    EXPECT_FALSE(opened->IsLocked);
+    EXPECT_TRUE(AssetsManager::CurrentWorld->GetLevel(13)->IsLocked);  // only the one asked for
+    NavigationManager::Reset();
+    AssetsManager::Reset();
+    EncryptedPreferences::Exit();
+}
+
+}  // namespace
