@@ -103,6 +103,8 @@ void GameManager::AcceptPlayerSolution(const ChallengeLevel& level) {
 }
 
 bool GameManager::HandleGameEnd(bool allCouplesMatch) {
+    // Grade, best score, points, unlocked levels and counters: stored as one, or not at all.
+    UserDataManager::SaveUnit unit;
     bool isPublishingSolution = false;
     if (allCouplesMatch) {
         if (_levelType == LevelTypeEnum::Challenge) {
