@@ -446,8 +446,10 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
     // The editor's test step shows the publishing form; play mode never does.
     const bool isPublishingANewLevel = false;
     auto summary = std::make_shared<LevelResultSummaryView>(
-        Level, GameManager::GameResult, isNextLevelButtonAvailable,
-        _mode == GamePageModeEnum::Editor, isPublishingANewLevel);
+        Level, GameManager::GameResult,
+        PlayedGameFacts{GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel,
+                        GameManager::IsPlayerAllowedToRate()},
+        isNextLevelButtonAvailable, _mode == GamePageModeEnum::Editor, isPublishingANewLevel);
     _openPopup = summary;
     OpenPopup(summary, [this, nextLevel](const std::string& code) {
         _isPopupDisplayed = false;

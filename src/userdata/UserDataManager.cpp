@@ -303,6 +303,12 @@ bool UserDataManager::HasAlreadyPlayedLevel(const Level& level) {
     return false;
 }
 
+bool UserDataManager::IsPlayerTheCreator(const Level* level) {
+    const auto* challengeLevel = dynamic_cast<const ChallengeLevel*>(level);
+    return challengeLevel != nullptr && challengeLevel->Creator && Player &&
+           challengeLevel->Creator->ID == Player->ID;
+}
+
 void UserDataManager::UpdateWorldCampaignPoints() {
     World* world = _services.Worlds != nullptr ? _services.Worlds->CurrentWorld() : nullptr;
     if (world == nullptr) {

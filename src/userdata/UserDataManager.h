@@ -61,6 +61,8 @@ public:
     static int GetChallengeLevelNbMoves(const ChallengeLevel& level);
     static void SetChallengeLevelNbMoves(const ChallengeLevel& level, int nbMoves);
     static bool HasAlreadyPlayedLevel(const Level& level);
+    // A challenge level made by the stored player; false for none and for campaign levels.
+    static bool IsPlayerTheCreator(const Level* level);
     static void UpdateWorldCampaignPoints();
     static void UpdateCampaignLevelsLocking(World& world);
     static bool HasUserUnlockedWorld(int worldId);
