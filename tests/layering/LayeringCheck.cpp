@@ -71,7 +71,7 @@ std::string Joined(const std::set<std::string>& folders) {
     for (const std::string& folder : folders) {
         text += (text.empty() ? "" : " ") + folder;
     }
-    return text.empty() ? "nothing of ours" : text;
+    return text.empty() ? "nothing of ours" : "only " + text;
 }
 
 class Checker {
@@ -134,7 +134,8 @@ private:
             } else {
                 Report(relative, number,
                        "\"" + match[1].str() + "\": " + (isTest ? "tests of " : "") + folder +
-                           " may not include " + target + " (only " + Joined(allowed) + ")");
+                           " may not include " + target + " (it may include " + Joined(allowed) +
+                           ")");
             }
         }
     }
