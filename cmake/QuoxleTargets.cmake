@@ -16,20 +16,29 @@ function(quoxle_test name)
     PROPERTIES ENVIRONMENT "QUOXLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# quoxle_fuzzer(name SOURCE [DEPS ...]): a libFuzzer target, run by CTest for a fixed time.
-set(QUOXLE_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under CTest")
+# quoxle_fuzzer(name SOURCE [DEPS ...] [RUNS n]): a libFuzzer target. CTest runs its seed corpus,
+# then n inputs mutated from the fixed seed QUOXLE_FUZZ_SEED, starting each time from an empty
+# work folder: the same build gives the same result in every run. n is sized so that a target takes
+# about half a minute on one core; QUOXLE_FUZZ_RUNS_PERCENT scales every n. Longer runs with random
+# seeds are scripts/fuzz, outside CTest.
+set(QUOXLE_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the fuzz targets under CTest")
+set(QUOXLE_FUZZ_RUNS_PERCENT 100 CACHE STRING "Scales the number of inputs each fuzz target runs under CTest")
 function(quoxle_fuzzer name source)
-  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "RUNS" "DEPS" ${ARGN})
+  if(NOT Q_RUNS)
+    set(Q_RUNS 100000)
+  endif()
+  math(EXPR runs "${Q_RUNS} * ${QUOXLE_FUZZ_RUNS_PERCENT} / 100")
   add_executable(${name} ${source})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${Q_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/ctest-work/${name})
   set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            sh -c "mkdir -p '${corpus}' && exec \"$0\" -max_total_time=${QUOXLE_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${corpus}' '${seeds}'"
-            $<TARGET_FILE:${name}>)
+            sh ${PROJECT_SOURCE_DIR}/tests/fuzz/run-ci.sh $<TARGET_FILE:${name}> ${work} ${seeds}
+            ${QUOXLE_FUZZ_SEED} ${runs})
   add_dependencies(fuzzers ${name})
 endfunction()
 

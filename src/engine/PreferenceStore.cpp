@@ -2,21 +2,75 @@
 
 #include "engine/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <initializer_list>
 #include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The value column has no declared type, so SQLite keeps each value in the storage class it was
-// written with: INTEGER for ints, REAL for floats, TEXT for strings.
-constexpr const char* SCHEMA =
-    "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value)";
+// written with: INTEGER for ints, REAL for floats, TEXT for strings. The text is the one SQLite
+// keeps in its schema, which is how a file of another shape is told apart.
+constexpr const char* TABLE_SQL =
+    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value)";
+constexpr const char* KEY_INDEX = "sqlite_autoindex_preferences_1";
+
+// Bounds on reading entries out of a damaged file: a real store holds a few dozen.
+constexpr int MAX_RECOVERED_ENTRIES = 100000;
+constexpr int MAX_RECOVERY_PROGRESS_CALLS = 20000;  // of 1000 virtual machine steps each
+
+enum class Verdict {
+    Healthy,
+    Busy,      // another program holds a lock on the file
+    Broken,    // not a store: damaged, or another program's database
+    Unusable,  // cannot be opened here (permissions, disk): nothing is wrong with its content
+};
+
+struct Finding {
+    Verdict verdict;
+    std::string why;
+};
+
+Verdict VerdictOf(int resultCode) {
+    switch (resultCode & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Verdict::Busy;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:
+        case SQLITE_SCHEMA:
+        case SQLITE_RANGE:
+        case SQLITE_MISMATCH:
+        case SQLITE_CONSTRAINT:
+            return Verdict::Broken;
+        default:
+            return Verdict::Unusable;
+    }
+}
+
+Finding Failure(sqlite3* db, int resultCode) {
+    return {VerdictOf(resultCode), sqlite3_errmsg(db)};
+}
 
 // Resets a statement when leaving the scope that stepped it, so no read stays open.
 class StatementReset {
@@ -33,19 +87,274 @@ private:
     sqlite3_stmt* _statement;
 };
 
-bool IsHealthy(sqlite3* db) {
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        return false;
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text),
+                                         static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                           : std::string();
+}
+
+sqlite3* OpenConnection(const std::string& file, int flags, int busyTimeoutMs,
+                        std::string& error, bool forRecovery = false) {
+    sqlite3* db = nullptr;
+    int result = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+        error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return nullptr;
     }
-    bool healthy =
-        sqlite3_step(check) == SQLITE_ROW &&
-        std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // The file may come from anywhere: no schema-defined code runs, no schema edits. Reading
+    // what is left of a damaged file (read-only) needs the schema to be taken as it is, even when
+    // the file is shorter than its header says.
+    if (forRecovery) {
+        sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+    // FULL: a committed Flush is on disk before Flush returns.
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+Finding QuickCheck(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    int result = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (result != SQLITE_OK) {
+        return Failure(db, result);
+    }
+    Finding finding{Verdict::Healthy, ""};
+    result = sqlite3_step(check);
+    if (result == SQLITE_ROW) {
+        std::string answer = ColumnText(check, 0);
+        if (answer != "ok") {
+            finding = {Verdict::Broken, "integrity check: " + answer};
+        }
+    } else {
+        finding = Failure(db, result);
+    }
     sqlite3_finalize(check);
-    // A database of another program may hold a "preferences" table of another shape.
-    return healthy && sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_exec(db, "SELECT key, value FROM preferences LIMIT 0", nullptr, nullptr,
-                        nullptr) == SQLITE_OK;
+    return finding;
+}
+
+// The schema must be exactly the store's table and its key index; an empty database gets them.
+Finding CheckShape(sqlite3* db) {
+    sqlite3_stmt* schema = nullptr;
+    int result = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &schema,
+                                    nullptr);
+    if (result != SQLITE_OK) {
+        return Failure(db, result);
+    }
+    bool hasTable = false;
+    bool hasIndex = false;
+    Finding finding{Verdict::Healthy, ""};
+    while ((result = sqlite3_step(schema)) == SQLITE_ROW) {
+        std::string type = ColumnText(schema, 0);
+        std::string name = ColumnText(schema, 1);
+        bool sqlIsNull = sqlite3_column_type(schema, 2) == SQLITE_NULL;
+        std::string sql = ColumnText(schema, 2);
+        if (type == "table" && name == "preferences" && sql == TABLE_SQL && !hasTable) {
+            hasTable = true;
+        } else if (type == "index" && name == KEY_INDEX && sqlIsNull && !hasIndex) {
+            hasIndex = true;
+        } else {
+            finding = {Verdict::Broken, "not a preference store: it holds the " + type + " " +
+                                            name + (sql.empty() ? "" : " (" + sql + ")")};
+            break;
+        }
+    }
+    if (finding.verdict == Verdict::Healthy && result != SQLITE_DONE) {
+        finding = Failure(db, result);
+    }
+    sqlite3_finalize(schema);
+    if (finding.verdict != Verdict::Healthy) {
+        return finding;
+    }
+    if (!hasTable && !hasIndex) {
+        result = sqlite3_exec(db, TABLE_SQL, nullptr, nullptr, nullptr);
+        return result == SQLITE_OK ? finding : Failure(db, result);
+    }
+    if (!hasTable || !hasIndex) {
+        return {Verdict::Broken, "not a preference store: its table or key index is missing"};
+    }
+    return finding;
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql, std::string& error) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return nullptr;
+    }
+    return statement;
+}
+
+int StopRecovery(void* calls) {
+    return ++*static_cast<int*>(calls) > MAX_RECOVERY_PROGRESS_CALLS ? 1 : 0;
+}
+
+struct Entry {
+    std::string key;
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+// Every entry of the file's preferences table that can still be read, in table order (not through
+// its index, which may be the damaged part), up to the first damaged page. Reads only a real table, never a view of another program's making.
+std::vector<Entry> ReadableEntries(const fs::path& file, int busyTimeoutMs) {
+    std::vector<Entry> entries;
+    std::string error;
+    sqlite3* db =
+        OpenConnection(file.string(), SQLITE_OPEN_READONLY, busyTimeoutMs, error, true);
+    if (db == nullptr) {
+        return entries;
+    }
+    int calls = 0;
+    sqlite3_progress_handler(db, 1000, StopRecovery, &calls);
+    sqlite3_stmt* isTable = nullptr;
+    bool readable = false;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND "
+                           "name = 'preferences'",
+                           -1, &isTable, nullptr) == SQLITE_OK) {
+        readable = sqlite3_step(isTable) == SQLITE_ROW;
+    }
+    sqlite3_finalize(isTable);
+    sqlite3_stmt* rows = nullptr;
+    if (readable &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM main.preferences NOT INDEXED", -1, &rows, nullptr) ==
+            SQLITE_OK) {
+        while (entries.size() < static_cast<size_t>(MAX_RECOVERED_ENTRIES) &&
+               sqlite3_step(rows) == SQLITE_ROW) {
+            if (sqlite3_column_type(rows, 0) != SQLITE_TEXT) {
+                continue;
+            }
+            Entry entry;
+            entry.key = ColumnText(rows, 0);
+            entry.type = sqlite3_column_type(rows, 1);
+            if (entry.type == SQLITE_INTEGER) {
+                entry.integer = sqlite3_column_int64(rows, 1);
+            } else if (entry.type == SQLITE_FLOAT) {
+                entry.real = sqlite3_column_double(rows, 1);
+            } else if (entry.type == SQLITE_TEXT) {
+                entry.text = ColumnText(rows, 1);
+            } else {
+                continue;
+            }
+            entries.push_back(std::move(entry));
+        }
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return entries;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+constexpr const char* COMPANIONS[] = {"-journal", "-wal", "-shm"};
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+// Removes the oldest set-aside copies beyond the limit (names sort by their timestamps).
+void PruneSetAsideCopies(const fs::path& file) {
+    std::error_code ignored;
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    std::vector<fs::path> copies;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), ignored)) {
+        std::string name = entry.path().filename().string();
+        bool isCompanion = false;
+        for (const char* suffix : COMPANIONS) {
+            std::string s = suffix;
+            isCompanion |= name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+        }
+        if (name.rfind(prefix, 0) == 0 && !isCompanion) {
+            copies.push_back(entry.path());
+        }
+    }
+    std::sort(copies.begin(), copies.end());
+    for (size_t i = 0; i + PreferenceStore::MAX_SET_ASIDE_COPIES < copies.size(); ++i) {
+        fs::remove(copies[i], ignored);
+        for (const char* suffix : COMPANIONS) {
+            fs::remove(WithSuffix(copies[i], suffix), ignored);
+        }
+    }
+}
+
+// Renames the file (with its journal) to a new timestamped copy; empty when it cannot.
+fs::path SetAside(const fs::path& file) {
+    std::error_code error;
+    // A sequence number after the time keeps names in the order the copies were made, within one
+    // second too: the next number after the highest copy of that second.
+    const std::string stamp = ".corrupt-" + Timestamp() + "-";
+    const std::string prefix = file.filename().string() + stamp;
+    int next = 1;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), error)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) {
+            next = std::max(next, std::atoi(name.c_str() + prefix.size()) + 1);
+        }
+    }
+    char sequence[16];
+    std::snprintf(sequence, sizeof sequence, "%02d", next);
+    fs::path aside = WithSuffix(file, stamp + sequence);
+    fs::rename(file, aside, error);
+    if (error) {
+        return {};
+    }
+    for (const char* suffix : COMPANIONS) {
+        std::error_code ignored;
+        if (fs::exists(WithSuffix(file, suffix), ignored)) {
+            if (std::string(suffix) == "-shm") {
+                fs::remove(WithSuffix(file, suffix), ignored);
+            } else {
+                fs::rename(WithSuffix(file, suffix), WithSuffix(aside, suffix), ignored);
+            }
+        }
+    }
+    PruneSetAsideCopies(file);
+    return aside;
+}
+
+// An exclusive lock held by the running instance that writes the store; -1 when it is not ours.
+int TakeInstanceLock(const fs::path& file, bool& heldElsewhere) {
+    heldElsewhere = false;
+    fs::path lockFile = WithSuffix(file, ".lock");
+    int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere = errno == EWOULDBLOCK;
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseStatements(std::initializer_list<sqlite3_stmt*> statements) {
+    for (sqlite3_stmt* statement : statements) {
+        sqlite3_finalize(statement);
+    }
 }
 
 }  // namespace
@@ -60,211 +369,314 @@ std::filesystem::path PreferenceStore::DefaultDirectory() {
            "share" / "quoxle";
 }
 
-sqlite3* PreferenceStore::OpenDatabase(const std::filesystem::path& file, std::string& error) {
-    sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    // FULL: a committed Flush is on disk before Flush returns.
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    if (!IsHealthy(db)) {
-        error = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem::path& file) {
+    return OpenFile(file, OpenOptions{});
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem::path& file) {
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem::path& file,
+                                                           const OpenOptions& options) {
     std::error_code ignored;
     if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ignored);
+        fs::create_directories(file.parent_path(), ignored);
     }
+    bool otherInstance = false;
+    int lock = TakeInstanceLock(file, otherInstance);
+    if (otherInstance) {
+        Log::Warning("Preference store " + file.string() +
+                     " is in use by another running instance of the game: this one starts from "
+                     "what that one saved and saves nothing");
+        return OpenSnapshot(file, options.busyTimeoutMs, -1);
+    }
+
+    const bool existed = fs::exists(file, ignored);
     std::string error;
-    sqlite3* db = OpenDatabase(file, error);
-    if (db == nullptr && std::filesystem::exists(file, ignored)) {
-        std::filesystem::path aside = file;
-        aside += ".corrupt";
-        Log::Warning("Preference store " + file.string() + " is unreadable (" + error +
-                     "); moved to " + aside.string() + ", starting with empty preferences");
-        std::filesystem::rename(file, aside, ignored);
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            std::filesystem::path companion = file;
-            companion += suffix;
-            std::filesystem::remove(companion, ignored);
+    sqlite3* db = OpenConnection(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 options.busyTimeoutMs, error);
+    Finding finding{Verdict::Unusable, error};
+    if (db != nullptr) {
+        finding = QuickCheck(db);
+        if (finding.verdict == Verdict::Healthy) {
+            finding = CheckShape(db);
         }
-        db = OpenDatabase(file, error);
+        if (finding.verdict == Verdict::Healthy) {
+            auto store = std::unique_ptr<PreferenceStore>(
+                new PreferenceStore(db, file, true, lock));
+            if (store->_select != nullptr) {
+                return store;
+            }
+            finding = {Verdict::Broken, store->_prepareError};
+            store->_instanceLock = -1;  // kept for the fresh store below
+        } else {
+            sqlite3_close(db);
+        }
     }
-    if (db == nullptr) {
-        Log::Warning("Preference store " + file.string() + " cannot be opened (" + error +
-                     "); preferences are kept in memory for this run only");
-        return OpenInMemory();
+
+    if (finding.verdict == Verdict::Busy) {
+        Log::Warning("Preference store " + file.string() + " is locked by another program (" +
+                     finding.why + ", waited " + std::to_string(options.busyTimeoutMs) +
+                     " ms): it is left as it is, this run saves nothing");
+        if (lock >= 0) {
+            close(lock);
+        }
+        return OpenSnapshot(file, options.busyTimeoutMs, -1);
     }
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file));
+    if (finding.verdict == Verdict::Broken && existed && fs::is_regular_file(file, ignored)) {
+        fs::path aside = SetAside(file);
+        if (!aside.empty()) {
+            std::vector<Entry> recovered = ReadableEntries(aside, options.busyTimeoutMs);
+            db = OpenConnection(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                options.busyTimeoutMs, error);
+            Finding fresh = db != nullptr ? CheckShape(db) : Finding{Verdict::Unusable, error};
+            if (fresh.verdict == Verdict::Healthy) {
+                auto store = std::unique_ptr<PreferenceStore>(
+                    new PreferenceStore(db, file, true, lock));
+                if (store->_select != nullptr) {
+                    for (Entry& entry : recovered) {
+                        if (entry.type == SQLITE_INTEGER) {
+                            store->_pending[entry.key] = Value(std::int64_t{entry.integer});
+                        } else if (entry.type == SQLITE_FLOAT) {
+                            store->_pending[entry.key] = Value(entry.real);
+                        } else {
+                            store->_pending[entry.key] = Value(std::move(entry.text));
+                        }
+                    }
+                    store->Flush();
+                    Log::Warning("Preference store " + file.string() + " could not be used (" +
+                                 finding.why + "); moved to " + aside.string() + ", " +
+                                 std::to_string(recovered.size()) +
+                                 " entries read from it into a fresh store");
+                    return store;
+                }
+                store->_instanceLock = -1;
+                fresh = {Verdict::Unusable, store->_prepareError};
+            } else if (db != nullptr) {
+                sqlite3_close(db);
+            }
+            finding.why += "; moved to " + aside.string() + " but no fresh store: " + fresh.why;
+        } else {
+            finding.why += "; it cannot be moved aside";
+        }
+    }
+    if (lock >= 0) {
+        close(lock);
+    }
+    Log::Warning("Preference store " + file.string() + " cannot be opened (" + finding.why +
+                 "); preferences are kept in memory for this run only");
+    return OpenInMemory();
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenSnapshot(const std::filesystem::path& file,
+                                                               int busyTimeoutMs,
+                                                               int instanceLock) {
+    std::unique_ptr<PreferenceStore> store = OpenInMemory();
+    store->_instanceLock = instanceLock;
+    for (Entry& entry : ReadableEntries(file, busyTimeoutMs)) {
+        if (entry.type == SQLITE_INTEGER) {
+            store->_pending[entry.key] = Value(std::int64_t{entry.integer});
+        } else if (entry.type == SQLITE_FLOAT) {
+            store->_pending[entry.key] = Value(entry.real);
+        } else {
+            store->_pending[entry.key] = Value(std::move(entry.text));
+        }
+    }
+    store->Flush();
+    return store;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     std::string error;
-    sqlite3* db = OpenDatabase(":memory:", error);
-    if (db == nullptr) {
-        throw std::runtime_error("cannot open an in-memory preference store: " + error);
+    sqlite3* db = OpenConnection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0, error);
+    Finding finding = db != nullptr ? CheckShape(db) : Finding{Verdict::Unusable, error};
+    if (finding.verdict == Verdict::Healthy) {
+        auto store =
+            std::unique_ptr<PreferenceStore>(new PreferenceStore(db, ":memory:", false, -1));
+        if (store->_select != nullptr) {
+            return store;
+        }
+        finding.why = store->_prepareError;
+    } else if (db != nullptr) {
+        sqlite3_close(db);
     }
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, ":memory:"));
+    throw std::runtime_error("cannot open an in-memory preference store: " + finding.why);
 }
 
-PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file)
-    : _db(db), _file(std::move(file)) {
-    _select = Prepare("SELECT value FROM preferences WHERE key = ?1");
-    _upsert = Prepare(
-        "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    _delete = Prepare("DELETE FROM preferences WHERE key = ?1");
-    if (_select == nullptr || _upsert == nullptr || _delete == nullptr) {
-        std::string error = sqlite3_errmsg(_db);
-        sqlite3_finalize(_select);
-        sqlite3_finalize(_upsert);
-        sqlite3_finalize(_delete);
-        sqlite3_close(_db);
-        throw std::runtime_error("cannot prepare the preference store: " + error);
+PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, bool saving,
+                                 int instanceLock)
+    : _db(db), _file(std::move(file)), _saving(saving), _instanceLock(instanceLock) {
+    sqlite3_stmt* select = Prepare(_db, "SELECT value FROM preferences WHERE key = ?1",
+                                   _prepareError);
+    sqlite3_stmt* upsert = select == nullptr
+                               ? nullptr
+                               : Prepare(_db,
+                                         "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+                                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                                         _prepareError);
+    sqlite3_stmt* remove =
+        upsert == nullptr ? nullptr
+                          : Prepare(_db, "DELETE FROM preferences WHERE key = ?1", _prepareError);
+    if (remove == nullptr) {
+        // The caller sees a store without statements and tells why from _prepareError.
+        CloseStatements({select, upsert});
+        return;
     }
+    _select = select;
+    _upsert = upsert;
+    _delete = remove;
 }
 
 PreferenceStore::~PreferenceStore() {
-    Flush();
-    sqlite3_finalize(_select);
-    sqlite3_finalize(_upsert);
-    sqlite3_finalize(_delete);
-    sqlite3_close(_db);
-}
-
-sqlite3_stmt* PreferenceStore::Prepare(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
-        SQLITE_OK) {
-        return nullptr;
+    _groupDepth = 0;
+    if (_select != nullptr) {
+        Flush();
+        if (HasPendingChanges() && _saving) {
+            Log::Warning("Preference store " + _file.string() + ": " +
+                         std::to_string(_pending.size()) + " changes could not be saved");
+        }
     }
-    return statement;
+    CloseStatements({_select, _upsert, _delete});
+    sqlite3_close(_db);
+    if (_instanceLock >= 0) {
+        close(_instanceLock);
+    }
 }
 
-void PreferenceStore::ReadRow(const std::string& key,
-                              const std::function<void(sqlite3_stmt*)>& read) {
+PreferenceStore::FlushGroup::~FlushGroup() {
+    if (--_store->_groupDepth == 0) {
+        _store->Flush();
+    }
+}
+
+std::optional<PreferenceStore::Value> PreferenceStore::Read(const std::string& key) {
+    auto pending = _pending.find(key);
+    if (pending != _pending.end()) {
+        return pending->second;
+    }
     StatementReset reset(_select);
     sqlite3_bind_text(_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int result = sqlite3_step(_select);
     if (result == SQLITE_ROW) {
-        read(_select);
-    } else if (result != SQLITE_DONE) {
+        switch (sqlite3_column_type(_select, 0)) {
+            case SQLITE_INTEGER:
+                return Value(std::int64_t{sqlite3_column_int64(_select, 0)});
+            case SQLITE_FLOAT:
+                return Value(sqlite3_column_double(_select, 0));
+            case SQLITE_TEXT:
+                return Value(ColumnText(_select, 0));
+            default:
+                return Value(std::string());  // a blob or null: present, of no type we read
+        }
+    }
+    if (result != SQLITE_DONE) {
         Log::Warning("cannot read preference " + key + ": " + sqlite3_errmsg(_db));
     }
+    return std::nullopt;
 }
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) {
-    int value = defaultValue;
-    ReadRow(key, [&](sqlite3_stmt* row) {
-        if (sqlite3_column_type(row, 0) == SQLITE_INTEGER) {
-            sqlite3_int64 stored = sqlite3_column_int64(row, 0);
-            if (stored >= std::numeric_limits<int>::min() &&
-                stored <= std::numeric_limits<int>::max()) {
-                value = static_cast<int>(stored);
-            }
-        }
-    });
-    return value;
+    std::optional<Value> value = Read(key);
+    const auto* stored = value ? std::get_if<std::int64_t>(&*value) : nullptr;
+    if (stored != nullptr && *stored >= std::numeric_limits<int>::min() &&
+        *stored <= std::numeric_limits<int>::max()) {
+        return static_cast<int>(*stored);
+    }
+    return defaultValue;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) {
-    float value = defaultValue;
-    ReadRow(key, [&](sqlite3_stmt* row) {
-        if (sqlite3_column_type(row, 0) == SQLITE_FLOAT) {
-            value = static_cast<float>(sqlite3_column_double(row, 0));
-        }
-    });
-    return value;
+    std::optional<Value> value = Read(key);
+    const auto* stored = value ? std::get_if<double>(&*value) : nullptr;
+    return stored != nullptr ? static_cast<float>(*stored) : defaultValue;
 }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) {
-    std::string value = defaultValue;
-    ReadRow(key, [&](sqlite3_stmt* row) {
-        if (sqlite3_column_type(row, 0) == SQLITE_TEXT) {
-            const unsigned char* text = sqlite3_column_text(row, 0);
-            value.assign(reinterpret_cast<const char*>(text),
-                         static_cast<size_t>(sqlite3_column_bytes(row, 0)));
-        }
-    });
-    return value;
+    std::optional<Value> value = Read(key);
+    const auto* stored = value ? std::get_if<std::string>(&*value) : nullptr;
+    return stored != nullptr ? *stored : defaultValue;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) {
-    bool found = false;
-    ReadRow(key, [&](sqlite3_stmt*) { found = true; });
-    return found;
+    return Read(key).has_value();
 }
 
 void PreferenceStore::SetInt(const std::string& key, int value) {
-    Write(key, [value](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 2, value); });
+    _pending[key] = Value(std::int64_t{value});
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float value) {
-    Write(key, [value](sqlite3_stmt* statement) {
-        sqlite3_bind_double(statement, 2, static_cast<double>(value));
-    });
+    _pending[key] = Value(static_cast<double>(value));
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Write(key, [&value](sqlite3_stmt* statement) {
-        sqlite3_bind_text(statement, 2, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT);
-    });
-}
-
-void PreferenceStore::Write(const std::string& key,
-                            const std::function<void(sqlite3_stmt*)>& bindValue) {
-    BeginIfNeeded();
-    StatementReset reset(_upsert);
-    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    bindValue(_upsert);
-    if (sqlite3_step(_upsert) != SQLITE_DONE) {
-        Log::Warning("cannot write preference " + key + ": " + sqlite3_errmsg(_db));
-    }
+    _pending[key] = Value(value);
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-    BeginIfNeeded();
-    StatementReset reset(_delete);
-    sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(_delete) != SQLITE_DONE) {
-        Log::Warning("cannot delete preference " + key + ": " + sqlite3_errmsg(_db));
-    }
-}
-
-void PreferenceStore::BeginIfNeeded() {
-    if (!_inTransaction) {
-        Execute("BEGIN IMMEDIATE");
-        _inTransaction = sqlite3_get_autocommit(_db) == 0;
-    }
+    _pending[key] = std::nullopt;
 }
 
 void PreferenceStore::Flush() {
-    if (_inTransaction) {
-        Execute("COMMIT");
-        // A commit that failed but left the transaction open is retried by the next Flush.
-        _inTransaction = sqlite3_get_autocommit(_db) == 0;
+    if (_groupDepth > 0 || _pending.empty()) {
+        return;
+    }
+    if (WritePending()) {
+        _pending.clear();
+        if (_flushFailed) {
+            _flushFailed = false;
+            Log::Info("Preference store " + _file.string() + " saved again");
+        }
     }
 }
 
-bool PreferenceStore::Execute(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        Log::Warning(std::string("preference store: ") + sql +
-                     " failed: " + (error != nullptr ? error : "unknown error"));
-        sqlite3_free(error);
-        return false;
+bool PreferenceStore::WritePending() {
+    std::string failure;
+    auto run = [&](const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            failure = std::string(sql) + ": " + (error != nullptr ? error : sqlite3_errmsg(_db));
+            sqlite3_free(error);
+            return false;
+        }
+        return true;
+    };
+    bool written = run("BEGIN IMMEDIATE");
+    for (auto it = _pending.begin(); written && it != _pending.end(); ++it) {
+        const std::string& key = it->first;
+        sqlite3_stmt* statement = it->second ? _upsert : _delete;
+        StatementReset reset(statement);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()),
+                          SQLITE_TRANSIENT);
+        if (it->second) {
+            std::visit(
+                [&](const auto& value) {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, std::int64_t>) {
+                        sqlite3_bind_int64(statement, 2, value);
+                    } else if constexpr (std::is_same_v<T, double>) {
+                        sqlite3_bind_double(statement, 2, value);
+                    } else {
+                        sqlite3_bind_text(statement, 2, value.data(),
+                                          static_cast<int>(value.size()), SQLITE_TRANSIENT);
+                    }
+                },
+                *it->second);
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            failure = "writing " + key + ": " + sqlite3_errmsg(_db);
+            written = false;
+        }
     }
-    return true;
+    written = written && run("COMMIT");
+    if (!written) {
+        if (sqlite3_get_autocommit(_db) == 0) {
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (!_flushFailed) {
+            Log::Warning("Preference store " + _file.string() + " cannot be saved (" + failure +
+                         "): the changes are kept and saved at the next try");
+        }
+        _flushFailed = true;
+    }
+    return written;
 }
 
 }  // namespace engine

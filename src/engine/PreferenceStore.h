@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -11,20 +14,35 @@ struct sqlite3_stmt;
 namespace engine {
 
 // The key-value preference store: ints, floats and strings under text keys, kept in one SQLite
-// database. Writes go into an open transaction that Flush commits, so a crash at any point leaves
-// the store as it was at the last Flush. Closing the store commits what is pending.
+// database. Changes are held in memory until Flush writes them all in one transaction, so a crash
+// at any point leaves the store as it was at the last Flush. Closing the store flushes.
 class PreferenceStore {
 public:
     // The data folder of the user: $XDG_DATA_HOME/quoxle, else ~/.local/share/quoxle.
     static std::filesystem::path DefaultDirectory();
     static constexpr const char* FILE_NAME = "preferences.sqlite";
+    // Copies of files that failed their check, kept beside the store; older ones are removed.
+    static constexpr int MAX_SET_ASIDE_COPIES = 5;
 
-    // Opens (creating it and its folder if needed) the store in the given file. A file that is not
-    // a readable store is moved aside (its name + ".corrupt") with a warning and a fresh store
-    // starts; when no store can be made there at all (a read-only folder), a warning is logged
-    // and the preferences live in memory for the run. The game always starts.
+    struct OpenOptions {
+        // How long a store locked by another program is waited for, at open and at each Flush.
+        int busyTimeoutMs = 2000;
+    };
+
+    // Opens (creating it and its folder if needed) the store in the given file; never throws.
+    // - A file that does not open, fails its integrity check or is not shaped like a store is
+    //   moved aside under a new timestamped name (the last MAX_SET_ASIDE_COPIES are kept), the
+    //   entries that can still be read from it are copied into a fresh store, and a warning says
+    //   so.
+    // - A file locked by another program beyond the busy timeout, or in use by another running
+    //   instance of the game, is left untouched: the store starts from what can be read of it
+    //   now and keeps its changes in memory (IsSaving() is false), with a warning.
+    // - When no store can be made there at all (a read-only folder), the preferences live in
+    //   memory for the run, with a warning.
     static std::unique_ptr<PreferenceStore> OpenFile(const std::filesystem::path& file);
-    // A store that lives in memory only (tests).
+    static std::unique_ptr<PreferenceStore> OpenFile(const std::filesystem::path& file,
+                                                     const OpenOptions& options);
+    // A store that lives in memory only (tests, and the fallback above).
     static std::unique_ptr<PreferenceStore> OpenInMemory();
 
     ~PreferenceStore();
@@ -42,28 +60,56 @@ public:
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
 
-    // Commits every change since the last Flush in one transaction.
+    // Writes every change since the last Flush in one transaction. When the file is locked beyond
+    // the busy timeout the changes stay pending (and readable) and the next Flush tries again.
+    // Inside a FlushGroup, the write waits for the end of the outermost group.
     void Flush();
+    // Whether changes still wait for a Flush that succeeds.
+    bool HasPendingChanges() const { return !_pending.empty(); }
 
+    // Makes the flushes of a sequence of changes one transaction: every Flush inside the group is
+    // held back and the group's end flushes once, so a crash leaves all of it or none of it.
+    class FlushGroup {
+    public:
+        explicit FlushGroup(PreferenceStore& store) : _store(&store) { ++_store->_groupDepth; }
+        ~FlushGroup();
+        FlushGroup(const FlushGroup&) = delete;
+        FlushGroup& operator=(const FlushGroup&) = delete;
+
+    private:
+        PreferenceStore* _store;
+    };
+
+    // False when changes are not written to a file: an in-memory store, or one opened beside
+    // another running instance or on a file another program kept locked.
+    bool IsSaving() const { return _saving; }
     const std::filesystem::path& File() const { return _file; }
 
 private:
-    PreferenceStore(sqlite3* db, std::filesystem::path file);
-    static sqlite3* OpenDatabase(const std::filesystem::path& file, std::string& error);
+    using Value = std::variant<std::int64_t, double, std::string>;
 
-    sqlite3_stmt* Prepare(const char* sql);
-    // Looks key up; on a row, calls read with the statement positioned on its value column.
-    void ReadRow(const std::string& key, const std::function<void(sqlite3_stmt*)>& read);
-    void Write(const std::string& key, const std::function<void(sqlite3_stmt*)>& bindValue);
-    void BeginIfNeeded();
-    bool Execute(const char* sql);
+    PreferenceStore(sqlite3* db, std::filesystem::path file, bool saving, int instanceLock);
+    // A store in memory holding the entries that can be read from the file now.
+    static std::unique_ptr<PreferenceStore> OpenSnapshot(const std::filesystem::path& file,
+                                                         int busyTimeoutMs, int instanceLock);
+
+    // The value under key: the pending change if there is one, else the stored row; nullopt
+    // when absent (or deleted).
+    std::optional<Value> Read(const std::string& key);
+    bool WritePending();
 
     sqlite3* _db;
     std::filesystem::path _file;
-    bool _inTransaction = false;
+    bool _saving;
+    int _instanceLock;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
+    std::string _prepareError;
+    int _groupDepth = 0;
+    bool _flushFailed = false;
+    // Changes not yet written; an empty optional deletes the key.
+    std::map<std::string, std::optional<Value>> _pending;
 };
 
 }  // namespace engine

@@ -251,12 +251,17 @@ void MainMenuPage::Play() {
         return;
     }
     // The very first game goes straight into the first level.
-    DebugHelper::Log("First game: level 1-1", true);
     AssetsManager::SetCurrentWorld(1);
+    std::shared_ptr<CampaignLevel> first =
+        AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->GetLevel(1) : nullptr;
+    if (!first) {
+        DebugHelper::LogError("Play: world 1 has no first level");
+        return;
+    }
+    DebugHelper::Log("First game: level 1-1", true);
     UserDataManager::UpdateWorldCampaignPoints();
     UserDataManager::UpdateCampaignLevelsLocking(*AssetsManager::CurrentWorld);
-    Navigator().GoToPage(PageEnum::GamePage, AssetsManager::CurrentWorld->GetLevel(1),
-                         GamePageModeEnum::Game, -1, -1);
+    Navigator().GoToPage(PageEnum::GamePage, first, GamePageModeEnum::Game, -1, -1);
 }
 
 void MainMenuPage::OpenSettings() {

@@ -1,9 +1,8 @@
 #include "play/GameManager.h"
 
-#include <cmath>
-
 #include "content/AssetsManager.h"
 #include "model/DebugHelper.h"
+#include "model/LevelGrades.h"
 #include "model/ModelError.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/UserDataManager.h"
@@ -14,12 +13,12 @@ void GameManager::InitGame(GameHost& gamePage) {
     _levelType = gamePage.GetLevelType();
     Moves.clear();
 
-    NbMovesForBadge = GetNbMovesForBadge(*_level);
-    NbMovesForStar = GetNbMovesForStar(*_level);
-    NbMovesForResolved = GetNbMovesForResolved(*_level);
-    NbMovesForHintSuggestion = GetNbMovesForHintSuggestion(*_level);
-    NbMovesForWarningBeforeDie = GetNbMovesForWarningBeforeDie(*_level);
-    NbMovesForRating = GetNbMovesForRating(*_level);
+    NbMovesForBadge = LevelGrades::NbMovesForBadge(*_level);
+    NbMovesForStar = LevelGrades::NbMovesForStar(*_level);
+    NbMovesForResolved = LevelGrades::NbMovesForResolved(*_level);
+    NbMovesForHintSuggestion = LevelGrades::NbMovesForHintSuggestion(*_level);
+    NbMovesForWarningBeforeDie = LevelGrades::NbMovesForWarningBeforeDie(*_level);
+    NbMovesForRating = LevelGrades::NbMovesForRating(*_level);
 
     HasAlreadyPlayedLevel = UserDataManager::HasAlreadyPlayedLevel(*_level);
 
@@ -52,57 +51,23 @@ void GameManager::AddMove(const Move& move, bool insertOpposite) {
     }
 }
 
-int GameManager::GetNbMovesForBadge(const Level& level) {
-    return level.Solution.NbMoves();
-}
-
-int GameManager::GetNbMovesForStar(const Level& level) {
-    return level.Solution.NbMoves() + 1;
-}
-
-int GameManager::GetNbMovesForResolved(const Level& level) {
-    const int n = level.Solution.NbMoves();
-    return std::min(std::max(2 * n, 4), n + 10);
-}
-
-int GameManager::GetNbMovesForHintSuggestion(const Level& level) {
-    return (GetNbMovesForResolved(level) + GetNbMovesForStar(level)) / 2 + 1;
-}
-
-int GameManager::GetNbMovesForWarningBeforeDie(const Level& level) {
-    return GetNbMovesForResolved(level) - 2;
-}
-
-int GameManager::GetNbMovesForRating(const Level& level) {
-    // Single precision on purpose: the thresholds players know were computed that way.
-    const int n = level.Solution.NbMoves();
-    const float difference = static_cast<float>(GetNbMovesForResolved(level) - n);
-    const float product = difference * 0.66f;
-    const float sum = product + static_cast<float>(n);
-    return static_cast<int>(std::nearbyint(sum));
-}
-
 bool GameManager::IsPlayerAllowedToRate() {
-    if (IsPlayerTheCreator(_level)) {
+    if (UserDataManager::IsPlayerTheCreator(_level)) {
         return false;
     }
     return NbMoves() <= NbMovesForRating;
 }
 
-bool GameManager::IsPlayerTheCreator(const Level* level) {
-    const auto* challengeLevel = dynamic_cast<const ChallengeLevel*>(level);
-    return challengeLevel != nullptr && challengeLevel->Creator && UserDataManager::Player &&
-           challengeLevel->Creator->ID == UserDataManager::Player->ID;
-}
-
 void GameManager::AcceptPlayerSolution(const ChallengeLevel& level) {
     GameResult.HadABetterSolution = true;
-    if (!IsPlayerTheCreator(&level)) {
+    if (!UserDataManager::IsPlayerTheCreator(&level)) {
         AchievementsManager::CompleteAchievement(AchievementEnum::Perfectionnist);
     }
 }
 
 bool GameManager::HandleGameEnd(bool allCouplesMatch) {
+    // Grade, best score, points, unlocked levels and counters: stored as one, or not at all.
+    UserDataManager::SaveUnit unit;
     bool isPublishingSolution = false;
     if (allCouplesMatch) {
         if (_levelType == LevelTypeEnum::Challenge) {

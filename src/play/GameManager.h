@@ -26,15 +26,7 @@ public:
     // Ends the creator's test game: a shorter way becomes the level's solution.
     static void HandleEditorGameTestEnd(bool allCouplesMatch);
 
-    static int GetNbMovesForBadge(const Level& level);
-    static int GetNbMovesForStar(const Level& level);
-    static int GetNbMovesForResolved(const Level& level);
-    static int GetNbMovesForHintSuggestion(const Level& level);
-    static int GetNbMovesForWarningBeforeDie(const Level& level);
-    static int GetNbMovesForRating(const Level& level);
-
     static bool IsPlayerAllowedToRate();
-    static bool IsPlayerTheCreator(const Level* level);
     // The level service accepted the player's better solution.
     static void AcceptPlayerSolution(const ChallengeLevel& level);
 

@@ -4,7 +4,6 @@
 #include "content/LocalisationHelper.h"
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
-#include "play/GameManager.h"
 #include "popups/SummaryParts.h"
 #include "views/LevelButton.h"
 #include "ui/UIColors.h"
@@ -162,7 +161,7 @@ void LevelObjectiveSummaryView::AddButton(const std::string& icon, const std::st
 }
 
 void LevelObjectiveSummaryView::BuildButtons() {
-    const bool isCreator = GameManager::IsPlayerTheCreator(_level.get());
+    const bool isCreator = UserDataManager::IsPlayerTheCreator(_level.get());
     if (!_level->IsLocked || isCreator || _level->Number < 3) {
         AddButton("icon_play", "Poc", 194, false,
                   [this] { RaiseClosePopupEvent(GAME_PAGE_RETURN_CODE); });

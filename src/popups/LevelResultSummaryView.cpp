@@ -7,7 +7,6 @@
 #include "engine/Stage.h"
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
-#include "play/GameManager.h"
 #include "popups/ShakeUtil.h"
 #include "popups/SummaryParts.h"
 #include "views/LevelButton.h"
@@ -32,6 +31,7 @@ constexpr float GRADE_LABEL_GAP = 18;
 
 LevelResultSummaryView::LevelResultSummaryView(std::shared_ptr<Level> level,
                                                std::optional<LevelResult> result,
+                                               PlayedGameFacts game,
                                                bool isNextLevelButtonAvailable, bool isEditor,
                                                bool isPublishingANewLevel)
     : _level(std::move(level)),
@@ -40,18 +40,18 @@ LevelResultSummaryView::LevelResultSummaryView(std::shared_ptr<Level> level,
       _isNextLevelButtonAvailable(isNextLevelButtonAvailable),
       _isEditor(isEditor),
       _isPublishingANewLevel(isPublishingANewLevel),
-      _nbMoves(GameManager::NbMoves()) {}
+      _game(game) {}
 
 bool LevelResultSummaryView::HasWon() const {
     // A shorter solution the level service did not take is a win, not an improvement.
     const int solution = _level->Solution.NbMoves();
     return _result && !IsLost() &&
-           (_nbMoves == solution || (_nbMoves < solution && _result->IsSolutionUnpublished));
+           (_game.NbMoves == solution || (_game.NbMoves < solution && _result->IsSolutionUnpublished));
 }
 
 bool LevelResultSummaryView::HasImproved() const {
     return _result && !IsLost() && !_result->IsSolutionUnpublished &&
-           _nbMoves < _level->Solution.NbMoves();
+           _game.NbMoves < _level->Solution.NbMoves();
 }
 
 void LevelResultSummaryView::Create() {
@@ -75,7 +75,7 @@ void LevelResultSummaryView::Create() {
     }
     if (IsPublishingForm()) {
         DisplayPublishingNavigation();
-    } else if (GameManager::IsPlayerTheCreator(_level.get())) {
+    } else if (UserDataManager::IsPlayerTheCreator(_level.get())) {
         DisplayNavigation();
     } else {
         DisplayReward();
@@ -135,13 +135,13 @@ void LevelResultSummaryView::BuildScore() {
             AddLabel(*this, "publish_question_label", "", 0, 132, 1);
         } else {
             AddLabel(*this, "your_score_label", "", 0, 132, 1);
-            AddLabel(*this, "", std::to_string(_nbMoves), 0, 57, 1.7f);
+            AddLabel(*this, "", std::to_string(_game.NbMoves), 0, 57, 1.7f);
         }
         return;
     }
     if (_result && _result->FinalLevelState != LevelStateEnum::Unresolved) {
         AddLabel(*this, "your_score_label", "", 0, 212, 1);
-        AddLabel(*this, "", std::to_string(_nbMoves), 0, 115, 1.7f);
+        AddLabel(*this, "", std::to_string(_game.NbMoves), 0, 115, 1.7f);
     } else {
         AddLabel(*this, "lost_label", "", 0, 212, 1);
     }
@@ -222,7 +222,7 @@ void LevelResultSummaryView::BuildCampaignGrade() {
 }
 
 void LevelResultSummaryView::BuildNewBestScore() {
-    if (!GameManager::HasAlreadyPlayedLevel || !_result->HasMadeABetterScore || IsLost()) {
+    if (!_game.HasAlreadyPlayedLevel || !_result->HasMadeABetterScore || IsLost()) {
         return;
     }
     auto stamp = std::make_shared<engine::Sprite>("new_best_score");
@@ -344,7 +344,7 @@ void LevelResultSummaryView::DisplayNavigation() {
         return;
     }
     replay->SetX(BUTTON_SPACING);
-    if (!UserDataManager::HasRatedChallengeLevel(*_level) && GameManager::IsPlayerAllowedToRate()) {
+    if (!UserDataManager::HasRatedChallengeLevel(*_level) && _game.IsPlayerAllowedToRate) {
         _ratingView = std::make_shared<RatingView>();
         _ratingView->SetY(-370);
         _ratingSubscription = _ratingView->RatedEvent.Subscribe(

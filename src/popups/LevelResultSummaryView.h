@@ -8,6 +8,7 @@
 #include "model/Level.h"
 #include "model/LevelEnums.h"
 #include "model/LevelResult.h"
+#include "popups/PlayedGameFacts.h"
 #include "popups/RatingView.h"
 #include "popups/RewardSelectView.h"
 #include "ui/BasePopup.h"
@@ -28,7 +29,7 @@ public:
 
     // Without a result (the editor's publish button during a test) only the publishing form shows.
     LevelResultSummaryView(std::shared_ptr<Level> level, std::optional<LevelResult> result,
-                           bool isNextLevelButtonAvailable, bool isEditor,
+                           PlayedGameFacts game, bool isNextLevelButtonAvailable, bool isEditor,
                            bool isPublishingANewLevel);
 
     void Create() override;
@@ -77,7 +78,7 @@ private:
     bool _isNextLevelButtonAvailable;
     bool _isEditor;
     bool _isPublishingANewLevel;
-    int _nbMoves;
+    PlayedGameFacts _game;
     std::shared_ptr<RewardSelectView> _rewardSelectView;
     std::shared_ptr<RatingView> _ratingView;
     std::shared_ptr<UIHtmlLabel> _infoLabel;

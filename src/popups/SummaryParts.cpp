@@ -3,7 +3,7 @@
 #include "content/AssetsManager.h"
 #include "content/LocalisationHelper.h"
 #include "model/CampaignLevel.h"
-#include "play/GameManager.h"
+#include "model/LevelGrades.h"
 
 namespace SummaryParts {
 
@@ -41,14 +41,14 @@ void AddHeader(engine::Node& parent, const Level& level, float titleY, const std
 
 void AddCampaignGoal(engine::Node& parent, const Level& level) {
     AddLabel(parent, "objective_label", "", 0, 393, 1);
-    auto star = AddLabel(parent, "", std::to_string(GameManager::GetNbMovesForStar(level)), -200,
-                         325, 1.05f);
+    auto star =
+        AddLabel(parent, "", std::to_string(LevelGrades::NbMovesForStar(level)), -200, 325, 1.05f);
     star->SetAnchor(0, 0.5f);
     star->SetColor(STAR_COLOR);
     auto medal =
-        AddLabel(parent, "", std::to_string(GameManager::GetNbMovesForBadge(level)), 0, 325, 1.2f);
+        AddLabel(parent, "", std::to_string(LevelGrades::NbMovesForBadge(level)), 0, 325, 1.2f);
     medal->SetColor(MEDAL_COLOR);
-    auto resolved = AddLabel(parent, "", std::to_string(GameManager::GetNbMovesForResolved(level)),
+    auto resolved = AddLabel(parent, "", std::to_string(LevelGrades::NbMovesForResolved(level)),
                              170, 325, 0.95f);
     resolved->SetAnchor(1, 0.5f);
     resolved->SetColor(RESOLVED_COLOR);

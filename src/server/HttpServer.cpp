@@ -125,8 +125,10 @@ void HttpServer::Stop() {
     _acceptPause.reset();
     _acceptor.reset();
     // Answers of the store threads still on their way are dropped with the loops.
-    if (_context.pool) {
-        _context.pool->Stop();
+    for (auto* pool : {_context.pool.get(), _context.writePool.get()}) {
+        if (pool != nullptr) {
+            pool->Stop();
+        }
     }
     _workers.clear();
 }

@@ -44,13 +44,17 @@ void LevelService::Start(const ServerSettings& requested) {
     }
     context->writer =
         std::make_unique<StoreWriter>(std::move(writerStore), context->downloads, context->log);
-    std::vector<std::unique_ptr<StoreSlot>> slots;
-    for (unsigned i = 0; i < storeThreads; ++i) {
-        slots.push_back(std::make_unique<StoreSlot>(
-            OpenLevelStore(settings.databaseUrl, settings.storeTimeout), *context->writer,
-            context->settings, context->downloads, context->cache));
-    }
-    context->pool = std::make_unique<StorePool<StoreSlot>>(std::move(slots));
+    const auto slots = [&](unsigned count) {
+        std::vector<std::unique_ptr<StoreSlot>> made;
+        for (unsigned i = 0; i < count; ++i) {
+            made.push_back(std::make_unique<StoreSlot>(
+                OpenLevelStore(settings.databaseUrl, settings.storeTimeout), *context->writer,
+                context->settings, context->downloads, context->cache));
+        }
+        return made;
+    };
+    context->pool = std::make_unique<StorePool<StoreSlot>>(slots(storeThreads));
+    context->writePool = std::make_unique<StorePool<StoreSlot>>(slots(storeThreads));
     auto server = std::make_unique<HttpServer>(*context, loops);
     server->Start();
     _context = std::move(context);
@@ -82,6 +86,7 @@ void LevelService::Stop() {
     // counts too) and closes; the last SQLite connection checkpoints its WAL.
     if (_context) {
         _context->pool.reset();
+        _context->writePool.reset();
         _context->writer.reset();
     }
     _context.reset();

@@ -192,7 +192,8 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(
     }
     auto shared = std::make_shared<std::pair<Screened, std::string>>(std::move(request),
                                                                      std::move(body));
-    _context.pool->Submit(
+    StorePool<StoreSlot>& pool = IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
+    pool.Submit(
         [this, shared, reply = std::move(reply), deadline, key, ticket](StoreSlot* slot) {
             const ServiceMethod method = shared->first.method;
             if (slot == nullptr) {

@@ -53,9 +53,12 @@ struct ServiceContext {
     DownloadCounter downloads;
     AnswerCache cache;
     std::atomic<std::size_t> bodyMemory{0};
-    // Made by the service once the store opens; the pool goes before the writer it uses.
+    // Made by the service once the store opens; the pools go before the writer they use.
+    // Requests that write wait for their group's commit on threads of their own, so reads
+    // never queue behind them.
     std::unique_ptr<StoreWriter> writer;
     std::unique_ptr<StorePool<StoreSlot>> pool;
+    std::unique_ptr<StorePool<StoreSlot>> writePool;
 };
 
 }  // namespace server

@@ -20,10 +20,18 @@ constexpr const char* MUSIC_VOLUME_KEY = "MusicVolume";
 constexpr const char* COLORBLIND_MODE_KEY = "ColorblindMode";
 constexpr const char* LANGUAGE_KEY = "Language";
 
+// The languages the game has texts for; the stored "Language" is one of them.
+constexpr const char* LANGUAGES[] = {"en", "fr"};
+
 // A plain volume comes from a file the player can edit: keep it within the range the settings
 // page offers, so a hand-edited value cannot blast the speakers.
-float ClampedVolume(float volume, float maximum, float fallback) {
-    return std::isfinite(volume) ? std::clamp(volume, 0.0f, maximum) : fallback;
+float ClampedVolume(const char* key, float volume, float maximum, float fallback) {
+    float clamped = std::isfinite(volume) ? std::clamp(volume, 0.0f, maximum) : fallback;
+    if (clamped != volume) {
+        DebugHelper::LogWarning(std::string(key) + " " + std::to_string(volume) +
+                                " out of range, read as " + std::to_string(clamped));
+    }
+    return clamped;
 }
 
 int CampaignPointsOf(LevelStateEnum state) {
@@ -98,7 +106,15 @@ void UserDataManager::GetPlayerProgression() {
     DeserializeWheelData();
 }
 
+UserDataManager::SaveUnit::SaveUnit() {
+    if (_services.Store != nullptr) {
+        _group.emplace(*_services.Store);
+    }
+}
+
 void UserDataManager::SavePlayerProgression() {
+    // The four records are saved together, so they never tell different stories.
+    SaveUnit unit;
     SerializeAllPlayerProgress();
     SerializeStats();
     SerializeAchievementsData();
@@ -177,18 +193,23 @@ void UserDataManager::SetPlayer(const User& user) {
 
 void UserDataManager::ApplyPreferences() {
     if (Store().HasKey(SOUND_VOLUME_KEY)) {
-        Config::SoundVolume = ClampedVolume(Store().GetFloat(SOUND_VOLUME_KEY),
+        Config::SoundVolume = ClampedVolume(SOUND_VOLUME_KEY, Store().GetFloat(SOUND_VOLUME_KEY),
                                             Config::MAX_SOUND_VOLUME, Config::SoundVolume);
     }
     if (Store().HasKey(MUSIC_VOLUME_KEY)) {
-        Config::MusicVolume = ClampedVolume(Store().GetFloat(MUSIC_VOLUME_KEY),
+        Config::MusicVolume = ClampedVolume(MUSIC_VOLUME_KEY, Store().GetFloat(MUSIC_VOLUME_KEY),
                                             Config::MAX_MUSIC_VOLUME, Config::MusicVolume);
     }
     if (_services.Environment != nullptr) {
         _services.Environment->UpdateVolumes();
     }
     if (Store().HasKey(COLORBLIND_MODE_KEY)) {
-        Config::ColorblindMode = Store().GetInt(COLORBLIND_MODE_KEY) == 1;
+        int mode = Store().GetInt(COLORBLIND_MODE_KEY);
+        if (mode != 0 && mode != 1) {
+            DebugHelper::LogWarning("ColorblindMode " + std::to_string(mode) +
+                                    " out of range, read as 0");
+        }
+        Config::ColorblindMode = mode == 1;
     }
     if (!Store().HasKey(LANGUAGE_KEY)) {
         bool isFrench =
@@ -196,7 +217,13 @@ void UserDataManager::ApplyPreferences() {
         SetLanguage(isFrench ? "fr" : Config::DefaultLanguage);
     } else {
         std::string language = Store().GetString(LANGUAGE_KEY);
-        Config::Language = language.empty() ? Config::DefaultLanguage : language;
+        bool isKnown = std::any_of(std::begin(LANGUAGES), std::end(LANGUAGES),
+                                   [&](const char* code) { return language == code; });
+        if (!isKnown && !language.empty()) {
+            DebugHelper::LogWarning("Language \"" + language + "\" has no texts, using " +
+                                    Config::DefaultLanguage);
+        }
+        Config::Language = isKnown ? language : Config::DefaultLanguage;
         if (_services.Environment != nullptr) {
             _services.Environment->SetCurrentLanguage(Config::Language);
         }
@@ -274,6 +301,12 @@ bool UserDataManager::HasAlreadyPlayedLevel(const Level& level) {
         return GetChallengeLevelNbMoves(*challengeLevel) > 0;
     }
     return false;
+}
+
+bool UserDataManager::IsPlayerTheCreator(const Level* level) {
+    const auto* challengeLevel = dynamic_cast<const ChallengeLevel*>(level);
+    return challengeLevel != nullptr && challengeLevel->Creator && Player &&
+           challengeLevel->Creator->ID == Player->ID;
 }
 
 void UserDataManager::UpdateWorldCampaignPoints() {

@@ -29,6 +29,18 @@ public:
     static void SavePlayerProgression();
     static void Reset();
 
+    // Holds back every flush of the store until the outermost unit ends, then commits once: the
+    // changes made meanwhile (the end of a game) are stored whole or not at all.
+    class SaveUnit {
+    public:
+        SaveUnit();
+        SaveUnit(const SaveUnit&) = delete;
+        SaveUnit& operator=(const SaveUnit&) = delete;
+
+    private:
+        std::optional<engine::PreferenceStore::FlushGroup> _group;
+    };
+
     // ---- player identity
     static bool IsPlayerRegistered();
     static void GetPlayer();
@@ -49,6 +61,8 @@ public:
     static int GetChallengeLevelNbMoves(const ChallengeLevel& level);
     static void SetChallengeLevelNbMoves(const ChallengeLevel& level, int nbMoves);
     static bool HasAlreadyPlayedLevel(const Level& level);
+    // A challenge level made by the stored player; false for none and for campaign levels.
+    static bool IsPlayerTheCreator(const Level* level);
     static void UpdateWorldCampaignPoints();
     static void UpdateCampaignLevelsLocking(World& world);
     static bool HasUserUnlockedWorld(int worldId);

@@ -1,5 +1,7 @@
 // The four protected records of the progress store: how they are written and read.
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -107,11 +109,36 @@ void ReadListEntries(const nlohmann::json& record, const char* member, std::vect
     }
 }
 
-void ReadNumber(const nlohmann::json& record, const char* member, int& field) {
+// Stored values come from a file the player can edit (with valid digests too): every value outside
+// what the game can hold is dropped here, with a warning, so nothing downstream indexes with it.
+constexpr int ANY = std::numeric_limits<int>::max();
+constexpr int ANY_INT_MIN = std::numeric_limits<int>::min();
+
+void ReadNumber(const nlohmann::json& record, const char* member, int& field, int min = 0,
+                int max = ANY) {
     auto found = record.find(member);
     if (found != record.end()) {
-        field = ConversionExtensionMethods::SafeConvertToInt(*found);
+        int value = ConversionExtensionMethods::SafeConvertToInt(*found);
+        field = std::clamp(value, min, max);
+        if (field != value) {
+            DebugHelper::LogWarning(std::string(member) + " " + std::to_string(value) +
+                                    " out of range, read as " + std::to_string(field));
+        }
     }
+}
+
+bool IsInRange(const char* mapName, std::string_view key, int value, int min, int max) {
+    if (value >= min && value <= max) {
+        return true;
+    }
+    DebugHelper::LogWarning(std::string(mapName) + " entry " + std::string(key) + ":" +
+                            std::to_string(value) + " out of range, skipped");
+    return false;
+}
+
+// A best score is -1 (never won) or a number of moves.
+bool IsBestScore(const char* mapName, std::string_view key, int value) {
+    return value == -1 || IsInRange(mapName, key, value, 1, ANY);
 }
 
 // Parses a stored record and hands the object to read; a text that is not an object is skipped and
@@ -232,15 +259,23 @@ void UserDataManager::DeserializeAllPlayerProgress() {
 
         ReadMapEntries(
             record, "CamLvlSta", "CampaignLevelState", [](std::string_view key, int value) {
-                CampaignLevelState.Set(std::string(key), static_cast<LevelStateEnum>(value));
+                if (IsInRange("CampaignLevelState", key, value,
+                              static_cast<int>(LevelStateEnum::Unresolved),
+                              static_cast<int>(LevelStateEnum::Badged))) {
+                    CampaignLevelState.Set(std::string(key), static_cast<LevelStateEnum>(value));
+                }
             });
         ReadMapEntries(record, "CamLvlNbHB", "CampaignLevelNbHintsBought",
                        [](std::string_view key, int value) {
-                           CampaignLevelNbHintsBought.Set(std::string(key), value);
+                           if (IsInRange("CampaignLevelNbHintsBought", key, value, 0, ANY)) {
+                               CampaignLevelNbHintsBought.Set(std::string(key), value);
+                           }
                        });
         ReadMapEntries(record, "CamLvlNbM", "CampaignLevelNbMoves",
                        [](std::string_view key, int value) {
-                           CampaignLevelNbMoves.Set(std::string(key), value);
+                           if (IsBestScore("CampaignLevelNbMoves", key, value)) {
+                               CampaignLevelNbMoves.Set(std::string(key), value);
+                           }
                        });
 
         ReadListEntries(record, "ChaLvlB", ChallengeLevelsBought);
@@ -248,12 +283,17 @@ void UserDataManager::DeserializeAllPlayerProgress() {
         ReadListEntries(record, "ChaLvlHR", ChallengeLevelsHadReward);
         ReadMapEntries(record, "ChaLvlNbHB", "ChallengeLevelNbHintsBought",
                        [](std::string_view key, int value) {
-                           ChallengeLevelNbHintsBought.Set(
-                               ConversionExtensionMethods::SafeConvertToInt(key), value);
+                           if (IsInRange("ChallengeLevelNbHintsBought", key, value, 0, ANY)) {
+                               ChallengeLevelNbHintsBought.Set(
+                                   ConversionExtensionMethods::SafeConvertToInt(key), value);
+                           }
                        });
         ReadMapEntries(
             record, "ChaLvlNbM", "ChallengeLevelNbMoves", [](std::string_view key, int value) {
-                ChallengeLevelNbMoves.Set(ConversionExtensionMethods::SafeConvertToInt(key), value);
+                if (IsBestScore("ChallengeLevelNbMoves", key, value)) {
+                    ChallengeLevelNbMoves.Set(ConversionExtensionMethods::SafeConvertToInt(key),
+                                              value);
+                }
             });
     });
 }
@@ -264,7 +304,11 @@ void UserDataManager::DeserializeStats() {
         ReadNumber(record, "Stats-NGPSLU", NbOfGamesPlayedSinceLastUpdate);
         ReadNumber(record, "Stats-LVNU", LastVersionNbUsed);
         int hasRated = HasRatedThisVersion ? 1 : 0;
-        ReadNumber(record, "Stats-HRTV", hasRated);
+        ReadNumber(record, "Stats-HRTV", hasRated, ANY_INT_MIN);
+        if (hasRated != 0 && hasRated != 1) {
+            DebugHelper::LogWarning("Stats-HRTV " + std::to_string(hasRated) +
+                                    " out of range, read as 0");
+        }
         HasRatedThisVersion = hasRated == 1;
     });
 }
@@ -281,7 +325,7 @@ void UserDataManager::DeserializeAchievementsData() {
 
 void UserDataManager::DeserializeWheelData() {
     ReadRecord(ReadProtectedRecord(WHEEL_KEY), [](const nlohmann::json& record) {
-        ReadNumber(record, "Wheel-LPD", WheelLastPlayDate);
-        ReadNumber(record, "Wheel-NTT", WheelNbTriesToday);
+        ReadNumber(record, "Wheel-LPD", WheelLastPlayDate, 0, 366);
+        ReadNumber(record, "Wheel-NTT", WheelNbTriesToday, 0, Config::WHEEL_MAX_NB_TRIES_PER_DAY);
     });
 }

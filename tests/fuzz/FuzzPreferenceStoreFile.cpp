@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "model/DebugHelper.h"
 #include "userdata/EncryptedPreferences.h"
 #include "userdata/UserDataManager.h"
@@ -32,12 +34,17 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path folder = [] {
         DebugHelper::SetEchoToStderr(false);
+        engine::Random::Seed(1);  // the integrity check's key choice: the same in every run
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
         // Memory-backed when the system has it: every Flush syncs the file.
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
-        return base / ("quoxle-fuzz-store-" + std::to_string(getpid()));
+        // The process id keeps parallel runs apart; at a fixed width the path's length, which the
+        // code under test walks, is the same in every run.
+        char name[40];
+        std::snprintf(name, sizeof name, "quoxle-fuzz-store-%010d", static_cast<int>(getpid()));
+        return base / name;
     }();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

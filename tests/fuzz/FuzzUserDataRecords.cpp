@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "model/DebugHelper.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/EncryptedPreferences.h"
@@ -43,6 +44,7 @@ std::string AllRecords() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {
         DebugHelper::SetEchoToStderr(false);
+        engine::Random::Seed(1);  // the integrity check's key choice: the same in every run
         return true;
     }();
     (void)quiet;

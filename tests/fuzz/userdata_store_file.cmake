@@ -1,1 +1,1 @@
-quoxle_fuzzer(fuzz_userdata_store_file ${CMAKE_CURRENT_LIST_DIR}/FuzzPreferenceStoreFile.cpp DEPS quoxle_userdata)
+quoxle_fuzzer(fuzz_userdata_store_file ${CMAKE_CURRENT_LIST_DIR}/FuzzPreferenceStoreFile.cpp DEPS quoxle_userdata RUNS 5000)

@@ -106,6 +106,34 @@ TEST_F(WorldSelectionPageTest, AFullSpinStopsOnItsPrizeCreditsItAndLeavesOnlyThe
     again->Destroy();
 }
 
+TEST_F(WorldSelectionPageTest, AWorldOnAnotherThemeAtlasSwapsAtlasesAndResetsTheRememberedTabs) {
+    UserDataManager::WheelLastPlayDate = Today;
+    UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Challenge;
+    UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab =
+        ChallengeLevelsSortingEnum::Top;
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    const engine::Vec2 world3 = page->GetWorldArea(3)->LocalToStage({100, 0});
+    Input(engine::InputEvent::Type::TouchDown, world3);
+    EXPECT_TRUE(Navigator.Requests.empty()) << "world 3 waits for the finger to lift";
+    Input(engine::InputEvent::Type::TouchUp, world3);
+    ASSERT_EQ(Navigator.Requests.size(), 1u);
+    EXPECT_EQ(Navigator.Requests[0].Page, PageEnum::LevelSelectionPage);
+    EXPECT_EQ(AssetsManager::CurrentWorld->ID, 3);
+    EXPECT_TRUE(engine::AtlasManager::IsLoaded("Themes2"));
+    EXPECT_FALSE(engine::AtlasManager::IsLoaded("Themes1"));
+    EXPECT_EQ(UserDataManager::StateLevelSelectionSelectedTab, LevelSelectTabEnum::Campaign);
+    EXPECT_EQ(UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab,
+              ChallengeLevelsSortingEnum::Recent);
+
+    // Back on the map, the first theme's atlas is the one loaded.
+    Page->Destroy();
+    Page->RemoveFromParent();
+    Open<WorldSelectionPage>();
+    EXPECT_TRUE(engine::AtlasManager::IsLoaded("Themes1"));
+    EXPECT_FALSE(engine::AtlasManager::IsLoaded("Themes2"));
+}
+
 struct ScreenCase {
     int width;
     int height;

@@ -11,29 +11,6 @@ namespace {
 using quoxle_test::MakeLevelOfSolutionLength;
 using quoxle_test::RecordingGameHost;
 
-struct ThresholdRow {
-    int n, badge, star, resolved, hintSuggestion, warning, rating;
-};
-
-TEST(GameManagerThresholds, FollowTheTableIncludingTheSinglePrecisionRatingRounding) {
-    const ThresholdRow rows[] = {
-        {2, 2, 3, 4, 4, 2, 3},        {3, 3, 4, 6, 6, 4, 5},        {4, 4, 5, 8, 7, 6, 7},
-        {5, 5, 6, 10, 9, 8, 8},       {6, 6, 7, 12, 10, 10, 10},    {7, 7, 8, 14, 12, 12, 12},
-        {8, 8, 9, 16, 13, 14, 13},    {9, 9, 10, 18, 15, 16, 15},   {10, 10, 11, 20, 16, 18, 17},
-        {11, 11, 12, 21, 17, 19, 18}, {20, 20, 21, 30, 26, 28, 27}, {1, 1, 2, 4, 4, 2, 3},
-    };
-    for (const ThresholdRow& row : rows) {
-        SCOPED_TRACE("n = " + std::to_string(row.n));
-        auto level = MakeLevelOfSolutionLength<CampaignLevel>(row.n);
-        EXPECT_EQ(GameManager::GetNbMovesForBadge(*level), row.badge);
-        EXPECT_EQ(GameManager::GetNbMovesForStar(*level), row.star);
-        EXPECT_EQ(GameManager::GetNbMovesForResolved(*level), row.resolved);
-        EXPECT_EQ(GameManager::GetNbMovesForHintSuggestion(*level), row.hintSuggestion);
-        EXPECT_EQ(GameManager::GetNbMovesForWarningBeforeDie(*level), row.warning);
-        EXPECT_EQ(GameManager::GetNbMovesForRating(*level), row.rating);
-    }
-}
-
 TEST(GameManagerMoves, InsertingOppositesBuildsTheWayBack) {
     GameManager::Moves.clear();
     GameManager::AddMove(Move(DirectionEnum::Left, 1), true);
@@ -214,10 +191,10 @@ TEST_F(GameManagerTest, RatingIsRefusedToTheCreatorAndAboveTheRatingThreshold) {
 
     level->Creator = User("12");
     Play(level, LevelTypeEnum::Challenge, 1);
-    EXPECT_TRUE(GameManager::IsPlayerTheCreator(level.get()));
+    EXPECT_TRUE(UserDataManager::IsPlayerTheCreator(level.get()));
     EXPECT_FALSE(GameManager::IsPlayerAllowedToRate());
-    EXPECT_FALSE(GameManager::IsPlayerTheCreator(nullptr));
-    EXPECT_FALSE(GameManager::IsPlayerTheCreator(Worlds.CurrentWorld()->GetLevel(1).get()));
+    EXPECT_FALSE(UserDataManager::IsPlayerTheCreator(nullptr));
+    EXPECT_FALSE(UserDataManager::IsPlayerTheCreator(Worlds.CurrentWorld()->GetLevel(1).get()));
 }
 
 TEST_F(GameManagerTest, AnAcceptedSolutionCompletesPerfectionnistOnlyOnAnotherPlayersLevel) {

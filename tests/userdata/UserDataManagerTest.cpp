@@ -1,5 +1,8 @@
 #include "userdata/UserDataManager.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "userdata/UserDataFixture.h"
 
 namespace {
@@ -15,6 +18,12 @@ constexpr const char* FRESH_PROGRESS =
 // Stores a record as the game does, so it passes the integrity check.
 void StoreRecord(const char* key, const std::string& text) {
     EncryptedPreferences::SetString(key, text);
+}
+
+bool HasWarningWith(const LogCapture& log, const std::string& part) {
+    return std::any_of(log.Lines.begin(), log.Lines.end(), [&](const auto& line) {
+        return line.first == LogLevelEnum::Warning && line.second.find(part) != std::string::npos;
+    });
 }
 
 TEST_F(UserDataTest, FirstStartGivesTheNewPlayerDefaultsAndWritesTheLanguage) {
@@ -159,6 +168,69 @@ TEST_F(UserDataTest, UnreadableRecordsAreLoggedAndKeepWhatWasReadBeforeTheFault)
         EXPECT_EQ(UserDataManager::HintPoints, c.hintPoints) << c.text;
         EXPECT_EQ(UserDataManager::LandingPermitPoints, c.landingPoints) << c.text;
         EXPECT_EQ(log.Count(LogLevelEnum::Error), c.nbErrors) << c.text;
+    }
+}
+
+TEST_F(UserDataTest, OutOfRangeValuesWithValidDigestsAreSkippedOrClampedWithAWarning) {
+    struct Case {
+        const char* key;
+        const char* text;
+        size_t nbWarnings;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"PlayerProgress",
+         "{\"HP\":-5,\"DepPP\":-1,\"LanPP\":3,\"CamLvlSta\":\"1-1:-1,1-2:99,1-3:3,\","
+         "\"CamLvlNbHB\":\"1-1:-2,1-3:1,\",\"CamLvlNbM\":\"1-1:-7,1-2:0,1-3:4,1-4:-1,\","
+         "\"ChaLvlNbHB\":\"5:-1,\",\"ChaLvlNbM\":\"5:-9,6:3,\",}",
+         9,
+         [] {
+             EXPECT_EQ(UserDataManager::HintPoints, 0);
+             EXPECT_EQ(UserDataManager::DeparturePermitPoints, 0);
+             EXPECT_EQ(UserDataManager::LandingPermitPoints, 3);
+             ASSERT_EQ(UserDataManager::CampaignLevelState.Size(), 1u);
+             EXPECT_EQ(*UserDataManager::CampaignLevelState.Find("1-3"), LevelStateEnum::Badged);
+             EXPECT_EQ(UserDataManager::CampaignLevelNbHintsBought.Size(), 1u);
+             EXPECT_EQ(UserDataManager::CampaignLevelNbMoves.Size(), 2u);
+             EXPECT_EQ(*UserDataManager::CampaignLevelNbMoves.Find("1-3"), 4);
+             EXPECT_EQ(*UserDataManager::CampaignLevelNbMoves.Find("1-4"), -1);
+             EXPECT_EQ(UserDataManager::ChallengeLevelNbHintsBought.Size(), 0u);
+             EXPECT_EQ(UserDataManager::ChallengeLevelNbMoves.Size(), 1u);
+             EXPECT_EQ(UserDataManager::CampaignPoints, 5 + 2);
+         }},
+        {"Stats", "{\"Stats-NGP\":-3,\"Stats-NGPSLU\":-1,\"Stats-LVNU\":-8,\"Stats-HRTV\":7,}", 4,
+         [] {
+             EXPECT_EQ(UserDataManager::NbOfGamesPlayed, 0);
+             EXPECT_EQ(UserDataManager::NbOfGamesPlayedSinceLastUpdate, 0);
+             EXPECT_FALSE(UserDataManager::HasRatedThisVersion);
+         }},
+        {"Ach", "{\"Ach-NbSh\":-1,\"Ach-NbBl\":-2,\"Ach-NbEr\":3,\"Ach-NbCW\":-4,\"Ach-NbLC\":-5,}",
+         4,
+         [] {
+             EXPECT_EQ(UserDataManager::NbLevelsShared, 0);
+             EXPECT_EQ(UserDataManager::NbVehicleErasedInEditor, 3);
+             EXPECT_EQ(UserDataManager::NbLevelsCreated, 0);
+         }},
+        {"Wheel", "{\"Wheel-LPD\":-40,\"Wheel-NTT\":50}", 2,
+         [] {
+             EXPECT_EQ(UserDataManager::WheelLastPlayDate, 0);
+             EXPECT_EQ(UserDataManager::WheelNbTriesToday, Config::WHEEL_MAX_NB_TRIES_PER_DAY);
+             EXPECT_FALSE(UserDataManager::CanTryWheelAgain());
+         }},
+    };
+    for (const Case& c : cases) {
+        Start();
+        StoreRecord(c.key, c.text);
+        LogCapture log;
+        UserDataManager::GetPlayerProgression();
+        EXPECT_EQ(log.Count(LogLevelEnum::Warning), c.nbWarnings) << c.text;
+        EXPECT_TRUE(HasWarningWith(log, "out of range")) << c.text;
+        c.check();
+        // What was kept writes back a record that reads without a warning.
+        UserDataManager::SavePlayerProgression();
+        LogCapture again;
+        UserDataManager::GetPlayerProgression();
+        EXPECT_EQ(again.Count(LogLevelEnum::Warning), 0u) << c.text;
     }
 }
 
@@ -316,6 +388,16 @@ TEST_F(UserDataTest, SettingsAreStoredPlainAndReadBackWithinTheirRanges) {
     EXPECT_EQ(Config::SoundVolume, 1.0f);
     EXPECT_EQ(Config::MusicVolume, 0.0f);
     EXPECT_EQ(Config::Language, "en");
+
+    // A language the game has no texts for would show raw keys everywhere.
+    Store->SetString("Language", "de");
+    Store->SetInt("ColorblindMode", 5);
+    LogCapture log;
+    Start();
+    EXPECT_EQ(Config::Language, "en");
+    EXPECT_EQ(Environment.CurrentLanguage, "en");
+    EXPECT_FALSE(Config::ColorblindMode);
+    EXPECT_TRUE(HasWarningWith(log, "Language \"de\""));
 }
 
 TEST_F(UserDataTest, TheGameServiceNameReplacesTheDisplayName) {

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@
 #include "engine/Geometry.h"
 #include "engine/PreferenceStore.h"
 #include "model/DateTime.h"
-#include "network/EmbeddedLevelService.h"
+#include "shell/EmbeddedLevelService.h"
 #include "server/LevelStoreFactory.h"
 
 namespace {
@@ -240,6 +241,37 @@ TEST_F(PlayFlowTest, AChallengeBeatenWithFewerMovesIsImprovedRewardedOnceAndRate
     auto levels = server::OpenLevelStore(
         "sqlite:" + (folder / "data" / EmbeddedLevelService::DATABASE_FILE_NAME).string());
     EXPECT_EQ(levels->FindLevel(number)->ratingCount, 1);
+}
+
+// A preference file of another shape, as a damaged file or another program leaves it: the game
+// starts, keeps the file aside, and the player plays and keeps the result.
+TEST_F(PlayFlowTest, AStoreOfAnotherShapeIsKeptAsideAndTheGameStartsAndPlays) {
+    const char* shapes[] = {
+        "CREATE TABLE preferences (key TE, T PRIMARY KEY NOT NULL, value)",
+        "CREATE TABLE t (key TEXT, value); CREATE VIEW preferences AS SELECT key, value FROM t",
+        "CREATE TABLE preferences (key TEXT, value)",
+    };
+    for (const char* shape : shapes) {
+        fs::remove_all(folder / "data");
+        fs::create_directories(folder / "data");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "data" / engine::PreferenceStore::FILE_NAME).c_str(), &db),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, shape, nullptr, nullptr, nullptr), SQLITE_OK) << shape;
+        sqlite3_close(db);
+
+        const std::string log =
+            Play("1-2", std::string(PAGE_READY) + Slide(0, 2, 'U') + Slide(1, 1, 'L') + "wait 3.5\n");
+        EXPECT_NE(log.find("moved to"), std::string::npos) << shape << "\n" << log;
+        EXPECT_EQ(log.find("used before Init"), std::string::npos) << log;
+        int copies = 0;
+        for (const auto& entry : fs::directory_iterator(folder / "data")) {
+            copies += entry.path().filename().string().find(".corrupt-") != std::string::npos;
+        }
+        EXPECT_EQ(copies, 1) << shape;
+        EXPECT_NE(Stored("PlayerProgress").find("\"CamLvlSta\":\"1-2:3,\""), std::string::npos)
+            << shape;
+    }
 }
 
 }  // namespace

@@ -38,12 +38,18 @@ protected:
     std::shared_ptr<LevelResultSummaryView> ShowResult(const std::shared_ptr<Level>& level,
                                                        bool lost = false) {
         GameManager::GameResult.SetHasLostBeforeTheEnd(lost);
-        auto view = std::make_shared<LevelResultSummaryView>(level, GameManager::GameResult, true,
-                                                             false, false);
+        auto view = std::make_shared<LevelResultSummaryView>(level, GameManager::GameResult,
+                                                             PlayedGame(), true, false, false);
         Stage.AddChild(view);
         view->Create();
         Run(1);
         return view;
+    }
+
+    // What the game page hands the result summary after the game.
+    static PlayedGameFacts PlayedGame() {
+        return {GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel,
+                GameManager::IsPlayerAllowedToRate()};
     }
 
     static std::shared_ptr<ChallengeLevel> Challenge(const std::string& creatorID) {
@@ -112,8 +118,8 @@ TEST_F(SummariesTest, ANewBestScoreIsStampedOnlyOnALevelPlayedBeforeAndTheShakeE
     first->Destroy();
 
     EndGame(level, 3);
-    auto view = std::make_shared<LevelResultSummaryView>(level, GameManager::GameResult, true,
-                                                         false, false);
+    auto view = std::make_shared<LevelResultSummaryView>(level, GameManager::GameResult,
+                                                         PlayedGame(), true, false, false);
     view->SetPosition(10, 20);
     Stage.AddChild(view);
     view->Create();
