@@ -7,38 +7,21 @@ set -euo pipefail
 game=$1
 out=${2:-$(mktemp -d)}
 mkdir -p "$out"
-for tool in Xvfb openbox xdotool xwd xwdtopnm pnmtopng; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/x-session.sh"
 
 # A portrait screen taller than 16:9 (720x1560 is 9:19.5), so fullscreen needs the bars.
-display=:$((100 + RANDOM % 800))
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done; }
-trap cleanup EXIT
-Xvfb "$display" -screen 0 720x1560x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
-openbox > "$out/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+x_session_start 720x1560 "$out"
 "$game" --offline --data-dir "$out/data" > "$out/game.log" 2>&1 &
 game_pid=$!
-pids+=($game_pid)
+x_pids+=($game_pid)
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Quoxle$' 2> /dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "FAIL: no game window"; cat "$out/game.log"; exit 1; }
+x_find_window Quoxle || { echo "FAIL: no game window"; cat "$out/game.log"; exit 1; }
+window=$x_window
 
-capture() { xwd -root -silent | xwdtopnm 2> /dev/null | pnmtopng > "$out/$1.png"; }
+capture() { x_capture "$out/$1.png"; }
 size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 # The colour of one screen pixel, as "r g b".
-pixel() { xwd -root -silent | xwdtopnm 2> /dev/null | pnmcut -left "$1" -top "$2" -width 1 -height 1 |
-          pnmnoraw | tail -n +4 | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
+pixel() { x_pixel "$1" "$2"; }
 wait_for_size() {
   for _ in $(seq 50); do [ "$(size)" = "$1" ] && return 0; sleep 0.1; done
   echo "FAIL: window is $(size), expected $1"; exit 1

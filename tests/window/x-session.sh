@@ -1,0 +1,85 @@
+# Sourced by the real-window tests: a virtual X display with a window manager, and the game's
+# window found, captured, read pixel by pixel and driven with the mouse.
+# x_session_start WIDTHxHEIGHT OUT  starts Xvfb and openbox, exports DISPLAY, stops them on exit
+#                                   (with every pid added to x_pids); exits 77 if a tool is missing
+# x_find_window TITLE               sets x_window to the first window with that exact title
+# x_capture FILE [WINDOW]           writes the display (or one window on it) as PNG
+# x_pixel X Y [WINDOW]              prints one pixel of the display (or window) as "r g b"
+# x_region_sum X Y W H [WINDOW]     a checksum of a rectangle of the display (or window)
+
+x_pids=()
+x_session_stop() { for pid in "${x_pids[@]}"; do kill "$pid" 2> /dev/null || true; done; }
+
+x_session_start() {
+  local screen=$1 out=$2 tool
+  for tool in Xvfb openbox xdotool xprop xwininfo xwd xwdtopnm pnmtopng pnmcut pnmdepth pnmnoraw; do
+    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  trap x_session_stop EXIT
+  # A free display number: a held lock file means another server has it.
+  local n
+  for _ in $(seq 20); do
+    n=$((100 + RANDOM % 800))
+    [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp > "$out/xvfb.log" 2>&1 &
+  x_pids+=($!)
+  export DISPLAY=:$n
+  for _ in $(seq 100); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+  xdotool getdisplaygeometry > /dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+  openbox > "$out/openbox.log" 2>&1 &
+  x_pids+=($!)
+  # openbox owns the screen once it has set its supporting-check window.
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+}
+
+x_find_window() {
+  x_window=""
+  for _ in $(seq 150); do
+    x_window=$(xdotool search --name "^$1\$" 2> /dev/null | head -1) && [ -n "$x_window" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# A window's place on the display, "X Y WIDTH HEIGHT". Windows are read from the root's picture,
+# since a capture of the window itself gets a GL window's colour channels wrong.
+x_window_rect() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+                           /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+x_capture() {
+  if [ -n "${2:-}" ]; then
+    local x y w h
+    read -r x y w h < <(x_window_rect "$2")
+    xwd -root -silent | xwdtopnm 2> /dev/null | pnmcut -left "$x" -top "$y" -width "$w" -height "$h" |
+      pnmtopng > "$1"
+  else
+    xwd -root -silent | xwdtopnm 2> /dev/null | pnmtopng > "$1"
+  fi
+}
+
+x_pixel() {
+  local x=$1 y=$2 wx wy w h
+  if [ -n "${3:-}" ]; then
+    read -r wx wy w h < <(x_window_rect "$3")
+    x=$((x + wx)) y=$((y + wy))
+  fi
+  xwd -root -silent | xwdtopnm 2> /dev/null |
+    pnmcut -left "$x" -top "$y" -width 1 -height 1 | pnmdepth 255 | pnmnoraw | tail -n +4 |
+    tr -s ' \n' ' ' | sed 's/^ //;s/ $//'
+}
+
+x_region_sum() {
+  local x=$1 y=$2 wx wy w h
+  if [ -n "${5:-}" ]; then
+    read -r wx wy w h < <(x_window_rect "$5")
+    x=$((x + wx)) y=$((y + wy))
+  fi
+  xwd -root -silent | xwdtopnm 2> /dev/null | pnmcut -left "$x" -top "$y" -width "$3" -height "$4" |
+    md5sum | cut -d' ' -f1
+}
