@@ -167,6 +167,7 @@ void Application::SetFullscreen(bool fullscreen) {
     }
     // The size event follows, but the stage should not draw a frame at the old size.
     UpdateScreenSize();
+    _redrawNeeded = true;
 }
 
 bool Application::IsFullscreen() const {
@@ -245,6 +246,17 @@ void Application::HandleWindowEvent(const SDL_WindowEvent& event) {
         default:
             break;
     }
+    switch (event.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            _redrawNeeded = true;
+            break;
+        default:
+            break;
+    }
     // SDL updates the window's flags before it sends the event.
     _hidden = (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
 }
@@ -273,6 +285,10 @@ void Application::HandleSystemEvent(const SDL_Event& event) {
             break;
         case SDL_APP_TERMINATING:
             HandleLifecycle(AppLifecycle::Terminating);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            _redrawNeeded = true;
             break;
         case SDL_WINDOWEVENT:
             if (_window && event.window.windowID == SDL_GetWindowID(_window))
@@ -344,16 +360,33 @@ void Application::RunFrame(float dt) {
     _stage->RunUpdateHandlers(dt);
     _stage->RunTweens(dt);
     _frameHooks.Raise(dt);
+    _presented = false;
     if (_hidden) {
         _stage->EndFrame();
         return;
     }
-    _renderContext->Clear(_clearColor);
-    _stage->Draw(*_renderContext);
-    _renderContext->Flush();
+    if (_window) {
+        _renderContext->BeginSignature();
+        DrawStage();
+        const uint64_t signature = _renderContext->EndSignature();
+        if (signature == _shownSignature && !_redrawNeeded) {
+            _stage->EndFrame();
+            return;
+        }
+        _shownSignature = signature;
+        _redrawNeeded = false;
+    }
+    DrawStage();
     _stage->EndFrame();
     if (_window)
         SDL_RenderPresent(_renderer);
+    _presented = true;
+}
+
+void Application::DrawStage() {
+    _renderContext->Clear(_clearColor);
+    _stage->Draw(*_renderContext);
+    _renderContext->Flush();
 }
 
 void Application::WaitWhileHidden() {
@@ -382,7 +415,7 @@ void Application::Run(const std::function<void()>& beforeEachFrame) {
         }
         const float dt = _pacer->BeginFrame();
         RunFrame(dt);
-        _pacer->EndFrame();
+        _pacer->EndFrame(_presented);
         if (_frameCount > 1) {
             // Whole milliseconds, from the frame time the game was told (bounded).
             const size_t ms = static_cast<size_t>(dt * 1000.0f + 0.5f);
@@ -394,6 +427,11 @@ void Application::Run(const std::function<void()>& beforeEachFrame) {
 }
 
 bool Application::CaptureScreen(const std::filesystem::path& file) {
+    // A window's back buffer holds nothing after a present: draw the picture again.
+    if (_window) {
+        DrawStage();
+        _redrawNeeded = true;
+    }
     _renderContext->Flush();
     int width = _stage->GetPixelWidth(), height = _stage->GetPixelHeight();
     SDL_Surface* picture =

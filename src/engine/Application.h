@@ -92,6 +92,8 @@ public:
     float GetFrameTime() const { return _frameTime; }
     double GetTimeSinceStart() const { return _timeSinceStart; }
     uint64_t GetFrameCount() const { return _frameCount; }
+    // Whether the last frame drew and presented (a window skips frames that show nothing new).
+    bool DidPresentLastFrame() const { return _presented; }
 
     // Writes what the last frame drew as PNG; false (logged) on failure.
     bool CaptureScreen(const std::filesystem::path& file);
@@ -128,6 +130,7 @@ private:
     void WaitWhileHidden();
     double DisplayRefreshRate() const;
     void LogFrameLengths() const;
+    void DrawStage();
 
     ApplicationSettings _settings;
     SDL_Window* _window = nullptr;
@@ -143,6 +146,11 @@ private:
     SystemFrameClock _clock;
     std::unique_ptr<FramePacer> _pacer;
     bool _hidden = false;
+    // A window frame equal to the one on screen is not drawn again, unless the window lost
+    // its picture (exposed, resized, shown again).
+    uint64_t _shownSignature = 0;
+    bool _redrawNeeded = true;
+    bool _presented = false;
     // Window frame lengths in whole milliseconds (the last bucket holds the longer ones),
     // summed up in the log at exit.
     std::vector<uint32_t> _frameLengths;

@@ -53,9 +53,14 @@ void FramePacer::Probe(double frameLength) {
             ++_warmUp;
             return;
         }
-        _probeTotal += frameLength;
-        if (++_probed == PROBE_FRAMES && _probeTotal / PROBE_FRAMES < _interval * 0.75)
-            _vsyncTrusted = false;
+        _probeLengths[_probed] = frameLength;
+        if (++_probed == PROBE_FRAMES) {
+            // The median: one slow frame (loading a page) must not pass for a waiting present.
+            std::nth_element(_probeLengths.begin(), _probeLengths.begin() + PROBE_FRAMES / 2,
+                             _probeLengths.end());
+            if (_probeLengths[PROBE_FRAMES / 2] < _interval * 0.75)
+                _vsyncTrusted = false;
+        }
         return;
     }
     _shortFrames = shortFrame ? _shortFrames + 1 : 0;
@@ -63,11 +68,11 @@ void FramePacer::Probe(double frameLength) {
         _vsyncTrusted = false;
 }
 
-void FramePacer::EndFrame() {
+void FramePacer::EndFrame(bool presented) {
     const double now = _clock.Now();
-    if (_vsyncTrusted && _focused)
+    if (_vsyncTrusted && _focused && presented)
         Probe(now - _frameStart);
-    if (!IsLimiting()) {
+    if (!IsLimiting() && presented) {
         _nextDue = _frameStart;
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -43,9 +44,9 @@ public:
     void SetFocused(bool focused) { _focused = focused; }
     // Call before each frame: the frame's length in seconds, bounded by MAX_FRAME_TIME.
     float BeginFrame();
-    // Call after the frame is presented: probes vsync, then sleeps until the next frame is due
-    // when limiting.
-    void EndFrame();
+    // Call after the frame: probes vsync on presented frames, then sleeps until the next frame
+    // is due when limiting. A frame that presented nothing always sleeps (no present waited).
+    void EndFrame(bool presented = true);
     // The loop paused (a hidden window): the next frame counts one interval, not the gap.
     void Resume();
 
@@ -67,7 +68,7 @@ private:
     bool _started = false;
     int _warmUp = 0;
     int _probed = 0;
-    double _probeTotal = 0;
+    std::array<double, PROBE_FRAMES> _probeLengths{};
     int _shortFrames = 0;
 };
 

@@ -28,7 +28,29 @@ RenderContext::~RenderContext() {
     Texture::ForgetRenderer(_renderer);
 }
 
+void RenderContext::Sign(const void* bytes, size_t size) {
+    // FNV-1a.
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i)
+        _signature = (_signature ^ p[i]) * 1099511628211ull;
+}
+
+void RenderContext::BeginSignature() {
+    Flush();
+    _signing = true;
+    _signature = 14695981039346656037ull;
+}
+
+uint64_t RenderContext::EndSignature() {
+    _signing = false;
+    return _signature;
+}
+
 void RenderContext::Clear(const Color& color) {
+    if (_signing) {
+        Sign(&color, sizeof color);
+        return;
+    }
     Flush();
     SDL_SetRenderDrawColor(_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
                            ToByte(color.a));
@@ -72,6 +94,16 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
                              const Color& color, BlendMode blend, bool opaqueSource) {
     if (color.a <= 0.0f)
         return;
+    if (_signing) {
+        const Texture* identity = &texture;
+        Sign(&identity, sizeof identity);
+        Sign(&source, sizeof source);
+        Sign(corners, sizeof(Vec2) * 4);
+        Sign(&color, sizeof color);
+        Sign(&blend, sizeof blend);
+        Sign(&opaqueSource, sizeof opaqueSource);
+        return;
+    }
     SDL_Texture* sdlTexture = texture.Get(_renderer);
     if (!sdlTexture)
         return;

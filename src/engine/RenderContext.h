@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/BlendMode.h"
@@ -31,6 +33,10 @@ public:
     void DrawQuad(Texture& texture, const Rect& source, const Vec2 corners[4], const Color& color,
                   BlendMode blend, bool opaqueSource = false);
     void Flush();
+    // A signing pass draws nothing: it sums up every Clear and DrawQuad into a signature, so
+    // that a frame equal to the one on screen need not be drawn again.
+    void BeginSignature();
+    uint64_t EndSignature();
     // Drops the batch buffers, giving their memory back.
     void ClearBatches();
     // Quads drawn and batches sent since the last ResetCounters (for benchmarks).
@@ -42,7 +48,11 @@ private:
     bool CopyRectangle(SDL_Texture* texture, const Rect& source, const Vec2 corners[4],
                        const SDL_Color& color, SDL_BlendMode blend);
 
+    void Sign(const void* bytes, size_t size);
+
     SDL_Renderer* _renderer;
+    bool _signing = false;
+    uint64_t _signature = 0;
     bool _copyRectangles = false;
     SDL_Texture* _batchTexture = nullptr;
     BlendMode _batchBlend = BlendMode::Normal;

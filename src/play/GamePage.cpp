@@ -85,10 +85,10 @@ void GamePage::Create() {
         case GamePageModeEnum::Preview:
             GameManager::InitGame(*this);
             BuildViews();
+            BuildPreviewViews();
             break;
         case GamePageModeEnum::Editor:
-            // The editor's steps build their own views on this page.
-            DebugHelper::LogError("the level editor is not available on this page");
+            StartEditing();
             break;
         case GamePageModeEnum::Game:
             GameManager::InitGame(*this);
@@ -114,6 +114,8 @@ void GamePage::Create() {
 
 void GamePage::Destroy() {
     RemoveAllChildren();
+    _dimensionsSubscription.Cancel();
+    _editorSubscriptions.clear();
     _subscriptions.clear();
     _popupSubscriptions.clear();
     _update.Cancel();
@@ -124,6 +126,13 @@ void GamePage::BuildViews() {
     RemoveAllChildren();
     const Theme& theme = AssetsManager::CurrentTheme();
     AddChild(std::make_shared<engine::Sprite>(theme.BackgroundElementName()));
+    // The editor's first and last steps show no board of the page's own.
+    const bool hasBoard = _mode != GamePageModeEnum::Editor ||
+                          (_editorStep != EditorStepEnum::SetDimensions &&
+                           _editorStep != EditorStepEnum::PublishLevel);
+    if (!hasBoard) {
+        return;
+    }
 
     BoardView = std::make_shared<::BoardView>(*Board, false);
     BoardView->SetY(BOARD_Y);
@@ -153,6 +162,9 @@ void GamePage::BuildViews() {
         _subscriptions.push_back(_hintButton->Button->ReleaseEvent.Subscribe(
             [this](engine::Button& button) { HandleHintButtonSignalRelease(button); }));
         AddChild(_hintButton);
+    }
+    if (IsEditorTesting()) {
+        BuildEditorTestButtons();
     }
     if (AssetsManager::IsEditorToolAvailableInCurrentWorld(EditorToolTypeEnum::Teleport)) {
         _teleportButton = std::make_shared<UIRoundButton>("icon_teleport", "Poc");
@@ -394,6 +406,10 @@ void GamePage::StartPlaying() {
 }
 
 void GamePage::Restart() {
+    if (_mode == GamePageModeEnum::Editor) {
+        StartTestingLevel();
+        return;
+    }
     UnloadLastTutorialAtlas();
     if (GameManager::NbMoves() > 0) {
         ++UserDataManager::StateCurrentLevelNbRestarts;
@@ -437,23 +453,25 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
     AudioManager::StopMusic();
     SetIsGameActive(false);
     std::shared_ptr<CampaignLevel> nextLevel = NextCampaignLevel();
+    const bool isEditor = _mode == GamePageModeEnum::Editor;
     const bool isNextLevelButtonAvailable =
-        LevelType == LevelTypeEnum::Challenge || (nextLevel && !IsTutorialLevel(1));
+        !isEditor && (LevelType == LevelTypeEnum::Challenge || (nextLevel && !IsTutorialLevel(1)));
     if (_tutorial) {
         _tutorial->HideTutorialInstructions(true);
     }
     _isPopupDisplayed = true;
     // The editor's test step shows the publishing form; play mode never does.
-    const bool isPublishingANewLevel = false;
     auto summary = std::make_shared<LevelResultSummaryView>(
         Level, GameManager::GameResult,
         PlayedGameFacts{GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel,
                         GameManager::IsPlayerAllowedToRate()},
-        isNextLevelButtonAvailable, _mode == GamePageModeEnum::Editor, isPublishingANewLevel);
+        isNextLevelButtonAvailable, isEditor, isEditor);
     _openPopup = summary;
-    OpenPopup(summary, [this, nextLevel](const std::string& code) {
+    OpenPopup(summary, [this, nextLevel, isEditor](const std::string& code) {
         _isPopupDisplayed = false;
-        if (code == LevelResultSummaryView::RESTART_RETURN_CODE) {
+        if (isEditor) {
+            HandleEditorResultCode(code);
+        } else if (code == LevelResultSummaryView::RESTART_RETURN_CODE) {
             Restart();
         } else if (code == LevelResultSummaryView::NEXT_RETURN_CODE) {
             GoToNextLevel(nextLevel);
@@ -666,6 +684,9 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
         case ServerMethodEnum::PublishSolution:
             HandlePublishSolutionResponse(args.ReturnedValue);
             break;
+        case ServerMethodEnum::PostLevel:
+            HandleLevelPostedSuccessfully(args.ReturnedValue);
+            break;
         default:
             break;
     }
@@ -679,6 +700,11 @@ void GamePage::HandleServerTimedOutEvent(const ServerTimedOutEventArgs& args) {
     _awaitedAnswer.reset();
     if (*awaited == ServerMethodEnum::DownloadLevel) {
         HandleRestartFailure(LocalisationHelper::Get("timeout"));
+        return;
+    }
+    if (*awaited == ServerMethodEnum::PostLevel) {
+        OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, 1,
+                       [this] { HandlePostLevelFailure(); });
         return;
     }
     EndPublication(false);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/Sprite.h"
+#include "content/EditorTool.h"
+#include "editor/EditorStepEnum.h"
 #include "engine/Subscription.h"
 #include "model/Board.h"
 #include "model/CampaignLevel.h"
@@ -27,7 +29,9 @@
 #include "views/VehicleMatrixView.h"
 
 class BasePopup;
+class EditorToolButton;
 class NetworkManager;
+class TutorialInstructionView;
 struct ServerReturnedValueEventArgs;
 struct ServerReturnedErrorEventArgs;
 struct ServerTimedOutEventArgs;
@@ -147,6 +151,32 @@ public:
     std::shared_ptr<::PassengerMatrixView> PassengerMatrixView;
     std::shared_ptr<::VehicleMatrixView> VehicleMatrixView;
 
+    // ---- the editor and preview modes (GamePageEditor.cpp)
+    void StartEditing();
+    void EditorNextButton_SignalRelease();
+    void EditLevelSelectButton_SignalRelease();
+    void BoardView_DimensionsChangedEvent();
+    void StartSettingVehiclesMatrix();
+    bool ValidateVehicleMatrix();
+    void StartSettingPassengersMatrix();
+    bool ValidatePassengerMatrix();
+    void StartTestingLevel();
+    void StartPublishingLevel();
+    void PublishLevel();
+    void HandleLevelPostedSuccessfully(const std::string& json);
+    void DisplayEditorToolbox();
+    void SetCurrentTool(const EditorTool& tool);
+    EditorStepEnum EditorStep() const { return _editorStep; }
+    const std::optional<EditorTool>& CurrentTool() const { return _currentTool; }
+    bool IsEditorToolboxOpened() const { return _isEditorToolboxOpened; }
+    const std::shared_ptr<engine::Node>& EditorContainer() const { return _editorContainer; }
+    const std::shared_ptr<UIShadowedLabel>& EditorBoardSizeLabel() const {
+        return _editorBoardSizeLabel;
+    }
+    const std::shared_ptr<UIRoundButton>& GetPublishButton() const { return _publishButton; }
+    const std::shared_ptr<UIRoundButton>& GetPlayTicketButton() const { return _playTicketButton; }
+    void PlayTicketButton_SignalRelease();
+
     // What tests and the headless flows look at.
     GamePageModeEnum Mode() const { return _mode; }
     bool IsPopupDisplayed() const { return _isPopupDisplayed; }
@@ -198,6 +228,36 @@ private:
     // The highlight squares of a line, lighting up in order away from the touched square.
     std::shared_ptr<engine::Node> BuildHighlight(const std::vector<std::pair<int, int>>& chainA,
                                                  const std::vector<std::pair<int, int>>& chainB);
+
+    // ---- the editor and preview modes (GamePageEditor.cpp)
+    bool IsShuffling() const;
+    bool IsEditorTesting() const;
+    // The editor's part of a touch on the board; true when the touch is the editor's.
+    bool HandleEditorTouch(const engine::Touch& touch);
+    // The editor's own rules on a shuffle move; false (having said why) when it is refused.
+    bool ValidateEditorMove(const Move& move);
+    void ShowEditorInstruction(const std::string& key);
+    void ResetEditorContainer();
+    void AddEditorBottomBar();
+    void ShowEditorWarning(const std::string& text);
+    void HandleEditorResultCode(const std::string& code);
+    void HandlePostLevelFailure();
+    void BuildPreviewViews();
+    void BuildEditorTestButtons();
+
+    EditorStepEnum _editorStep = EditorStepEnum::SetDimensions;
+    std::shared_ptr<engine::Node> _editorContainer;
+    std::shared_ptr<engine::Node> _editorCenterBox;
+    std::shared_ptr<UIShadowedLabel> _editorBoardSizeLabel;
+    std::optional<EditorTool> _currentTool;
+    std::shared_ptr<EditorToolButton> _editorToolButton;
+    std::shared_ptr<UIRoundButton> _editorToolboxButton;
+    bool _isEditorToolboxOpened = false;
+    std::shared_ptr<UIRoundButton> _publishButton;
+    std::shared_ptr<UIRoundButton> _playTicketButton;
+    std::shared_ptr<engine::Sprite> _previewShade;
+    std::vector<engine::Subscription> _editorSubscriptions;
+    engine::Subscription _dimensionsSubscription;
 
     GamePageModeEnum _mode;
     NetworkManager* _networkManager;

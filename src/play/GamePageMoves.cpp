@@ -33,8 +33,11 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
     if (_tutorial && _tutorial->HandleTouchBegan()) {
         return false;
     }
-    if (_mode == GamePageModeEnum::Preview || _mode == GamePageModeEnum::Editor) {
+    if (_mode == GamePageModeEnum::Preview) {
         return false;
+    }
+    if (_mode == GamePageModeEnum::Editor && !IsShuffling() && !IsEditorTesting()) {
+        return HandleEditorTouch(touch);
     }
     if (_gesture.IsMovingItem() || !CanPlayerMove() || !BoardView) {
         return false;
@@ -111,7 +114,11 @@ void GamePage::HandleSlide(DirectionEnum direction, int rowOrColIndex) {
 }
 
 void GamePage::RecordMove(const Move& move) {
-    GameManager::AddMove(move, false);
+    // The shuffle is kept as the way back to the solved position.
+    GameManager::AddMove(move, IsShuffling());
+    if (IsShuffling()) {
+        return;
+    }
     const int nbMoves = GameManager::NbMoves();
     const auto& solution = Level->Solution.Moves;
     if (_replayHints && (nbMoves > static_cast<int>(solution.size()) ||
@@ -143,6 +150,9 @@ bool GamePage::ValidateMove(const Move& move) {
         return false;
     }
     if (_tutorial && !_tutorial->ValidateMove(move)) {
+        return false;
+    }
+    if (IsShuffling() && !ValidateEditorMove(move)) {
         return false;
     }
     HideHint();
@@ -254,6 +264,10 @@ void GamePage::ShakeNode(engine::Node& node, float degrees) {
 }
 
 bool GamePage::CheckForLevelResolution() {
+    // The shuffle starts solved and may pass through solved positions.
+    if (IsShuffling()) {
+        return false;
+    }
     const int nbMoves = GameManager::NbMoves();
     const MoveVerdict verdict = MoveVerdict::Judge(
         Board->Matrix, *VehicleMatrix, nbMoves,

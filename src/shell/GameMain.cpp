@@ -102,8 +102,8 @@ void GameMain::Start() {
     SocialManager::Init(dataDir, &_worldCatalogue, _playerEnvironment.Platform());
     AchievementsManager::Init(_gameService.get(), _playerEnvironment.Platform(),
                               playerData.Identifiers);
-    NavigationManager::Init(_networkManager.get(), _application.GetStagePtr());
-    DeveloperLevel::Open(_options);
+    NavigationManager::Init(_networkManager.get(), _application.GetStagePtr(),
+                            [this] { DeveloperLevel::Open(_options); });
     _lifecycle = _application.LifecycleEvent().Subscribe([this](engine::AppLifecycle lifecycle) {
         if (lifecycle != engine::AppLifecycle::DidEnterForeground)
             SaveEverything();

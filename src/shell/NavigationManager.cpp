@@ -34,9 +34,18 @@ PageNavigator& NavigationManager::Navigator() {
 
 void NavigationManager::Init(NetworkManager* networkManager,
                              std::shared_ptr<engine::Node> pageParent) {
+    Init(networkManager, std::move(pageParent), {});
+}
+
+void NavigationManager::Init(NetworkManager* networkManager,
+                             std::shared_ptr<engine::Node> pageParent,
+                             const std::function<void()>& openFirstPage) {
     _networkManager = networkManager;
-    _pageParent = pageParent;
-    GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
+    _pageParent = std::move(pageParent);
+    if (openFirstPage)
+        openFirstPage();
+    if (!_currentPage)
+        GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
 void NavigationManager::SetPageFactory(PageFactory factory) {

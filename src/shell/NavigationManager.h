@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 
 #include "engine/Tween.h"
@@ -23,6 +25,10 @@ public:
 
     // Stores the online client, then opens the main menu. Pages go under pageParent (the stage).
     static void Init(NetworkManager* networkManager, std::shared_ptr<engine::Node> pageParent);
+    // The same, but openFirstPage (the developer options) may open a page of its own first; the
+    // main menu opens only when it did not, so a developer's page appears at once, alone.
+    static void Init(NetworkManager* networkManager, std::shared_ptr<engine::Node> pageParent,
+                     const std::function<void()>& openFirstPage);
     static void Exit() {}
     // param1 and param2 are -1 when not given; level is none but for the game page.
     static void GoToPage(PageEnum pageType, std::shared_ptr<Level> level,

@@ -95,6 +95,16 @@ TEST(FramePacerTest, VsyncReportedButNotBlockingIsFoundOutByTheFirstFrames) {
     EXPECT_NEAR(loop.MeanFramePeriod(60), k60, 1e-9);
 }
 
+TEST(FramePacerTest, ASlowFrameAmongTheProbedOnesDoesNotPassForVsync) {
+    Loop loop(60, true);
+    loop.Frames(FramePacer::WARM_UP_FRAMES + 5);
+    loop.work = 0.5;  // a page being built
+    loop.Frames(1);
+    loop.work = 0.002;
+    loop.Frames(FramePacer::PROBE_FRAMES);
+    EXPECT_FALSE(loop.pacer.IsVsyncTrusted());
+}
+
 TEST(FramePacerTest, TrustedVsyncThatStopsBlockingIsGivenUp) {
     Loop loop(60, true);
     loop.presentBlocks = true;
@@ -128,6 +138,26 @@ TEST(FramePacerTest, WithoutFocusItLimitsEvenOnTrustedVsync) {
     loop.pacer.SetFocused(true);
     loop.presentBlocks = true;
     EXPECT_FALSE(loop.pacer.IsLimiting());
+}
+
+TEST(FramePacerTest, FramesThatPresentNothingSleepEvenOnTrustedVsync) {
+    Loop loop(60, true);
+    loop.presentBlocks = true;
+    loop.Frames(100);
+    ASSERT_FALSE(loop.pacer.IsLimiting());
+    // Nothing new to show: no present waits for the display, so the pacer must.
+    auto unpresented = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            loop.pacer.BeginFrame();
+            loop.clock.now += loop.work;
+            loop.pacer.EndFrame(false);
+        }
+    };
+    unpresented(2);
+    const double start = loop.clock.now;
+    unpresented(120);
+    EXPECT_NEAR((loop.clock.now - start) / 120, k60, 1e-9);
+    EXPECT_TRUE(loop.pacer.IsVsyncTrusted());
 }
 
 TEST(FramePacerTest, SlowFramesRunBackToBackWithoutACatchUpBurst) {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine/Log.h"
-#include "userdata/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

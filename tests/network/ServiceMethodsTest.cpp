@@ -3,17 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "NetworkTestSupport.h"
-#include "network/EmbeddedLevelService.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-// One player registered with a level of their own on a real service, reached the way the game
-// reaches it when started without an address.
+// One player registered with a level of their own on a real service on loopback.
 class ServiceMethodsTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.IsEmbedded());
         ASSERT_TRUE(harness.Configure());
         player.Id = CreateUser();
         player.DisplayName = "User" + player.Id;
@@ -40,9 +37,8 @@ protected:
         return harness.Values.back().ReturnedValue;
     }
 
-    TempFolder dataFolder;
-    EmbeddedLevelService service = EmbeddedLevelService::StartIfNeeded("", dataFolder.Path());
-    ClientHarness harness{service.ConfigurationUrl()};
+    TestLevelService service;
+    ClientHarness harness{service.Url()};
     TestPlayer& player = harness.Player;
     int levelNumber = 0;
     ChallengeLevel level;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "userdata/TempFolder.h"
+#include "support/TempFolder.h"
 #include "userdata/UserDataFixture.h"
 
 namespace {

@@ -85,6 +85,27 @@ TEST_F(NavigationManagerTest, InitShowsTheMainMenuAtOnceWithoutFade) {
     EXPECT_FLOAT_EQ(NavigationManager::GetCurrentPage()->GetAlpha(), 1.0f);
 }
 
+TEST_F(NavigationManagerTest, AFirstPageOpenedAtInitTakesThePlaceOfTheMainMenu) {
+    auto restart = [this] {
+        NavigationManager::Reset();
+        record = {};
+        NavigationManager::SetPageFactory(
+            [this](PageEnum type, std::shared_ptr<Level>, GamePageModeEnum, NetworkManager*, int,
+                   int) { return std::make_shared<RecordingPage>(record, NameOf(type)); });
+    };
+    restart();
+    NavigationManager::Init(nullptr, stage, [] {
+        NavigationManager::GoToPage(PageEnum::GamePage, nullptr, GamePageModeEnum::Game, -1, -1);
+    });
+    EXPECT_EQ(record.events, (std::vector<std::string>{"game create"}));
+    EXPECT_FLOAT_EQ(NavigationManager::GetCurrentPage()->GetAlpha(), 1.0f);
+
+    // An opener that opens nothing (a level that does not exist) leaves the main menu.
+    restart();
+    NavigationManager::Init(nullptr, stage, [] {});
+    EXPECT_EQ(record.events, (std::vector<std::string>{"menu create"}));
+}
+
 TEST_F(NavigationManagerTest, CrossFadeDestroysTheOldPageOnceAfterItsFade) {
     auto menu = NavigationManager::GetCurrentPage();
     NavigationManager::GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1,

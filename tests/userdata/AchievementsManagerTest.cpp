@@ -3,8 +3,8 @@
 #include <set>
 #include <sstream>
 
+#include "support/TempFolder.h"
 #include "userdata/AchievementsListCommand.h"
-#include "userdata/TempFolder.h"
 #include "userdata/UserDataFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <thread>
 
-#include "userdata/TempFolder.h"
+#include "support/TempFolder.h"
 #include "userdata/UserDataFixture.h"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 #include "engine/Geometry.h"
 #include "engine/PreferenceStore.h"
 #include "model/DateTime.h"
-#include "network/EmbeddedLevelService.h"
+#include "shell/EmbeddedLevelService.h"
 #include "server/LevelStoreFactory.h"
 
 namespace {

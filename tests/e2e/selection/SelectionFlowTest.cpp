@@ -25,7 +25,7 @@
 #include "engine/HttpClient.h"
 #include "engine/PreferenceStore.h"
 #include "model/Config.h"
-#include "network/EmbeddedLevelService.h"
+#include "shell/EmbeddedLevelService.h"
 #include "server/LevelService.h"
 #include "server/Scrambler.h"
 

@@ -1,4 +1,4 @@
-#include "network/EmbeddedLevelService.h"
+#include "shell/EmbeddedLevelService.h"
 
 #include <fstream>
 #include <stdexcept>

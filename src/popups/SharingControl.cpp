@@ -1,4 +1,4 @@
-#include "userdata/SharingControl.h"
+#include "popups/SharingControl.h"
 
 SharingControl::SharingControl(float offsetX, float offsetY)
     : _sharingButton(std::make_shared<UIRoundButton>("icon_share", "Poc")),

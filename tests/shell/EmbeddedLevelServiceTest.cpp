@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "NetworkTestSupport.h"
-#include "network/EmbeddedLevelService.h"
+#include "network/NetworkTestSupport.h"
+#include "shell/EmbeddedLevelService.h"
 
 TEST(EmbeddedLevelServiceTest, AGivenAddressIsUsedAndNothingStarts) {
     TempFolder folder;

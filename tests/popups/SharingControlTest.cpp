@@ -1,4 +1,4 @@
-#include "userdata/SharingControl.h"
+#include "popups/SharingControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,312 @@
+// The game page in its editor and preview modes, offline and against a real level service.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "editor/EditorToolboxView.h"
+#include "network/NetworkTestSupport.h"
+#include "play/GameManager.h"
+#include "play/GamePageFixture.h"
+#include "popups/LevelResultSummaryView.h"
+#include "ui/UIMessageBox.h"
+#include "ui/UITwoButtonsMessageBox.h"
+
+namespace {
+
+using quoxle_test::GamePageTest;
+
+struct StorePlayer : NetworkPlayerContext {
+    std::string PlayerId() const override {
+        return UserDataManager::Player ? UserDataManager::Player->ID : "";
+    }
+    std::string PlayerDisplayName() const override {
+        return UserDataManager::Player ? UserDataManager::Player->DisplayName : "";
+    }
+    int CurrentWorldId() const override { return 3; }
+    std::vector<int> ChallengeLevelsBought() const override { return {}; }
+};
+
+class GamePageEditorTest : public GamePageTest {
+protected:
+    GamePageEditorTest() : Client(Settings(), Player) {
+        AssetsManager::CurrentWorld = AssetsManager::GetWorld(3);
+        UserDataManager::LandingPermitPoints = 1;
+    }
+
+    NetworkSettings Settings() {
+        NetworkSettings settings;
+        settings.configurationUrl = Service.Url();
+        settings.decimalSeparator = '.';
+        settings.isNetworkReachable = [this] { return IsReachable; };
+        return settings;
+    }
+
+    bool Until(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
+            Stage.RunUpdateHandlers(1.0f / 60);
+            Stage.RunTweens(1.0f / 60);
+            Stage.EndFrame();
+            Client.Step(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    void GoOnline() {
+        Client.Init();
+        ASSERT_TRUE(Until([this] { return Client.ServerStatus() == ServerStatusEnum::Available; }));
+        Client.CreateNewInternalUser();
+        ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+        UserDataManager::SetPlayer(User(*Client.ServerReturnedValue()));
+    }
+
+    void OpenEditor() {
+        Page = std::make_shared<GamePage>(nullptr, GamePageModeEnum::Editor, &Client, -1, -1);
+        Page->SetNavigator(Navigation);
+        Stage.AddChild(Page);
+        Page->Create();
+        Run(0.5f);
+    }
+
+    // A touch on the square's centre, as the finger gives it.
+    void Tap(int row, int col) {
+        for (const auto& square : Page->BoardView->BoardSquareViews) {
+            if (square->Row == row && square->Col == col) {
+                const engine::Vec2 p = square->LocalToStage({0, 0});
+                Stage.TouchDown(0, Pixel(p.x, p.y));
+                Stage.TouchUp(0, Pixel(p.x, p.y));
+                return;
+            }
+        }
+        FAIL() << "no square " << row << ", " << col;
+    }
+
+    void Paint(char tool, std::vector<std::pair<int, int>> cells) {
+        Page->SetCurrentTool(EditorTool(tool));
+        for (const auto& [row, col] : cells) {
+            Tap(row, col);
+        }
+    }
+
+    void ClosePopup(const std::string& code) {
+        ASSERT_TRUE(Page->GetOpenPopup());
+        Page->GetOpenPopup()->RaiseClosePopupEvent(code);
+        Run(0.5f);
+    }
+
+    // The 4 x 6 world-3 level: two ships of each of two colours, a black hole, two teleports.
+    void BuildLevel() {
+        OpenEditor();
+        Page->EditorNextButton_SignalRelease();
+        ASSERT_EQ(Page->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
+        Paint('0', {{0, 0}, {1, 0}});
+        Paint('1', {{0, 3}, {1, 3}});
+        Paint(' ', {{3, 1}});
+        Paint('t', {{5, 0}, {5, 3}});
+        Run(0.5f);
+        Page->EditorNextButton_SignalRelease();
+        ASSERT_EQ(Page->EditorStep(), EditorStepEnum::SetPassengersMatrix);
+        Run(1);
+    }
+
+    TestLevelService Service;
+    StorePlayer Player;
+    bool IsReachable = true;
+    NetworkManager Client;
+};
+
+TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
+    UserDataManager::SetPlayer(User("5"));
+    OpenEditor();
+    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetDimensions);
+    ASSERT_TRUE(Page->EditorBoardSizeLabel());
+    EXPECT_EQ(Page->EditorBoardSizeLabel()->GetText(), "4 x 6");
+    for (int i = 0; i < 4; ++i) {
+        Page->BoardView->AddCol();
+    }
+    EXPECT_EQ(Page->EditorBoardSizeLabel()->GetText(), "7 x 6");
+    Page->EditorNextButton_SignalRelease();
+    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
+    EXPECT_EQ(Page->VehicleMatrix->NbCols, 7);
+    EXPECT_EQ(Page->VehicleMatrix->NbItems(), 0);
+    ASSERT_TRUE(Page->CurrentTool());
+    EXPECT_EQ(Page->CurrentTool()->Trait->Data(), '4');
+}
+
+TEST_F(GamePageEditorTest, ToolboxOffersTheWorldsToolsAndClosesOnItsButton) {
+    UserDataManager::SetPlayer(User("5"));
+    for (int world : {1, 2, 3}) {
+        AssetsManager::CurrentWorld = AssetsManager::GetWorld(world);
+        EditorToolboxView toolbox;
+        std::vector<std::pair<char, float>> found;
+        for (const auto& button : toolbox.ToolButtons()) {
+            const char c = std::any_cast<char>(button->Button->GetUserData());
+            if (c == '.' || c == ' ' || c == 't') {
+                found.emplace_back(c, button->GetX());
+            }
+        }
+        const std::vector<std::vector<std::pair<char, float>>> expected = {
+            {{'.', 0}}, {{'.', -150}, {' ', 100}}, {{'.', -150}, {' ', 0}, {'t', 150}}};
+        EXPECT_EQ(found, expected[static_cast<size_t>(world - 1)]) << world;
+        EXPECT_EQ(toolbox.ToolButtons().size(), found.size() + 5);
+    }
+    OpenEditor();
+    Page->EditorNextButton_SignalRelease();
+    Page->DisplayEditorToolbox();
+    EXPECT_TRUE(Page->IsEditorToolboxOpened());
+    Page->DisplayEditorToolbox();
+    EXPECT_FALSE(Page->IsEditorToolboxOpened());
+    EXPECT_EQ(Page->CurrentTool()->Trait->Data(), '4');
+    Page->DisplayEditorToolbox();
+    ClosePopup("t");
+    EXPECT_FALSE(Page->IsEditorToolboxOpened());
+    EXPECT_EQ(Page->CurrentTool()->Type, EditorToolTypeEnum::Teleport);
+}
+
+TEST_F(GamePageEditorTest, WarningsKeepTheCreatorInTheStep) {
+    UserDataManager::SetPlayer(User("5"));
+    OpenEditor();
+    Page->EditorNextButton_SignalRelease();
+    Paint('0', {{0, 0}});
+    Page->EditorNextButton_SignalRelease();
+    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
+    EXPECT_TRUE(std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back()));
+    EXPECT_TRUE(Page->IsPopupDisplayed());
+    Page->GetChildren().back()->RemoveFromParent();
+}
+
+TEST_F(GamePageEditorTest, ShuffleRulesAndATestThatReplacesTheSolution) {
+    UserDataManager::SetPlayer(User("5"));
+    BuildLevel();
+    // Two moves that undo each other give the solved position back.
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Down, 0);
+    Run(0.5f);
+    EXPECT_EQ(GameManager::NbMoves(), 2);
+    EXPECT_FALSE(Page->ValidatePassengerMatrix());
+    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetPassengersMatrix);
+    Page->GetOpenPopup()->RaiseClosePopupEvent(std::nullopt);
+    Run(0.5f);
+    // Up column 0 twice puts the '0' of row 1 on row 3... then right on row 3 would carry it
+    // onto the black hole of column 1: refused, nothing recorded.
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Right, 3);
+    Run(0.5f);
+    EXPECT_EQ(GameManager::NbMoves(), 4);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    EXPECT_EQ(GameManager::NbMoves(), 5);
+    Page->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
+    EXPECT_EQ(Page->Level->Solution.NbMoves(), 5);
+    Run(1.5f);
+    // The two undoing moves are not needed: three moves solve it.
+    for (const auto& [direction, index] :
+         std::vector<std::pair<DirectionEnum, int>>{{DirectionEnum::Down, 3},
+                                                    {DirectionEnum::Down, 0},
+                                                    {DirectionEnum::Down, 0}}) {
+        Page->HandleSlide(direction, index);
+        Run(0.5f);
+    }
+    ASSERT_TRUE(GameManager::GameEnded);
+    EXPECT_TRUE(GameManager::GameResult.HasMadeABetterScore);
+    EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
+    // A restarted test keeps the start and the shorter solution.
+    ClosePopup(LevelResultSummaryView::RESTART_RETURN_CODE);
+    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
+    EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
+    EXPECT_FALSE(GameManager::GameEnded);
+}
+
+TEST_F(GamePageEditorTest, OfflinePublishingSpendsNothingAndKeepsTheLevel) {
+    UserDataManager::SetPlayer(User("5"));
+    IsReachable = false;
+    BuildLevel();
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    Run(1.5f);
+    // Mid-test: the publishing form, without a result.
+    Page->GetPublishButton()->Button->ReleaseEvent.Raise(*Page->GetPublishButton()->Button);
+    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::PublishLevel);
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    auto box = std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    ASSERT_TRUE(box);
+    box->RaiseClosePopupEvent("Ok");
+    Run(0.5f);
+    // The form is back, and publishes when the network is.
+    EXPECT_TRUE(std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup()));
+    EXPECT_EQ(Page->ChallengeLevel->GoalMatrix.NbItems(), 7);
+}
+
+TEST_F(GamePageEditorTest, APostSpendsOneTicketAndTheLevelCanBeFound) {
+    GoOnline();
+    BuildLevel();
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    Run(1.5f);
+    Page->EditorNextButton_SignalRelease();
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
+    const int number = Page->Level->Number;
+
+    Client.DownloadLevel(*Page->Level);
+    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+    ChallengeLevel downloaded;
+    downloaded.Deserialize(*Client.ServerReturnedValue());
+    EXPECT_EQ(downloaded.Number, number);
+    EXPECT_EQ(downloaded.WorldID, 3);
+    EXPECT_EQ(downloaded.GoalMatrix.Serialize(), Page->Level->GoalMatrix.Serialize());
+    EXPECT_EQ(downloaded.Solution.Serialize(), "D3D0");
+}
+
+TEST_F(GamePageEditorTest, PreviewIgnoresTouchesAndNeedsAPlayTicket) {
+    auto level = std::make_shared<ChallengeLevel>(User("9"));
+    level->GoalMatrix = ItemMatrix<Vehicle>(3, 3, "01.......");
+    level->StartMatrix = ItemMatrix<Passenger>(3, 3, "...01....");
+    level->Solution = Solution("D0D1");
+    level->Number = 12;
+    UserDataManager::DeparturePermitPoints = 0;
+    Page = std::make_shared<GamePage>(level, GamePageModeEnum::Preview, nullptr, -1, -1);
+    Page->SetNavigator(Navigation);
+    Stage.AddChild(Page);
+    Page->Create();
+    Run(1);
+    // A finger dragged up the first column moves nothing.
+    const engine::Vec2 p = Page->BoardView->BoardSquareViews.at(0)->LocalToStage({0, 0});
+    Stage.TouchDown(0, Pixel(p.x, p.y));
+    Stage.TouchMove(0, Pixel(p.x, p.y + 300));
+    Stage.TouchUp(0, Pixel(p.x, p.y + 300));
+    EXPECT_EQ(GameManager::NbMoves(), 0);
+    EXPECT_FALSE(Page->IsHighlightingCol());
+    EXPECT_EQ(Page->PassengerMatrix->Serialize(), "...01....");
+    Page->PlayTicketButton_SignalRelease();
+    EXPECT_TRUE(Page->IsMessageBoxDisplayed());
+    EXPECT_TRUE(PageRequests.empty());
+    Page->GetChildren().back()->RemoveFromParent();
+
+    UserDataManager::DeparturePermitPoints = 2;
+    Page->Destroy();
+    Page->RemoveFromParent();
+    Page = std::make_shared<GamePage>(level, GamePageModeEnum::Preview, nullptr, -1, -1);
+    Page->SetNavigator(Navigation);
+    Stage.AddChild(Page);
+    Page->Create();
+    Page->PlayTicketButton_SignalRelease();
+    EXPECT_EQ(UserDataManager::DeparturePermitPoints, 1);
+    ASSERT_EQ(PageRequests.size(), 1u);
+    EXPECT_EQ(PageRequests[0].Mode, GamePageModeEnum::Game);
+}
+
+}  // namespace
