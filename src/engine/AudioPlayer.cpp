@@ -112,6 +112,7 @@ void AudioPlayer::PlayEffect(const std::string& name, float volume) {
     unsigned buffer;
     if (!Buffer("Sounds/" + name + ".wav", buffer) || _suspended)
         return;
+    ++_startedEffects;
     if (!_context) {
         ++_silentPlaying;
         return;

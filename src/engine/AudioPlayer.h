@@ -39,7 +39,10 @@ public:
     bool PreloadEffect(const std::string& name);
     void PlayEffect(const std::string& name, float volume);
     void StopAllEffects();
+    // Effects sounding now: with a device they end in real time as their clips run out.
     int GetPlayingEffectCount() const;
+    // Effects started since the player was made, whether or not they still sound.
+    int GetStartedEffectCount() const { return _startedEffects; }
 
     // Starts the track in a loop, replacing the music playing.
     void PlayMusic(const std::string& name);
@@ -75,6 +78,7 @@ private:
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
     int _silentPlaying = 0;
+    int _startedEffects = 0;
     bool _suspended = false;
 };
 

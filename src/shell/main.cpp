@@ -8,6 +8,7 @@
 #include "content/LocalisationHelper.h"
 #include "engine/Application.h"
 #include "engine/HeadlessScript.h"
+#include "engine/InstallPaths.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -20,18 +21,12 @@
 
 namespace {
 
-// The resource folder: --assets, else "assets" beside the executable, else the build's.
-std::filesystem::path AssetsFolder(const ShellOptions& options, const char* argv0) {
+// The resource folder: --assets, else "assets" beside the executable or the installed data
+// folder, else the build's.
+std::filesystem::path AssetsFolder(const ShellOptions& options) {
     if (!options.assetsDir.empty())
         return options.assetsDir;
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
-    if (error)
-        exe = std::filesystem::absolute(argv0, error);
-    std::filesystem::path beside = exe.parent_path() / "assets";
-    if (std::filesystem::is_directory(beside, error))
-        return beside;
-    return QUOXLE_ASSETS_DIR;
+    return engine::InstallPaths::AssetsFolder(QUOXLE_ASSETS_DIR);
 }
 
 void RouteEngineLog() {
@@ -89,7 +84,7 @@ int main(int argc, char** argv) {
     }
 
     RouteEngineLog();
-    const std::filesystem::path assets = AssetsFolder(options, argv[0]);
+    const std::filesystem::path assets = AssetsFolder(options);
     engine::Resources::SetRoot(assets);
     // English is the texts every other language falls back on: without it every text on
     // screen would be a bare key.

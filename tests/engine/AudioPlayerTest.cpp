@@ -55,6 +55,7 @@ TEST_F(AudioPlayerTest, ClipsDecodeAndMissingOnesAreNotPlayed) {
     EXPECT_FALSE(player.PreloadEffect("Nope"));
     player.PlayEffect("Nope", 1);
     EXPECT_EQ(player.GetPlayingEffectCount(), 0);
+    EXPECT_EQ(player.GetStartedEffectCount(), 0);
     player.PlayMusic("Nope");
     EXPECT_EQ(player.GetMusic(), "");
 }
@@ -66,6 +67,7 @@ TEST_F(AudioPlayerTest, EffectsOverlapAndStopTogetherAndMusicKeepsItsSettings) {
     EXPECT_EQ(player.GetPlayingEffectCount(), 2);
     player.StopAllEffects();
     EXPECT_EQ(player.GetPlayingEffectCount(), 0);
+    EXPECT_EQ(player.GetStartedEffectCount(), 2);
 
     player.SetMusicVolume(0.5f);
     player.SetMusicPitch(1.3f);

@@ -66,8 +66,9 @@ public:
         TouchUp(at);
     }
 
-    // Sound effects started so far (the silent player counts them).
-    int SoundsPlayed() { return _app.GetAudio().GetPlayingEffectCount(); }
+    // Sound effects started so far. Not those still sounding: the silent output plays clips in
+    // real time, so a short one may be over before a slow frame ends.
+    int SoundsPlayed() { return _app.GetAudio().GetStartedEffectCount(); }
 
     static engine::Vec2 CentreOf(const engine::Node& node) { return node.LocalToStage({0, 0}); }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/InstallPaths.h"
 #include "model/BoardRules.h"
 #include "model/WorldFacts.h"
 #include "tools/levels/LevelFile.h"
@@ -368,7 +369,8 @@ int LevelsTool::Render(const std::vector<std::string>& args) {
     }
     const std::string& path = parsed.Positional[0];
     const std::string assets =
-        parsed.Values.count("--assets") ? parsed.Values.at("--assets") : QUOXLE_ASSETS_DIR;
+        parsed.Values.count("--assets") ? parsed.Values.at("--assets")
+                                         : engine::InstallPaths::AssetsFolder(QUOXLE_ASSETS_DIR).string();
     try {
         const LevelFile file = LevelFile::Read(path);
         LevelPicture::Render(file.Level, assets, parsed.Positional[1]);
