@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/GameService.h"
+#include "engine/Subscription.h"
 #include "userdata/AchievementEnum.h"
 #include "userdata/AchievementIdentifiers.h"
 #include "userdata/DevicePlatformEnum.h"
@@ -62,4 +63,5 @@ private:
     static inline engine::GameService* _service = nullptr;
     static inline DevicePlatformEnum _platform = DevicePlatformEnum::Desktop;
     static inline AchievementIdentifiers _identifiers;
+    static inline engine::Subscription _unlockSubscription;
 };
