@@ -77,7 +77,8 @@ void GamePage::ShowEditorInstruction(const std::string& key) {
     _editorContainer->AddChild(panel);
     std::weak_ptr<TutorialInstructionView> weak = panel;
     panel->ShowAfter(INSTRUCTION_DELAY);
-    panel->Wait(INSTRUCTION_DELAY + INSTRUCTION_DURATION, [weak] {
+    // On the page: showing the panel stops the panel's own timers.
+    Wait(INSTRUCTION_DELAY + INSTRUCTION_DURATION, [weak] {
         if (auto shown = weak.lock()) {
             shown->Hide(false);
         }

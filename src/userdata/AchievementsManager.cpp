@@ -69,6 +69,12 @@ void AchievementsManager::Exit() {
     _service = nullptr;
 }
 
+void AchievementsManager::Reset() {
+    Exit();
+    _platform = DevicePlatformEnum::Desktop;
+    _identifiers = AchievementIdentifiers();
+}
+
 void AchievementsManager::CompleteAchievement(AchievementEnum achievement) {
     if (IsActivated) {
         ProgressAchievement(achievement, 100.0f);

@@ -19,6 +19,8 @@ public:
                      AchievementIdentifiers identifiers = AchievementIdentifiers());
     // Forgets the game service: nothing is reported until the next Init.
     static void Exit();
+    // Back to the state before any Init, for tests.
+    static void Reset();
 
     static void CompleteAchievement(AchievementEnum achievement);
     static void ProgressAchievement(AchievementEnum achievement, float percent);

@@ -8,6 +8,7 @@
 #include "play/GameManager.h"
 #include "play/GamePageFixture.h"
 #include "popups/LevelResultSummaryView.h"
+#include "ui/TutorialInstructionView.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UITwoButtonsMessageBox.h"
 
@@ -125,6 +126,18 @@ TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
         Page->BoardView->AddCol();
     }
     EXPECT_EQ(Page->EditorBoardSizeLabel()->GetText(), "7 x 6");
+    // The step's instruction slides in after a second and out five seconds later.
+    std::shared_ptr<TutorialInstructionView> panel;
+    for (const auto& child : Page->EditorContainer()->GetChildren()) {
+        if (auto found = std::dynamic_pointer_cast<TutorialInstructionView>(child)) {
+            panel = found;
+        }
+    }
+    ASSERT_TRUE(panel);
+    Run(1);
+    EXPECT_TRUE(panel->IsDisplayed);
+    Run(5);
+    EXPECT_FALSE(panel->IsDisplayed);
     Page->EditorNextButton_SignalRelease();
     EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
     EXPECT_EQ(Page->VehicleMatrix->NbCols, 7);

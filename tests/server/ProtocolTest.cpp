@@ -270,6 +270,8 @@ TEST_F(ProtocolTest, ConfigIsReReadWhenItsFileChanges) {
     write(R"({"ServerStatus": 1, "ServerURL": "http://other.example/"})");
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_EQ(json::parse(client->Get("/config").body)["ServerURL"], "http://other.example/");
+    // The log's sink uses this test's locals: the service stops before they go.
+    service.Stop();
 }
 
 TEST_F(ProtocolTest, LogsOneLinePerRequestWithoutTheQuery) {
@@ -285,7 +287,8 @@ TEST_F(ProtocolTest, LogsOneLinePerRequestWithoutTheQuery) {
     const std::string player = NewPlayer();
     Call("level/get/12");
     client->Raw("GARBAGE\r\n\r\n");
-    service.FlushLog();
+    // The log's sink uses this test's locals: the service stops before they go.
+    service.Stop();
     std::lock_guard lock(logMutex);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find(" GET /newUser 200 "), std::string::npos) << lines[0];
