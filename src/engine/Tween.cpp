@@ -23,12 +23,6 @@ int ComponentCount(TweenProperty property) {
 }
 }  // namespace
 
-Tween Tween::FromStep(Step step) {
-    Tween tween;
-    tween._steps.push_back(std::move(step));
-    return tween;
-}
-
 Tween& Tween::Append(Step step) {
     _steps.push_back(std::move(step));
     return *this;

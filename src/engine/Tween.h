@@ -73,7 +73,6 @@ private:
         std::function<void()> action;
     };
 
-    static Tween FromStep(Step step);
     Tween& Append(Step step);
     static Value Read(const Node& target, TweenProperty property);
     static void Write(Node& target, TweenProperty property, const Value& value);

@@ -51,6 +51,21 @@ void GameManager::AddMove(const Move& move, bool insertOpposite) {
     }
 }
 
+void GameManager::Reset() {
+    _gamePage = nullptr;
+    _level = nullptr;
+    _levelType = LevelTypeEnum::Campaign;
+    Moves.clear();
+    NbMovesForBadge = NbMovesForStar = NbMovesForResolved = 0;
+    NbMovesForHintSuggestion = NbMovesForWarningBeforeDie = NbMovesForRating = 0;
+    GameResult = LevelResult();
+    GameEnded = false;
+    HasAlreadyPlayedLevel = false;
+    IsATutorialLevel = false;
+    TutorialID = 0;
+    TutorialSteps.reset();
+}
+
 bool GameManager::IsPlayerAllowedToRate() {
     if (UserDataManager::IsPlayerTheCreator(_level)) {
         return false;

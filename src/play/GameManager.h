@@ -23,6 +23,8 @@ public:
     // Ends a game in play mode; true when a solution publication was started and the result must
     // wait for the level service's answer.
     static bool HandleGameEnd(bool allCouplesMatch);
+    // No game in progress, as before the first, for tests.
+    static void Reset();
     // Ends the creator's test game: a shorter way becomes the level's solution.
     static void HandleEditorGameTestEnd(bool allCouplesMatch);
 
@@ -52,8 +54,7 @@ public:
     static inline int TutorialID = 0;
     static inline std::optional<std::vector<TutorialStep>> TutorialSteps;
 
-    // The page and level of the current game; null before the first game.
-    static GameHost* GetGamePage() { return _gamePage; }
+    // The level of the current game; null before the first game.
     static Level* GetLevel() { return _level; }
     static LevelTypeEnum GetLevelType() { return _levelType; }
     // Called by a page as it goes, so that nothing keeps pointing at it.

@@ -110,7 +110,6 @@ public:
     bool IsAPassengerOnATeleport() const;
     void AllowTeleport();
     void DisallowTeleport();
-    bool WillPassengerFallIntoBlackhole(const Move& move) const;
     bool HasPassengerFallenIntoBlackhole() const;
     bool CheckForCouplesMatches() const;
     bool CheckForLevelResolution();

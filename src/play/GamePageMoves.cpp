@@ -240,12 +240,6 @@ void GamePage::TeleportButtonReleased(engine::Button* button) {
     StartMove();
 }
 
-bool GamePage::WillPassengerFallIntoBlackhole(const Move& move) const {
-    ItemMatrix<Passenger> copy = Board->Matrix.Duplicate();
-    BoardRules::ApplyMove(copy, *VehicleMatrix, move);
-    return BoardRules::HasPassengerFallenIntoBlackhole(copy, *VehicleMatrix);
-}
-
 bool GamePage::HasPassengerFallenIntoBlackhole() const {
     return BoardRules::HasPassengerFallenIntoBlackhole(Board->Matrix, *VehicleMatrix);
 }

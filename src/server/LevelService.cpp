@@ -54,7 +54,9 @@ void LevelService::Start(const ServerSettings& requested) {
         return made;
     };
     context->pool = std::make_unique<StorePool<StoreSlot>>(slots(storeThreads));
-    context->writePool = std::make_unique<StorePool<StoreSlot>>(slots(storeThreads));
+    // A writing request mostly waits for its group: more of them waiting make bigger groups,
+    // and a checkpoint between groups then delays them rather than queues them up.
+    context->writePool = std::make_unique<StorePool<StoreSlot>>(slots(4 * storeThreads));
     auto server = std::make_unique<HttpServer>(*context, loops);
     server->Start();
     _context = std::move(context);

@@ -46,13 +46,6 @@ SqliteStatement& SqliteStatement::Bind(int index, std::string_view value) {
     return *this;
 }
 
-SqliteStatement& SqliteStatement::BindNull(int index) {
-    if (sqlite3_bind_null(_statement, index) != SQLITE_OK) {
-        Fail(_db, "bind");
-    }
-    return *this;
-}
-
 bool SqliteStatement::Step() {
     const int result = sqlite3_step(_statement);
     if (result == SQLITE_ROW) {

@@ -20,7 +20,6 @@ public:
     SqliteStatement& Bind(int index, long long value);
     SqliteStatement& Bind(int index, double value);
     SqliteStatement& Bind(int index, std::string_view value);
-    SqliteStatement& BindNull(int index);
 
     // True while a row is available.
     bool Step();

@@ -39,8 +39,6 @@ public:
     static std::shared_ptr<BasePage> GetCurrentPage() { return _currentPage; }
     // What the pages it shows are given to reach the other pages: GoToPage above.
     static PageNavigator& Navigator();
-    // True while a page change waits for the old page's fade-out.
-    static bool IsChangingPage() { return _isChangingPage; }
     // Tests build their own pages.
     static void SetPageFactory(PageFactory factory);
     static void Reset();

@@ -217,20 +217,6 @@ int SolverBoard::RuleIndex(std::uint8_t moveCode) const {
     return -1;
 }
 
-bool SolverBoard::IsLegal(const SolverState& state, std::uint8_t moveCode) const {
-    int index = RuleIndex(moveCode);
-    if (index < 0) {
-        return false;
-    }
-    const MoveRule& rule = _rules[index];
-    for (int i = 0; i < _nbAliens; ++i) {
-        if (Has(rule.LineLo, rule.LineHi, state.Cells[i])) {
-            return true;
-        }
-    }
-    return false;
-}
-
 SolverState SolverBoard::Apply(const SolverState& state, std::uint8_t moveCode) const {
     int index = RuleIndex(moveCode);
     if (index < 0) {

@@ -36,7 +36,6 @@ public:
     std::string ToText(const SolverState& state) const;
 
     bool IsLost(const SolverState& state) const;
-    bool IsLegal(const SolverState& state, std::uint8_t moveCode) const;
     SolverState Apply(const SolverState& state, std::uint8_t moveCode) const;
 
     // Calls visit(moveCode, successor) for every legal move of the state that does not lose.

@@ -42,6 +42,8 @@ void AchievementsManager::Init(engine::GameService* service, DevicePlatformEnum 
     _platform = platform;
     _identifiers = std::move(identifiers);
     IsActivated = false;
+    _unlockSubscription = UserDataManager::ChallengeLevelUnlockedEvent.Subscribe(
+        [] { CheckForChallengeTakerAchievements(); });
     DebugHelper::Log("authenticating...");
     if (_service == nullptr) {
         DebugHelper::LogError("Authentication failed: no game service on this platform");
@@ -65,8 +67,15 @@ void AchievementsManager::HandleSignedIn(bool success, const std::string& userNa
 }
 
 void AchievementsManager::Exit() {
+    _unlockSubscription.Cancel();
     IsActivated = false;
     _service = nullptr;
+}
+
+void AchievementsManager::Reset() {
+    Exit();
+    _platform = DevicePlatformEnum::Desktop;
+    _identifiers = AchievementIdentifiers();
 }
 
 void AchievementsManager::CompleteAchievement(AchievementEnum achievement) {

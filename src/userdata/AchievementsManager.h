@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/GameService.h"
+#include "engine/Subscription.h"
 #include "userdata/AchievementEnum.h"
 #include "userdata/AchievementIdentifiers.h"
 #include "userdata/DevicePlatformEnum.h"
@@ -19,6 +20,8 @@ public:
                      AchievementIdentifiers identifiers = AchievementIdentifiers());
     // Forgets the game service: nothing is reported until the next Init.
     static void Exit();
+    // Back to the state before any Init, for tests.
+    static void Reset();
 
     static void CompleteAchievement(AchievementEnum achievement);
     static void ProgressAchievement(AchievementEnum achievement, float percent);
@@ -60,4 +63,5 @@ private:
     static inline engine::GameService* _service = nullptr;
     static inline DevicePlatformEnum _platform = DevicePlatformEnum::Desktop;
     static inline AchievementIdentifiers _identifiers;
+    static inline engine::Subscription _unlockSubscription;
 };

@@ -26,6 +26,12 @@ void SocialManager::Init(const std::filesystem::path& dataFolder, WorldCatalogue
 
 void SocialManager::Exit() {}
 
+void SocialManager::Reset() {
+    _screenshotPath.clear();
+    _worlds = nullptr;
+    _platform = DevicePlatformEnum::Desktop;
+}
+
 bool SocialManager::TakeScreenshot() {
     engine::Application* application = engine::Application::Current();
     if (application == nullptr) {

@@ -16,6 +16,8 @@ public:
     static void Init(const std::filesystem::path& dataFolder, WorldCatalogue* worlds,
                      DevicePlatformEnum platform);
     static void Exit();
+    // Back to the state before any Init, for tests.
+    static void Reset();
 
     // Captures the screen into the screenshot file; false (logged) when that fails.
     static bool TakeScreenshot();

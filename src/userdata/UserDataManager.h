@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "model/Config.h"
@@ -128,6 +129,10 @@ public:
     static std::string StatsText();
     static std::string AchievementsDataText();
     static std::string WheelDataText();
+
+    // Raised when a challenge level joins the bought ones; the achievements listen, so the points
+    // code needs to know nothing of them.
+    static inline engine::Event<> ChallengeLevelUnlockedEvent;
 
     static constexpr const char* PLAYER_PROGRESS_KEY = "PlayerProgress";
     static constexpr const char* STATS_KEY = "Stats";

@@ -3,7 +3,6 @@
 
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
-#include "userdata/AchievementsManager.h"
 #include "userdata/SaturatingInt.h"
 #include "userdata/UserDataManager.h"
 
@@ -99,7 +98,7 @@ void UserDataManager::UnlockChallengeLevel(const Level& level) {
             DebugHelper::LogWarning(
                 "UnlockChallengeLevel: no online client, the level is not downloaded");
         }
-        AchievementsManager::CheckForChallengeTakerAchievements();
+        ChallengeLevelUnlockedEvent.Raise();
     }
     SavePlayerProgression();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -92,7 +93,8 @@ TEST(ApplicationTest, AWindowOpensAndDrawsOnSdlsDummyDisplay) {
     EXPECT_EQ(application.GetStage().GetPixelHeight(), 320);
     application.SetClearColor(Color{1, 0, 0, 1});
     application.RunFrame(0.02f);
-    std::filesystem::path picture = std::filesystem::temp_directory_path() / "window_frame.png";
+    quoxle_test::TempFolder folder;
+    std::filesystem::path picture = folder.Path() / "window_frame.png";
     ASSERT_TRUE(application.CaptureScreen(picture));
     SDL_Surface* loaded = IMG_Load(picture.string().c_str());
     ASSERT_NE(loaded, nullptr);

@@ -13,6 +13,7 @@
 #include "engine/RichTextLabel.h"
 #include "engine/Screenshot.h"
 #include "engine/Sprite.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -110,7 +111,8 @@ TEST_F(RenderSceneTest, SceneMatchesItsReferencePicture) {
         560, TextAlignment::Center);
 
     application->RunFrame(Application::HEADLESS_FRAME_TIME);
-    std::filesystem::path actual = std::filesystem::temp_directory_path() / "render_scene.png";
+    quoxle_test::TempFolder folder;
+    std::filesystem::path actual = folder.Path() / "render_scene.png";
     ASSERT_TRUE(application->CaptureScreen(actual));
 
     auto expectColor = [&](Vec2 point, SDL_Color expected, int tolerance) {
@@ -133,7 +135,7 @@ TEST_F(RenderSceneTest, SceneMatchesItsReferencePicture) {
     std::filesystem::path reference = Fixtures() / "render_scene.png";
     Screenshot::Comparison comparison =
         Screenshot::Compare(actual, reference, 8, 0.002,
-                            std::filesystem::temp_directory_path() / "render_scene.actual.png");
+                            folder.Path() / "render_scene.actual.png");
     EXPECT_TRUE(comparison.matches) << comparison.message;
 }
 
@@ -142,7 +144,8 @@ TEST_F(RenderSceneTest, MissingElementsDrawNothingAndDoNotFail) {
     EXPECT_FALSE(sprite->HasPicture());
     EXPECT_FALSE(AtlasManager::Load("NoSuchAtlas"));
     application->RunFrame(Application::HEADLESS_FRAME_TIME);
-    std::filesystem::path actual = std::filesystem::temp_directory_path() / "render_missing.png";
+    quoxle_test::TempFolder folder;
+    std::filesystem::path actual = folder.Path() / "render_missing.png";
     ASSERT_TRUE(application->CaptureScreen(actual));
     SDL_Color c = PixelAt(actual, {0, 0});
     EXPECT_EQ(c.r + c.g + c.b, 0);
@@ -156,8 +159,9 @@ namespace {
 
 TEST(ScreenshotTest, ADifferentPictureFailsAndIsWrittenOut) {
     std::filesystem::path reference = Fixtures() / "render_scene.png";
-    std::filesystem::path changed = std::filesystem::temp_directory_path() / "changed.png";
-    std::filesystem::path written = std::filesystem::temp_directory_path() / "changed.actual.png";
+    quoxle_test::TempFolder folder;
+    std::filesystem::path changed = folder.Path() / "changed.png";
+    std::filesystem::path written = folder.Path() / "changed.actual.png";
     std::filesystem::remove(written);
     SDL_Surface* loaded = IMG_Load(reference.string().c_str());
     ASSERT_NE(loaded, nullptr);

@@ -259,6 +259,29 @@ TEST_F(GamePageEditorTest, OfflinePublishingSpendsNothingAndKeepsTheLevel) {
     EXPECT_EQ(Page->ChallengeLevel->GoalMatrix.NbItems(), 7);
 }
 
+TEST_F(GamePageEditorTest, ATestLostInTheBlackHoleStillPublishesTheRecordedSolution) {
+    UserDataManager::SetPlayer(User("5"));
+    IsReachable = false;
+    BuildLevel();
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    Run(1.5f);
+    // Up column 0, then right on row 3: the '0' alien falls into the black hole.
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Right, 3);
+    Run(2);
+    auto summary = std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup());
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(GameManager::GameResult.HasLostBeforeTheEnd());
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    EXPECT_EQ(Page->ChallengeLevel->Solution.Serialize(), "D3D0");
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+}
+
 TEST_F(GamePageEditorTest, APostSpendsOneTicketAndTheLevelCanBeFound) {
     GoOnline();
     BuildLevel();

@@ -6,6 +6,7 @@
 
 #include "content/AssetsManager.h"
 #include "engine/Stage.h"
+#include "play/GameManager.h"
 #include "play/GamePage.h"
 #include "play/PlayTestLevels.h"
 #include "support/RecordingNavigator.h"
@@ -28,6 +29,7 @@ protected:
             Page->Destroy();
             Page->RemoveFromParent();
         }
+        GameManager::Reset();
         AssetsManager::Reset();
         DebugHelper::SetEchoToStderr(true);
     }

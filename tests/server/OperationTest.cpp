@@ -17,6 +17,7 @@
 #include "server/ServerProcess.h"
 #include "server/ServiceTestFixture.h"
 #include "server/SqliteLevelStore.h"
+#include "support/TempFolder.h"
 
 namespace server::test {
 namespace {
@@ -372,8 +373,8 @@ TEST_F(OperationTest, RefusalsSayWhatTheyMeanAndTheLogStaysPlain) {
 }
 
 TEST_F(OperationTest, BadConfigFileKeepsTheLastGoodOne) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("quoxle-config-" + std::to_string(::getpid()) + "-bad.json");
+    const quoxle_test::TempFolder folder;
+    const auto file = folder.Path() / "bad.json";
     const auto write = [&](const std::string& text) {
         std::ofstream(file) << text;
         std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
@@ -399,7 +400,6 @@ TEST_F(OperationTest, BadConfigFileKeepsTheLastGoodOne) {
         EXPECT_EQ(json::parse(client->Get("/config").body), good) << bad;
     }
     EXPECT_TRUE(Logs("keeping the values in force"));
-    std::filesystem::remove(file);
 }
 
 TEST_F(OperationTest, ReadsSurviveTheDatabaseDroppingEveryConnection) {

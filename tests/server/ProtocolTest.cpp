@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "server/ServiceTestFixture.h"
+#include "support/TempFolder.h"
 
 namespace server::test {
 namespace {
@@ -223,8 +224,10 @@ TEST_F(ProtocolTest, EveryMethodRefusesAnOldOrForeignClient) {
 }
 
 TEST_F(ProtocolTest, ConfigIsReReadWhenItsFileChanges) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("quoxle-config-" + std::to_string(::getpid()) + ".json");
+    // A folder of its own: a name made of the process id is shared with a test of another
+    // checkout running at the same time under another process namespace.
+    const quoxle_test::TempFolder folder;
+    const auto file = folder.Path() / "config.json";
     const auto write = [&](const std::string& text) {
         std::ofstream(file) << text;
         // Make the change visible to the file time check even within one clock tick.
@@ -267,7 +270,8 @@ TEST_F(ProtocolTest, ConfigIsReReadWhenItsFileChanges) {
     write(R"({"ServerStatus": 1, "ServerURL": "http://other.example/"})");
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_EQ(json::parse(client->Get("/config").body)["ServerURL"], "http://other.example/");
-    std::filesystem::remove(file);
+    // The log's sink uses this test's locals: the service stops before they go.
+    service.Stop();
 }
 
 TEST_F(ProtocolTest, LogsOneLinePerRequestWithoutTheQuery) {
@@ -283,7 +287,8 @@ TEST_F(ProtocolTest, LogsOneLinePerRequestWithoutTheQuery) {
     const std::string player = NewPlayer();
     Call("level/get/12");
     client->Raw("GARBAGE\r\n\r\n");
-    service.FlushLog();
+    // The log's sink uses this test's locals: the service stops before they go.
+    service.Stop();
     std::lock_guard lock(logMutex);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find(" GET /newUser 200 "), std::string::npos) << lines[0];

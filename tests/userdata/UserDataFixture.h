@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/EncryptedPreferences.h"
+#include "userdata/SocialManager.h"
 #include "userdata/TestServices.h"
 #include "userdata/UserDataManager.h"
 
@@ -28,7 +29,8 @@ protected:
         UserDataManager::Player.reset();
     }
     ~UserDataTest() override {
-        AchievementsManager::IsActivated = false;
+        AchievementsManager::Reset();
+        SocialManager::Reset();
         EncryptedPreferences::Exit();
     }
 
