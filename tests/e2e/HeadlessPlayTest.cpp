@@ -10,16 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/CommandRun.h"
 #include "engine/Screenshot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-};
 
 class HeadlessPlayTest : public ::testing::Test {
 protected:
@@ -39,20 +35,11 @@ protected:
     }
 
     // Runs the game with a fresh data folder, offline, and collects what it writes.
-    GameRun Play(const std::string& arguments) {
+    CommandResult Play(const std::string& arguments) {
         std::string command = std::string("cd '") + folder.string() + "' && '" + QUOXLE_EXECUTABLE +
                               "' --headless --offline --data-dir '" + (folder / "data").string() +
                               "' " + arguments + " 2>&1";
-        GameRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            run.output.append(buffer, n);
-        int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return RunCommand(command);
     }
 
     static SDL_Color CentrePixel(const fs::path& picture, int& width, int& height) {
@@ -72,7 +59,7 @@ protected:
 };
 
 TEST_F(HeadlessPlayTest, FramesAndScreenshotOptionsShowTheFirstPage) {
-    GameRun run = Play("--frames 60 --screenshot shot.png");
+    CommandResult run = Play("--frames 60 --screenshot shot.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(fs::exists(folder / "shot.png")) << run.output;
     int width = 0, height = 0;
@@ -95,11 +82,11 @@ TEST_F(HeadlessPlayTest, AScriptPlaysTouchesAndKeysAndTheSameSeedDrawsTheSamePic
                                   "key escape\n"
                                   "frames 10\n"
                                   "screenshot second.png\n");
-    GameRun first = Play("--seed 7 --script '" + script.string() + "'");
+    CommandResult first = Play("--seed 7 --script '" + script.string() + "'");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_TRUE(fs::exists(folder / "second.png"));
     fs::rename(folder / "second.png", folder / "second-run1.png");
-    GameRun second = Play("--seed 7 --script '" + script.string() + "'");
+    CommandResult second = Play("--seed 7 --script '" + script.string() + "'");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     auto same =
         engine::Screenshot::Compare(folder / "second.png", folder / "second-run1.png", 0, 0);
@@ -108,11 +95,11 @@ TEST_F(HeadlessPlayTest, AScriptPlaysTouchesAndKeysAndTheSameSeedDrawsTheSamePic
 
 TEST_F(HeadlessPlayTest, BadInputIsRefusedWithAClearMessage) {
     fs::path script = WriteScript("bad.txt", "wait 0.1\njump 3\n");
-    GameRun bad = Play("--script '" + script.string() + "'");
+    CommandResult bad = Play("--script '" + script.string() + "'");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("script line 2: unknown command 'jump'"), std::string::npos)
         << bad.output;
-    GameRun unknown = Play("--frames 1 --bogus");
+    CommandResult unknown = Play("--frames 1 --bogus");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.output.find("unknown option '--bogus'"), std::string::npos);
 }
@@ -127,7 +114,7 @@ TEST_F(HeadlessPlayTest, WithoutTheEnglishTextsTheGameStopsAtOnceNamingTheFile) 
     }
     fs::create_symlink(fs::path(QUOXLE_ASSETS_DIR) / "Localisation" / "fr",
                        assets / "Localisation" / "fr");
-    GameRun run = Play("--frames 1 --assets '" + assets.string() + "'");
+    CommandResult run = Play("--frames 1 --assets '" + assets.string() + "'");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("Localisation/en"), std::string::npos) << run.output;
 }

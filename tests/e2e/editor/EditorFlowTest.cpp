@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/CommandRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,18 +97,7 @@ std::string RunGame(const fs::path& folder) {
     const std::string command = "cd '" + folder.string() + "' && '" + QUOXLE_EXECUTABLE +
                                 "' --headless --seed 7 --data-dir '" + (folder / "data").string() +
                                 "' --world 3 --script script.txt 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-        output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    return output;
+    return RunExpectingSuccess(command);
 }
 
 TEST(EditorFlowTest, ALevelBuiltShuffledTestedAndPublishedIsAmongTheCreatorsLevels) {
@@ -137,3 +128,4 @@ TEST(EditorFlowTest, ALevelBuiltShuffledTestedAndPublishedIsAmongTheCreatorsLeve
 }
 
 }  // namespace
+

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "support/CommandRun.h"
 #include "engine/PreferenceStore.h"
 
 namespace {
@@ -66,18 +67,7 @@ protected:
                                     (folder / "data").string() +
                                     "' --offline --script '" + file.string() +
                                     "' 2>&1";
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return output;
-        }
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-            output.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        return output;
+        return RunExpectingSuccess(command);
     }
 
     std::string Stored(const std::string& key) {

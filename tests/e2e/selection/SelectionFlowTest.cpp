@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/CommandRun.h"
 #include "engine/HttpClient.h"
 #include "engine/PreferenceStore.h"
 #include "model/Config.h"
@@ -337,18 +338,7 @@ protected:
                                     "' --headless --seed 3 --data-dir '" +
                                     (folder / "data").string() + "' --world 1 " + options +
                                     " --script '" + file.string() + "' 2>&1";
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return output;
-        }
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-            output.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        return output;
+        return RunExpectingSuccess(command);
     }
 
     std::unique_ptr<engine::PreferenceStore> Store() {
