@@ -24,6 +24,8 @@ const char* ShellOptions::Usage() {
            "  --script FILE         play a headless script (see the README)\n"
            "  --frames N            headless: run N frames, then quit\n"
            "  --screenshot FILE     headless: with --frames, write the last frame as PNG\n"
+           "  --quit-when-shown     quit after the first frame that shows the first page (and\n"
+           "                        write it with --screenshot)\n"
            "  --assets DIR          read the game's resources from DIR\n"
            "  --data-dir DIR        keep the player's data in DIR\n"
            "  --server-url URL      use the level service at URL\n"
@@ -48,6 +50,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
             options.headless = true;
         } else if (option == "--offline") {
             options.offline = true;
+        } else if (option == "--quit-when-shown") {
+            options.quitWhenShown = true;
         } else if (option == "--achievements") {
             options.achievements = true;
         } else if (option == "--help" || option == "-h") {
