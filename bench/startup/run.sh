@@ -36,7 +36,9 @@ work=$(mktemp -d /tmp/quoxle-startup.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 data="$work/data"
 
-mode=(--headless)
+# Headless frames are drawn only for screenshots unless asked: every frame is drawn here, as a
+# window draws them and as the bare program draws its one.
+mode=(--headless --draw-every-frame)
 bare_mode=(--headless)
 wrap=()
 if [ "$window" = 1 ]; then

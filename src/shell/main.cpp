@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
         engine::Stage::ResourceSuffixFor(settings.width, settings.height));
     settings.headless = options.headless;
     settings.offline = options.offline;
+    settings.drawEveryFrame = options.drawEveryFrame;
     settings.seed = options.seed;
     std::optional<engine::Application> application;
     try {

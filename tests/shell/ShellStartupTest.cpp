@@ -44,7 +44,7 @@ TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     ShellOptions options = ShellOptions::Parse(
         {"--headless", "--seed", "42", "--frames", "60", "--screenshot", "out.png", "--assets",
          "/a", "--data-dir", "/d", "--server-url", "http://127.0.0.1:9000/", "--offline",
-         "--quit-when-shown"});
+         "--draw-every-frame", "--quit-when-shown"});
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.seed, 42u);
     EXPECT_EQ(options.frames, 60);
@@ -53,8 +53,10 @@ TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     EXPECT_EQ(options.dataDir, "/d");
     EXPECT_EQ(options.serverUrl, "http://127.0.0.1:9000/");
     EXPECT_TRUE(options.offline);
+    EXPECT_TRUE(options.drawEveryFrame);
     EXPECT_TRUE(options.quitWhenShown);
     EXPECT_FALSE(ShellOptions::Parse({}).headless);
+    EXPECT_FALSE(ShellOptions::Parse({}).drawEveryFrame);
     EXPECT_FALSE(ShellOptions::Parse({}).quitWhenShown);
 }
 
@@ -67,6 +69,7 @@ TEST(ShellOptionsTest, RefusesWhatCannotWork) {
         {"--script", "s.txt"},  // scripts need --headless
         {"--headless", "--script", "s.txt", "--frames", "3"},
         {"--headless", "--script", "s.txt", "--screenshot", "a.png"},
+        {"--draw-every-frame"},  // a window draws every frame anyway
         {"--fullscreen"},
     };
     for (const auto& arguments : bad) {
