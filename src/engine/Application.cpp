@@ -385,8 +385,14 @@ void Application::RunFrame(float dt) {
         }
         _shownSignature = signature;
         _redrawNeeded = false;
+    } else if (!_settings.drawEveryFrame) {
+        // Nothing looks at an off-screen picture until a screenshot: drawing waits for it.
+        _pictureBehind = true;
+        _stage->EndFrame();
+        return;
     }
     DrawStage();
+    _pictureBehind = false;
     _stage->EndFrame();
     if (_window)
         SDL_RenderPresent(_renderer);
@@ -441,6 +447,9 @@ bool Application::CaptureScreen(const std::filesystem::path& file) {
     if (_window) {
         DrawStage();
         _redrawNeeded = true;
+    } else if (_pictureBehind) {
+        DrawStage();
+        _pictureBehind = false;
     }
     _renderContext->Flush();
     int width = _stage->GetPixelWidth(), height = _stage->GetPixelHeight();

@@ -81,6 +81,7 @@ void GameMain::Start() {
     network.timeSinceStart = [this] {
         return static_cast<float>(_application.GetTimeSinceStart());
     };
+    network.waitForAnswers = _application.IsHeadless();
     _networkManager = std::make_unique<NetworkManager>(std::move(network), _playerContext);
     _progressRequests = std::make_unique<ShellProgressRequests>(*_networkManager);
     _networkStep = _application.AddFrameHook([this](float dt) { _networkManager->Step(dt); });

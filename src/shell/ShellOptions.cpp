@@ -24,6 +24,7 @@ const char* ShellOptions::Usage() {
            "  --script FILE         play a headless script (see docs/headless.md)\n"
            "  --frames N            headless: run N frames, then quit\n"
            "  --screenshot FILE     headless: with --frames, write the last frame as PNG\n"
+           "  --draw-every-frame    headless: draw every frame, not only those screenshots take\n"
            "  --assets DIR          read the game's resources from DIR\n"
            "  --data-dir DIR        keep the player's data in DIR\n"
            "  --server-url URL      use the level service at URL\n"
@@ -46,6 +47,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
         };
         if (option == "--headless") {
             options.headless = true;
+        } else if (option == "--draw-every-frame") {
+            options.drawEveryFrame = true;
         } else if (option == "--offline") {
             options.offline = true;
         } else if (option == "--achievements") {
@@ -80,6 +83,9 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
     }
     if (!options.headless && (!options.script.empty() || options.frames >= 0)) {
         throw std::invalid_argument("--script and --frames need --headless");
+    }
+    if (!options.headless && options.drawEveryFrame) {
+        throw std::invalid_argument("--draw-every-frame needs --headless");
     }
     if (!options.script.empty() && options.frames >= 0) {
         throw std::invalid_argument("give either --script or --frames, not both");

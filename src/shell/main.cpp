@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     }
     settings.headless = options.headless;
     settings.offline = options.offline;
+    settings.drawEveryFrame = options.drawEveryFrame;
     settings.seed = options.seed;
     std::optional<engine::Application> application;
     try {
