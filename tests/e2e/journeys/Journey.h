@@ -52,7 +52,7 @@ constexpr const char* CHALLENGE_TAB = "0 416";
 constexpr const char* EDITOR_TAB = "240 416";
 // The two-button boxes: the network question, the leave-the-level confirmation.
 constexpr const char* NETWORK_BOX_YES = "170 -225";
-constexpr const char* CONFIRM_YES = "170 -225";
+constexpr const char* CONFIRM_YES = "170 -250";
 constexpr const char* SMALL_BOX_OK = "0 -170";
 constexpr const char* BIG_BOX_OK = "0 -275";
 }  // namespace at
