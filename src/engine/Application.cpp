@@ -51,6 +51,16 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     if (SDL_Init(systems) != 0) {
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
+    // Where there is no display SDL falls back on a driver without a screen, and the game would
+    // run where nobody sees it. Only a driver asked for by name (SDL_VIDEODRIVER) may be one.
+    if (!_settings.headless) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+            SDL_Quit();
+            throw std::runtime_error("no display to open a window on (DISPLAY or WAYLAND_DISPLAY)");
+        }
+    }
     IMG_Init(IMG_INIT_PNG);
     if (_settings.headless) {
         _surface = SDL_CreateRGBSurfaceWithFormat(0, _settings.width, _settings.height, 32,

@@ -21,7 +21,7 @@ const char* ShellOptions::Usage() {
     return "usage: quoxle [options]\n"
            "  --headless            draw off screen, fixed 1/60 s frames, no sound device\n"
            "  --seed N              seed every random source\n"
-           "  --script FILE         play a headless script (see the README)\n"
+           "  --script FILE         play a headless script (see docs/headless.md)\n"
            "  --frames N            headless: run N frames, then quit\n"
            "  --screenshot FILE     headless: with --frames, write the last frame as PNG\n"
            "  --draw-every-frame    headless: draw every frame, not only those screenshots take\n"

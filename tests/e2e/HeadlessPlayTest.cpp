@@ -126,6 +126,18 @@ TEST_F(HeadlessPlayTest, BadInputIsRefusedWithAClearMessage) {
     EXPECT_NE(unknown.output.find("unknown option '--bogus'"), std::string::npos);
 }
 
+TEST_F(HeadlessPlayTest, WithoutADisplayTheWindowedGameSaysSoAndStops) {
+    // SDL would otherwise fall back on its offscreen driver: a game running where nobody sees it.
+    const CommandResult run =
+        RunCommand("cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                   "-u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" + folder.string() + "' timeout 20 '" +
+                   QUOXLE_EXECUTABLE + "' --offline --data-dir '" + (folder / "data").string() +
+                   "' 2>&1");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--headless runs without a display"), std::string::npos);
+}
+
 TEST_F(HeadlessPlayTest, WithoutTheEnglishTextsTheGameStopsAtOnceNamingTheFile) {
     // The built resources, every folder but the texts, and the texts but English.
     const fs::path assets = folder / "assets";
