@@ -54,7 +54,7 @@ void AtlasManager::Preload(const std::vector<std::string>& names, const std::str
     }
 }
 
-void AtlasManager::Drop(const std::string& name) {
+void AtlasManager::DropPreload(const std::string& name) {
     auto& dropped = Dropped();
     // A future of std::async waits for its decode when destroyed: keep the unfinished ones.
     std::erase_if(dropped, [](const std::future<AtlasSource>& f) {
@@ -66,6 +66,11 @@ void AtlasManager::Drop(const std::string& name) {
         dropped.push_back(std::move(p.source));
         return true;
     });
+}
+
+bool AtlasManager::IsPreloaded(const std::string& name) {
+    return std::any_of(Preloads().begin(), Preloads().end(),
+                       [&](const Preloaded& p) { return p.name == name; });
 }
 
 void AtlasManager::DropPreloads() {
@@ -86,7 +91,7 @@ bool AtlasManager::Load(const std::string& name) {
         preloads.erase(preloaded);
     }
     // Anything left of this name was decoded at another resolution.
-    Drop(name);
+    DropPreload(name);
     std::shared_ptr<Atlas> atlas = Atlas::Make(source ? std::move(*source) : Atlas::ReadSource(path));
     if (!atlas)
         return false;
@@ -95,7 +100,7 @@ bool AtlasManager::Load(const std::string& name) {
 }
 
 void AtlasManager::Unload(const std::string& name) {
-    Drop(name);
+    DropPreload(name);
     std::erase_if(Entries(), [&](const Entry& e) { return e.name == name; });
 }
 
