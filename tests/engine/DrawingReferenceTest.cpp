@@ -104,11 +104,14 @@ protected:
 
 TEST_F(DrawingReferenceTest, FillHeavyFrameKeepsItsLook) {
     BuildScene(application->GetStage());
-    // The second frame draws what the first one prepared.
-    application->RunFrame(Application::HEADLESS_FRAME_TIME);
-    ExpectReference("fill_heavy");
-    application->RunFrame(Application::HEADLESS_FRAME_TIME);
-    ExpectReference("fill_heavy");
+    // Pictures kept at one size are scaled afresh in the first two frames, then copied from
+    // what the second one scaled.
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        application->RunFrame(Application::HEADLESS_FRAME_TIME);
+        ExpectReference("fill_heavy");
+    }
+    EXPECT_GT(application->GetRenderContext().GetScaledCopyCount(), 0u);
 }
 
 }  // namespace
