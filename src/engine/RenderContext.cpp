@@ -290,14 +290,41 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
     const float h = static_cast<float>(texture.GetHeight());
     const float u0 = source.x / w, v0 = source.y / h;
     const float u1 = (source.x + source.width) / w, v1 = (source.y + source.height) / h;
-    const int base = static_cast<int>(_vertices.size());
-    _vertices.push_back({{corners[0].x, corners[0].y}, c, {u0, v0}});
-    _vertices.push_back({{corners[1].x, corners[1].y}, c, {u1, v0}});
-    _vertices.push_back({{corners[2].x, corners[2].y}, c, {u1, v1}});
-    _vertices.push_back({{corners[3].x, corners[3].y}, c, {u0, v1}});
-    for (int i : {0, 1, 2, 0, 2, 3})
-        _indices.push_back(base + i);
+    const int pieces = _copyRectangles ? TrianglePieces(corners, source) : 1;
+    // Corners are affine in the quad, so the pieces' corners and texture points interpolate.
+    auto at = [&](int i, int j) {
+        const float s = static_cast<float>(i) / pieces, t = static_cast<float>(j) / pieces;
+        const Vec2 top = corners[0] + (corners[1] - corners[0]) * s;
+        const Vec2 position = top + (corners[3] - corners[0]) * t;
+        return SDL_Vertex{{position.x, position.y}, c, {u0 + (u1 - u0) * s, v0 + (v1 - v0) * t}};
+    };
+    for (int j = 0; j < pieces; ++j) {
+        for (int i = 0; i < pieces; ++i) {
+            const int base = static_cast<int>(_vertices.size());
+            _vertices.push_back(at(i, j));
+            _vertices.push_back(at(i + 1, j));
+            _vertices.push_back(at(i + 1, j + 1));
+            _vertices.push_back(at(i, j + 1));
+            for (int k : {0, 1, 2, 0, 2, 3})
+                _indices.push_back(base + k);
+        }
+    }
     ++_quads;
+}
+
+int RenderContext::TrianglePieces(const Vec2 corners[4], const Rect& source) {
+    // SDL 2's software triangles keep (texture coordinate x twice the triangle's area in
+    // half pixels) in a 32-bit int: past 2^31 it wraps, and the triangle reads outside its
+    // texture. A large turned quad far into a large atlas gets there; its pieces do not.
+    const Vec2 across = corners[1] - corners[0], down = corners[3] - corners[0];
+    const double area = std::abs(static_cast<double>(across.x) * down.y -
+                                 static_cast<double>(across.y) * down.x);
+    const double farthest = std::max(source.x + source.width, source.y + source.height);
+    const double product = 4.0 * area * farthest;
+    constexpr double LIMIT = 1u << 30;  // with room for rounding
+    if (product < LIMIT)
+        return 1;
+    return static_cast<int>(std::ceil(std::sqrt(product / LIMIT)));
 }
 
 void RenderContext::Flush() {

@@ -87,6 +87,8 @@ private:
     // The canvas, once everything asked of the renderer is drawn.
     SoftwareCanvas& Canvas();
     void DropScaledCopies(bool all);
+    // Into how many pieces across and down a turned quad is cut for the software triangles.
+    static int TrianglePieces(const Vec2 corners[4], const Rect& source);
 
     void Sign(const void* bytes, size_t size);
 
