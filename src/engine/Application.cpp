@@ -117,6 +117,8 @@ Application::~Application() {
     _stage.reset();
     _audio.reset();
     _renderContext.reset();
+    // Atlases still decoding use the image library, which closes below.
+    AtlasManager::DropPreloads();
     SDL_DestroyRenderer(_renderer);
     if (_window)
         SDL_DestroyWindow(_window);
@@ -370,6 +372,7 @@ void Application::RunFrame(float dt) {
     _stage->RunUpdateHandlers(dt);
     _stage->RunTweens(dt);
     _frameHooks.Raise(dt);
+    _audio->Update();
     _presented = false;
     if (_hidden) {
         _stage->EndFrame();

@@ -25,6 +25,8 @@ const char* ShellOptions::Usage() {
            "  --frames N            headless: run N frames, then quit\n"
            "  --screenshot FILE     headless: with --frames, write the last frame as PNG\n"
            "  --draw-every-frame    headless: draw every frame, not only those screenshots take\n"
+           "  --quit-when-shown     quit after the first frame that shows the first page (and\n"
+           "                        write it with --screenshot)\n"
            "  --assets DIR          read the game's resources from DIR\n"
            "  --data-dir DIR        keep the player's data in DIR\n"
            "  --server-url URL      use the level service at URL\n"
@@ -51,6 +53,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
             options.drawEveryFrame = true;
         } else if (option == "--offline") {
             options.offline = true;
+        } else if (option == "--quit-when-shown") {
+            options.quitWhenShown = true;
         } else if (option == "--achievements") {
             options.achievements = true;
         } else if (option == "--help" || option == "-h") {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/CommandRun.h"
 #include "engine/Screenshot.h"
@@ -70,6 +72,26 @@ TEST_F(HeadlessPlayTest, FramesAndScreenshotOptionsShowTheFirstPage) {
     EXPECT_GT(centre.r + centre.g + centre.b, 60) << run.output;
     // Offline, the game runs no level service of its own.
     EXPECT_FALSE(fs::exists(folder / "data" / "levels.sqlite")) << run.output;
+}
+
+// What the start-up benchmark measures: the run ends on the first frame that shows a page, the
+// main menu, or with --level the game page itself.
+TEST_F(HeadlessPlayTest, QuitWhenShownEndsOnTheFirstFrameOfTheFirstPage) {
+    std::vector<std::vector<Uint8>> shots;
+    for (const char* extra : {"", "--level 1-1"}) {
+        SCOPED_TRACE(extra);
+        fs::remove(folder / "shot.png");
+        CommandResult run =
+            Play(std::string("--seed 5 --quit-when-shown --screenshot shot.png ") + extra);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        int width = 0, height = 0;
+        SDL_Color centre = CentrePixel(folder / "shot.png", width, height);
+        ASSERT_EQ(width, 540);
+        EXPECT_GT(centre.r + centre.g + centre.b, 60) << run.output;
+        std::ifstream in(folder / "shot.png", std::ios::binary);
+        shots.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(shots[0], shots[1]);
 }
 
 TEST_F(HeadlessPlayTest, AScriptPlaysTouchesAndKeysAndTheSameSeedDrawsTheSamePictures) {
