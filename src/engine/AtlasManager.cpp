@@ -36,8 +36,9 @@ std::string AtlasManager::ResourcePathOf(const std::string& name, const std::str
 void AtlasManager::Preload(const std::vector<std::string>& names, const std::string& suffix) {
     for (const std::string& name : names) {
         const std::string path = ResourcePathOf(name, suffix);
-        const bool pending = std::any_of(Preloads().begin(), Preloads().end(),
-                                         [&](const Preloaded& p) { return p.resourcePath == path; });
+        const bool pending =
+            std::any_of(Preloads().begin(), Preloads().end(),
+                        [&](const Preloaded& p) { return p.resourcePath == path; });
         if (pending || IsLoaded(name))
             continue;
         // The descriptor is small and read through Resources, which belongs to this thread; the
@@ -92,7 +93,8 @@ bool AtlasManager::Load(const std::string& name) {
     }
     // Anything left of this name was decoded at another resolution.
     DropPreload(name);
-    std::shared_ptr<Atlas> atlas = Atlas::Make(source ? std::move(*source) : Atlas::ReadSource(path));
+    std::shared_ptr<Atlas> atlas =
+        Atlas::Make(source ? std::move(*source) : Atlas::ReadSource(path));
     if (!atlas)
         return false;
     Entries().push_back({name, std::move(atlas)});

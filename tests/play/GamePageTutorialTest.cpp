@@ -94,8 +94,8 @@ TEST_F(GamePageTutorialTest, TheCardsAtlasesDecodeAheadOfThem) {
     using engine::AtlasManager;
 
     // Made but never shown (another page was asked for meanwhile): nothing stays behind.
-    auto unshown = std::make_shared<GamePage>(TutorialLevel(), GamePageModeEnum::Game, nullptr,
-                                              -1, -1);
+    auto unshown =
+        std::make_shared<GamePage>(TutorialLevel(), GamePageModeEnum::Game, nullptr, -1, -1);
     EXPECT_TRUE(AtlasManager::IsPreloaded("Tutorial-1-1"));
     unshown.reset();
     EXPECT_FALSE(AtlasManager::IsPreloaded("Tutorial-1-1"));
