@@ -51,6 +51,16 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     if (SDL_Init(systems) != 0) {
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
+    // Where there is no display SDL falls back on a driver without a screen, and the game would
+    // run where nobody sees it. Only a driver asked for by name (SDL_VIDEODRIVER) may be one.
+    if (!_settings.headless) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+            SDL_Quit();
+            throw std::runtime_error("no display to open a window on (DISPLAY or WAYLAND_DISPLAY)");
+        }
+    }
     IMG_Init(IMG_INIT_PNG);
     if (_settings.headless) {
         _surface = SDL_CreateRGBSurfaceWithFormat(0, _settings.width, _settings.height, 32,
@@ -80,7 +90,7 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
                                  std::string(_settings.headless ? "off-screen picture" : "window") +
                                  ": " + error);
     }
-    _renderContext = std::make_unique<RenderContext>(_renderer);
+    _renderContext = std::make_unique<RenderContext>(_renderer, _surface);
     int width = _settings.width, height = _settings.height;
     _windowedWidth = width;
     _windowedHeight = height;
@@ -107,6 +117,8 @@ Application::~Application() {
     _stage.reset();
     _audio.reset();
     _renderContext.reset();
+    // Atlases still decoding use the image library, which closes below.
+    AtlasManager::DropPreloads();
     SDL_DestroyRenderer(_renderer);
     if (_window)
         SDL_DestroyWindow(_window);
@@ -360,6 +372,7 @@ void Application::RunFrame(float dt) {
     _stage->RunUpdateHandlers(dt);
     _stage->RunTweens(dt);
     _frameHooks.Raise(dt);
+    _audio->Update();
     _presented = false;
     if (_hidden) {
         _stage->EndFrame();

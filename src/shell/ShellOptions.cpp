@@ -21,10 +21,12 @@ const char* ShellOptions::Usage() {
     return "usage: quoxle [options]\n"
            "  --headless            draw off screen, fixed 1/60 s frames, no sound device\n"
            "  --seed N              seed every random source\n"
-           "  --script FILE         play a headless script (see the README)\n"
+           "  --script FILE         play a headless script (see docs/headless.md)\n"
            "  --frames N            headless: run N frames, then quit\n"
            "  --screenshot FILE     headless: with --frames, write the last frame as PNG\n"
            "  --draw-every-frame    headless: draw every frame, not only those screenshots take\n"
+           "  --quit-when-shown     quit after the first frame that shows the first page (and\n"
+           "                        write it with --screenshot)\n"
            "  --assets DIR          read the game's resources from DIR\n"
            "  --data-dir DIR        keep the player's data in DIR\n"
            "  --server-url URL      use the level service at URL\n"
@@ -51,6 +53,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
             options.drawEveryFrame = true;
         } else if (option == "--offline") {
             options.offline = true;
+        } else if (option == "--quit-when-shown") {
+            options.quitWhenShown = true;
         } else if (option == "--achievements") {
             options.achievements = true;
         } else if (option == "--help" || option == "-h") {

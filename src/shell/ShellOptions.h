@@ -16,6 +16,8 @@ struct ShellOptions {
     std::filesystem::path screenshot;
     // Headless: draw every frame, not only those a screenshot looks at (frame-time measures).
     bool drawEveryFrame = false;
+    // Quit right after the first frame that shows the first page (start-up benchmarks).
+    bool quitWhenShown = false;
     std::filesystem::path assetsDir;
     std::filesystem::path dataDir;
     std::string serverUrl;

@@ -82,9 +82,11 @@ public:
             _exit(127);
         }
         // Ready once it accepts a connection.
-        for (int i = 0; i < 500 && !Accepts(port); ++i) {
+        bool ready = false;
+        for (int i = 0; i < 500 && !(ready = Accepts(port)); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        EXPECT_TRUE(ready) << executable << " does not answer at " << listen;
         _client = std::make_unique<ServiceClient>(_url);
     }
     LevelServiceProcess(const LevelServiceProcess&) = delete;

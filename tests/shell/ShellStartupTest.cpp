@@ -44,7 +44,7 @@ TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     ShellOptions options = ShellOptions::Parse(
         {"--headless", "--seed", "42", "--frames", "60", "--screenshot", "out.png", "--assets",
          "/a", "--data-dir", "/d", "--server-url", "http://127.0.0.1:9000/", "--offline",
-         "--draw-every-frame"});
+         "--draw-every-frame", "--quit-when-shown"});
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.seed, 42u);
     EXPECT_EQ(options.frames, 60);
@@ -54,8 +54,10 @@ TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     EXPECT_EQ(options.serverUrl, "http://127.0.0.1:9000/");
     EXPECT_TRUE(options.offline);
     EXPECT_TRUE(options.drawEveryFrame);
+    EXPECT_TRUE(options.quitWhenShown);
     EXPECT_FALSE(ShellOptions::Parse({}).headless);
     EXPECT_FALSE(ShellOptions::Parse({}).drawEveryFrame);
+    EXPECT_FALSE(ShellOptions::Parse({}).quitWhenShown);
 }
 
 TEST(ShellOptionsTest, RefusesWhatCannotWork) {

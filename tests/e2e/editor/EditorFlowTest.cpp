@@ -276,6 +276,7 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
           "player/journey-result-reward.png", "player/journey-result.png",
           "player/journey-my-challenges.png", "creator/journey-creator-improved.png"}) {
         EXPECT_TRUE(fs::exists(folder / shot)) << shot;
+        // QUOXLE_KEEP_SCREENSHOTS=DIR keeps the journey's pictures, e.g. for the README.
         if (const char* keep = std::getenv("QUOXLE_KEEP_SCREENSHOTS")) {
             fs::create_directories(keep);
             fs::copy_file(folder / shot, fs::path(keep) / fs::path(shot).filename(),

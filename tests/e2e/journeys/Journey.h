@@ -17,7 +17,7 @@
 #include "support/CommandRun.h"
 #include "support/TempFolder.h"
 #include "userdata/EncryptedPreferences.h"
-#include "userdata/IntegrityKeys.h"
+#include "userdata/PlayerDataSettings.h"
 #include "views/BoardGeometry.h"
 #include "views/GamePageLayout.h"
 
@@ -52,7 +52,7 @@ constexpr const char* CHALLENGE_TAB = "0 416";
 constexpr const char* EDITOR_TAB = "240 416";
 // The two-button boxes: the network question, the leave-the-level confirmation.
 constexpr const char* NETWORK_BOX_YES = "170 -225";
-constexpr const char* CONFIRM_YES = "170 -225";
+constexpr const char* CONFIRM_YES = "170 -250";
 constexpr const char* SMALL_BOX_OK = "0 -170";
 constexpr const char* BIG_BOX_OK = "0 -275";
 }  // namespace at
@@ -181,10 +181,11 @@ protected:
     }
     // A plain value, as stored.
     std::string Plain(const std::string& key) { return OpenStore()->GetString(key); }
-    // A protected record as the game reads it: empty when its digest does not match.
+    // A protected record as the game reads it (with the keys the game takes from the
+    // environment): empty when its digest does not match.
     std::string Checked(const std::string& key) {
         auto store = OpenStore();
-        EncryptedPreferences::Init(*store, IntegrityKeys());
+        EncryptedPreferences::Init(*store, PlayerDataSettings::FromEnvironment().Keys);
         const std::string value = EncryptedPreferences::GetString(key);
         EncryptedPreferences::Exit();
         return value;

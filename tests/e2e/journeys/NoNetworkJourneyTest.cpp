@@ -1,4 +1,5 @@
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,11 +32,29 @@ private:
     std::string _url;
 };
 
-class NoNetworkJourneyTest : public JourneyTest {};
+class NoNetworkJourneyTest : public JourneyTest {
+protected:
+    // The players that the game's own level service keeps in the data folder.
+    std::vector<std::string> ServicePlayers() {
+        std::vector<std::string> ids;
+        const fs::path file = DataFolder() / EmbeddedLevelService::DATABASE_FILE_NAME;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* query = nullptr;
+            sqlite3_prepare_v2(db, "SELECT id FROM players", -1, &query, nullptr);
+            while (query != nullptr && sqlite3_step(query) == SQLITE_ROW)
+                ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+            sqlite3_finalize(query);
+        }
+        sqlite3_close(db);
+        return ids;
+    }
+};
 
 // A player without a network: first offline (the device says there is none), then with a level
 // service address that refuses connections. The challenge and editor tabs say what is missing
-// and lead back to the campaign, which is played and stored all the same.
+// and lead back to the campaign, which is played and stored all the same. Once the network is
+// back the challenge tab works, on the same progress.
 TEST_F(NoNetworkJourneyTest, TheOnlineTabsExplainAndTheCampaignIsPlayedAndStored) {
     const LevelFile second = LevelFile::Read(1, 2);
     const LevelFile third = LevelFile::Read(1, 3);
@@ -94,6 +113,24 @@ TEST_F(NoNetworkJourneyTest, TheOnlineTabsExplainAndTheCampaignIsPlayedAndStored
         EXPECT_TRUE(HasEntry(progress, "CamLvlSta", level.Key() + ":3")) << progress;
     EXPECT_NE(progress.find("\"HP\":62,"), std::string::npos) << progress;
     EXPECT_FALSE(OpenStore()->HasKey("PlayerId"));
+
+    // The network back, with the game's own level service: the same tab now makes the player,
+    // whom the service's database holds, and shows its list; the progress stays. (The wheel was
+    // seen today: the map opens without it.)
+    const std::string online =
+        Run("", Wait(0.9) + Tap(at::PLAY) + Wait(1) + "screenshot journey-online-map.png\n" +
+                    Tap(at::WORLD_MAP_1) + Wait(1.5) + Tap(at::CHALLENGE_TAB) + Wait(1) +
+                    Tap(at::NETWORK_BOX_YES) + Wait(2) + "screenshot journey-online-welcome.png\n" +
+                    Tap(at::BIG_BOX_OK) + Wait(2) + "screenshot journey-online-challenges.png\n");
+    const std::string id = OpenStore()->GetString("PlayerId");
+    ASSERT_FALSE(id.empty()) << online;
+    EXPECT_TRUE(InOrder(online, {"Message box:  / ", "Challenge list Recent page 1: 0 levels"}))
+        << online;
+    EXPECT_EQ(online.find("Wheel last play date"), std::string::npos) << online;
+    EXPECT_EQ(ServicePlayers(), std::vector<std::string>{id});
+    progress = Checked("PlayerProgress");
+    for (const LevelFile& level : {second, third})
+        EXPECT_TRUE(HasEntry(progress, "CamLvlSta", level.Key() + ":3")) << progress;
 }
 
 }  // namespace

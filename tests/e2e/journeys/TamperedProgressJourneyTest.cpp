@@ -42,7 +42,7 @@ TEST_F(TamperedProgressJourneyTest, AnEditedProgressRecordIsDiscardedAndReplaced
     ASSERT_EQ(Checked("PlayerProgress"), "") << "the edit should fail the check";
 
     const std::string log =
-        Run("--offline", Wait(0.9) + "screenshot journey-tampered-title.png\n" + Tap(at::PLAY) +
+        Run("--offline", Wait(2.2) + "screenshot journey-tampered-title.png\n" + Tap(at::PLAY) +
                              Wait(2) + "screenshot journey-tampered-first-game.png\n");
     // No campaign state left: play leads into the first game, not to the world map.
     EXPECT_NE(log.find("First game: level 1-1"), std::string::npos) << log;
