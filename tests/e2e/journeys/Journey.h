@@ -15,6 +15,7 @@
 #include "model/Solution.h"
 #include "selection/LevelSelectionRules.h"
 #include "support/CommandRun.h"
+#include "support/KeptScreenshots.h"
 #include "support/TempFolder.h"
 #include "userdata/EncryptedPreferences.h"
 #include "userdata/PlayerDataSettings.h"
@@ -191,19 +192,7 @@ protected:
         return value;
     }
 
-    // QUOXLE_SCREENSHOT_DIR keeps the journeys' pictures (journey-*.png), to be looked at or
-    // shown; without it they go with the temporary folder.
-    void TearDown() override {
-        const char* keep = std::getenv("QUOXLE_SCREENSHOT_DIR");
-        if (keep == nullptr || *keep == '\0')
-            return;
-        fs::create_directories(keep);
-        for (const auto& entry : fs::directory_iterator(folder.Path())) {
-            if (entry.is_regular_file() && entry.path().extension() == ".png")
-                fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
-                              fs::copy_options::overwrite_existing);
-        }
-    }
+    void TearDown() override { quoxle_test::KeepScreenshots(folder.Path()); }
 };
 
 }  // namespace journey
