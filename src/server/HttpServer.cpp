@@ -1,5 +1,7 @@
 #include "server/HttpServer.h"
 
+#include <pthread.h>
+
 #include <boost/asio/post.hpp>
 
 #include "server/HttpSession.h"
@@ -51,6 +53,7 @@ void HttpServer::Start() {
     _runningThreads = _workers.size();
     for (auto& worker : _workers) {
         _threads.emplace_back([this, &worker = *worker] {
+            pthread_setname_np(pthread_self(), "quoxle-loop");
             worker.Run();
             std::lock_guard lock(_mutex);
             --_runningThreads;

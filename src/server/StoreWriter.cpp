@@ -1,5 +1,7 @@
 #include "server/StoreWriter.h"
 
+#include <pthread.h>
+
 namespace server {
 namespace {
 
@@ -55,6 +57,7 @@ bool StoreWriter::IsStuck(std::chrono::milliseconds limit) const {
 }
 
 void StoreWriter::Loop() {
+    pthread_setname_np(pthread_self(), "quoxle-writer");
     std::deque<Job> group;
     for (;;) {
         bool stopping = false;

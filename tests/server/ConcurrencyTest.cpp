@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "server/LevelStoreFactory.h"
+#include "server/SqliteLevelStore.h"
 #include "server/ServiceTestFixture.h"
 
 namespace server::test {
@@ -141,8 +142,54 @@ TEST_F(ConcurrencyTest, SqliteWalStaysSmallUnderSteadyWritesAndReads) {
     }
     EXPECT_EQ(WaitForLevel(n, [](const json& l) { return l["DN"] == 6000; })["DN"], 6000);
     const std::string file = database.Url().substr(std::string("sqlite:").size()) + "-wal";
-    // Without checkpoints it would hold about 24 MiB by now.
-    EXPECT_LT(std::filesystem::file_size(file), 12u << 20);
+    // Without checkpoints it would hold about 24 MiB by now; the bound is 8 MiB, and some more
+    // while the last pass before the WAL starts over runs.
+    EXPECT_LT(std::filesystem::file_size(file), 16u << 20);
+}
+
+// Readers always hold a snapshot and the writer never pauses, so the checkpoints beside the
+// writer can never copy the whole WAL on their own: the writer has it start over at its bound.
+TEST_F(ConcurrencyTest, SqliteWalStartsOverAtItsBoundUnderConstantReads) {
+    if (database.IsPostgres()) {
+        GTEST_SKIP() << "a SQLite matter";
+    }
+    constexpr int kLimitFrames = 1500;
+    const std::string path = database.SqlitePath().string();
+    SqliteLevelStore writer(path, kLimitFrames);
+    const NewLevel level{1, 3, 3, "01.......", ".01......", "U1D1L0", 3, "1", "C", "2026-01-01"};
+    writer.CreatePlayer("1", "2026-01-01");
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            SqliteLevelStore reader(path);
+            while (writing) {
+                reader.RecentLevels(1, 0, 9);
+                reader.FindLevel(1);
+            }
+        });
+    }
+    // A level and a download count a group: about six pages, some 23000 frames in all. Each
+    // time the WAL reaches the bound it grows on while a checkpoint pass runs: as fast as the
+    // writer goes, and a pass may take a while on a busy disk, so the writer here keeps to a
+    // pace of the service under heavy load.
+    for (int group = 0; group < 4000; ++group) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        writer.BeginGroup();
+        writer.Savepoint();
+        const int number = writer.InsertLevel(level);
+        writer.ReleaseSavepoint();
+        writer.AddDownloads(1 + group * 7919 % number, 1);
+        writer.CommitGroup();
+        writer.AfterGroup();
+    }
+    writing = false;
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(writer.CountLevels(), 4000);
+    const auto frames = std::filesystem::file_size(path + "-wal") / (4096 + 24);
+    EXPECT_LT(frames, 8u * kLimitFrames);
 }
 
 TEST_F(ConcurrencyTest, EveryListQueryIsServedFromAnIndex) {
