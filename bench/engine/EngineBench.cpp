@@ -37,6 +37,7 @@ BENCHMARK(BM_TweenedNodes)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_HeadlessFrame(benchmark::State& state) {
     ApplicationSettings settings;
     settings.headless = true;
+    settings.drawEveryFrame = true;
     settings.width = 720;
     settings.height = 1280;
     settings.seed = 1;
@@ -78,6 +79,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         ApplicationSettings settings;
         settings.headless = true;
+        settings.drawEveryFrame = true;
         settings.width = 720;
         settings.height = 1280;
         Application application(settings);

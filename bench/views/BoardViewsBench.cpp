@@ -51,6 +51,7 @@ struct FullBoard {
 std::unique_ptr<engine::Application> StartGame() {
     engine::ApplicationSettings settings;
     settings.headless = true;
+    settings.drawEveryFrame = true;
     settings.width = 540;
     settings.height = 960;
     settings.seed = 1;

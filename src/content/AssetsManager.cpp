@@ -13,7 +13,7 @@
 using engine::Color;
 
 void AssetsManager::Init() {
-    for (const char* atlas : {"UI", "UI2", "UI3", "Themes1"})
+    for (const std::string& atlas : STARTUP_ATLASES)
         engine::AtlasManager::Load(atlas);
     BuildAssetsCollection();
 }
@@ -127,31 +127,51 @@ std::string AssetsManager::LevelPath(int worldId, int n) {
     return "Levels/World" + std::to_string(worldId) + "/" + std::to_string(n);
 }
 
-void AssetsManager::ReadCampaignLevels(World& world) {
+const std::vector<AssetsManager::LevelFile>& AssetsManager::LevelFilesOf(int worldId) {
+    auto known = _levelFiles.find(worldId);
+    if (known != _levelFiles.end())
+        return known->second;
     // Each file holds one level object, read on its own so that one bad file costs only its
     // level. The lenient reader takes a file's object with a trailing comma, as the joined form
     // of the files always allowed.
-    world.CampaignLevels.clear();
+    std::vector<LevelFile> files;
     for (int n = 1;; ++n) {
-        const std::string path = LevelPath(world.ID, n);
-        std::optional<std::string> text = engine::Resources::LoadText(path);
+        LevelFile file{LevelPath(worldId, n), std::nullopt, {}};
+        std::optional<std::string> text = engine::Resources::LoadText(file.path);
         if (!text)
             break;
         try {
-            const nlohmann::json elements = LenientJson::Parse("[" + *text + "]");
+            nlohmann::json elements = LenientJson::Parse("[" + *text + "]");
             if (elements.size() != 1)
                 throw std::runtime_error("the file holds " + std::to_string(elements.size()) +
                                          " values, not one level object");
+            file.value = std::move(elements[0]);
+        } catch (const std::exception& e) {
+            file.error = e.what();
+        }
+        files.push_back(std::move(file));
+    }
+    return _levelFiles.emplace(worldId, std::move(files)).first->second;
+}
+
+void AssetsManager::ReadCampaignLevels(World& world) {
+    world.CampaignLevels.clear();
+    for (const LevelFile& file : LevelFilesOf(world.ID)) {
+        try {
+            if (!file.value)
+                throw std::runtime_error(file.error);
             auto level = std::make_shared<CampaignLevel>();
-            level->Deserialize(elements[0]);
+            level->Deserialize(*file.value);
             world.CampaignLevels.push_back(std::move(level));
         } catch (const std::exception& e) {
-            DebugHelper::LogError(path + ": " + e.what() + "; the level is left out");
+            DebugHelper::LogError(file.path + ": " + e.what() + "; the level is left out");
         }
     }
 }
 
 int AssetsManager::CountLevelFiles(int worldId) {
+    if (auto known = _levelFiles.find(worldId); known != _levelFiles.end())
+        return static_cast<int>(known->second.size());
     int n = 0;
     while (engine::Resources::Exists(LevelPath(worldId, n + 1)))
         ++n;
@@ -203,4 +223,5 @@ void AssetsManager::Reset() {
     RewardCollection.clear();
     EditorToolsCollection.clear();
     CurrentWorld.reset();
+    _levelFiles.clear();
 }

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ public:
     static inline std::map<LevelTypeEnum, std::vector<GameReward>> RewardCollection;
     static inline std::vector<EditorTool> EditorToolsCollection;
     static inline std::shared_ptr<World> CurrentWorld;
+
+    // The UI atlases and the first theme's: what Init loads.
+    static inline const std::vector<std::string> STARTUP_ATLASES = {"UI", "UI2", "UI3", "Themes1"};
 
     // Loads the UI atlases, the first theme's atlas and the font, then builds the collections.
     static void Init();
@@ -53,6 +58,17 @@ public:
     static constexpr const char* FONT_NAME = "SignPaintersGothic";
 
 private:
+    // A level file as read: its one value, or why it has none.
+    struct LevelFile {
+        std::string path;
+        std::optional<nlohmann::json> value;
+        std::string error;
+    };
+
     static std::string LevelPath(int worldId, int n);
+    // Each file is read once; a world made current again gets fresh levels from what was read.
+    static const std::vector<LevelFile>& LevelFilesOf(int worldId);
     static void ReadCampaignLevels(World& world);
+
+    static inline std::map<int, std::vector<LevelFile>> _levelFiles;
 };

@@ -51,6 +51,16 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     if (SDL_Init(systems) != 0) {
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
+    // Where there is no display SDL falls back on a driver without a screen, and the game would
+    // run where nobody sees it. Only a driver asked for by name (SDL_VIDEODRIVER) may be one.
+    if (!_settings.headless) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+            SDL_Quit();
+            throw std::runtime_error("no display to open a window on (DISPLAY or WAYLAND_DISPLAY)");
+        }
+    }
     IMG_Init(IMG_INIT_PNG);
     if (_settings.headless) {
         _surface = SDL_CreateRGBSurfaceWithFormat(0, _settings.width, _settings.height, 32,
@@ -107,6 +117,8 @@ Application::~Application() {
     _stage.reset();
     _audio.reset();
     _renderContext.reset();
+    // Atlases still decoding use the image library, which closes below.
+    AtlasManager::DropPreloads();
     SDL_DestroyRenderer(_renderer);
     if (_window)
         SDL_DestroyWindow(_window);
@@ -360,6 +372,7 @@ void Application::RunFrame(float dt) {
     _stage->RunUpdateHandlers(dt);
     _stage->RunTweens(dt);
     _frameHooks.Raise(dt);
+    _audio->Update();
     _presented = false;
     if (_hidden) {
         _stage->EndFrame();
@@ -375,8 +388,14 @@ void Application::RunFrame(float dt) {
         }
         _shownSignature = signature;
         _redrawNeeded = false;
+    } else if (!_settings.drawEveryFrame) {
+        // Nothing looks at an off-screen picture until a screenshot: drawing waits for it.
+        _pictureBehind = true;
+        _stage->EndFrame();
+        return;
     }
     DrawStage();
+    _pictureBehind = false;
     _stage->EndFrame();
     if (_window)
         SDL_RenderPresent(_renderer);
@@ -431,6 +450,9 @@ bool Application::CaptureScreen(const std::filesystem::path& file) {
     if (_window) {
         DrawStage();
         _redrawNeeded = true;
+    } else if (_pictureBehind) {
+        DrawStage();
+        _pictureBehind = false;
     }
     _renderContext->Flush();
     int width = _stage->GetPixelWidth(), height = _stage->GetPixelHeight();

@@ -32,6 +32,9 @@ struct ApplicationSettings {
     bool offline = false;
     // Seeds the random source; without one it is seeded from the system.
     std::optional<uint64_t> seed;
+    // Headless frames are drawn only when their picture is asked for (a screenshot); this
+    // draws every one of them, as a window would (frame-time benchmarks).
+    bool drawEveryFrame = false;
 };
 
 // What the platform tells about the application's life. WillEnterBackground and Terminating
@@ -50,8 +53,9 @@ struct InputEvent {
 // The running game: a window (or an off-screen picture when headless), the stage, sound and
 // device facts, and the main loop. Every frame runs in one fixed order: input events and
 // touches, per-frame handlers, tweens and timers, frame hooks (network steps), drawing.
-// Headless frames are a fixed 1/60 s long; window frames are paced by a FramePacer. While the
-// window is hidden or minimised no frame runs and the loop only wakes to look for events.
+// Headless frames are a fixed 1/60 s long and drawn only when a screenshot asks for their
+// picture; window frames are paced by a FramePacer. While the window is hidden or minimised no
+// frame runs and the loop only wakes to look for events.
 class Application {
 public:
     static constexpr float HEADLESS_FRAME_TIME = 1.0f / 60.0f;
@@ -92,10 +96,13 @@ public:
     float GetFrameTime() const { return _frameTime; }
     double GetTimeSinceStart() const { return _timeSinceStart; }
     uint64_t GetFrameCount() const { return _frameCount; }
-    // Whether the last frame drew and presented (a window skips frames that show nothing new).
+    // Whether the last frame drew and presented (a window skips frames that show nothing new,
+    // a headless game every frame unless drawEveryFrame).
     bool DidPresentLastFrame() const { return _presented; }
 
-    // Writes what the last frame drew as PNG; false (logged) on failure.
+    // Writes the picture of the stage as PNG: what the last frame drew, or, when that frame was
+    // not drawn (headless) or when called during a frame (a window), the stage as it is now.
+    // False (logged) on failure.
     bool CaptureScreen(const std::filesystem::path& file);
 
     // Raised after the screen changed size (the stage already has the new size).
@@ -151,6 +158,8 @@ private:
     uint64_t _shownSignature = 0;
     bool _redrawNeeded = true;
     bool _presented = false;
+    // Headless: a frame ran since the off-screen picture was last drawn.
+    bool _pictureBehind = false;
     // Window frame lengths in whole milliseconds (the last bucket holds the longer ones),
     // summed up in the log at exit.
     std::vector<uint32_t> _frameLengths;

@@ -1,5 +1,7 @@
 #include "engine/Atlas.h"
 
+#include <SDL.h>
+
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -26,12 +28,20 @@ std::vector<float> Numbers(const nlohmann::json& value, size_t count, const std:
 
 }  // namespace
 
-Atlas::Atlas(std::string name, std::shared_ptr<Texture> texture, float scale,
+void SurfaceFree::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
+}
+
+Atlas::Atlas(OpacityKnown, std::string name, std::shared_ptr<Texture> texture, float scale,
              std::map<std::string, AtlasElement> elements)
     : _name(std::move(name)),
       _texture(std::move(texture)),
       _scale(scale > 0 ? scale : 1.0f),
-      _elements(std::move(elements)) {
+      _elements(std::move(elements)) {}
+
+Atlas::Atlas(std::string name, std::shared_ptr<Texture> texture, float scale,
+             std::map<std::string, AtlasElement> elements)
+    : Atlas(OpacityKnown{}, std::move(name), std::move(texture), scale, std::move(elements)) {
     if (!_texture)
         return;
     for (auto& [name, element] : _elements)
@@ -72,27 +82,55 @@ std::map<std::string, AtlasElement> Atlas::ParseElements(const std::string& json
     return result;
 }
 
-std::shared_ptr<Atlas> Atlas::Load(const std::string& resourcePath) {
+AtlasSource Atlas::ReadSource(const std::string& resourcePath) {
+    AtlasSource source;
+    source.resourcePath = resourcePath;
     auto text = Resources::LoadText(resourcePath + ".json");
     if (!text) {
-        Log::Error("Atlas not found: " + resourcePath);
-        return nullptr;
+        source.error = "Atlas not found: " + resourcePath;
+        return source;
     }
-    float scale = 1;
     std::string image;
-    std::map<std::string, AtlasElement> elements;
     try {
-        elements = ParseElements(*text, scale, image);
+        source.elements = ParseElements(*text, source.scale, image);
     } catch (const std::exception& e) {
-        Log::Error("Atlas " + resourcePath + " is malformed: " + e.what());
-        return nullptr;
+        source.error = "Atlas " + resourcePath + " is malformed: " + e.what();
+        return source;
     }
     std::string folder = std::filesystem::path(resourcePath).parent_path().string();
     auto file = Resources::FileOf(folder.empty() ? image : folder + "/" + image);
-    auto texture = file ? Texture::FromFile(*file) : nullptr;
-    if (!texture)
+    if (!file) {
+        source.error = "Atlas " + resourcePath + " is malformed: its \"image\" leaves the resources";
+        return source;
+    }
+    source.imageFile = *file;
+    return source;
+}
+
+void Atlas::DecodePixels(AtlasSource& source) {
+    if (!source.error.empty() || source.pixels)
+        return;
+    source.pixels.reset(Texture::DecodeFile(source.imageFile, source.error));
+    if (!source.pixels)
+        return;
+    for (auto& [name, element] : source.elements)
+        element.opaque = Texture::IsOpaque(source.pixels.get(), element.frame);
+}
+
+std::shared_ptr<Atlas> Atlas::Make(AtlasSource source) {
+    DecodePixels(source);
+    if (!source.error.empty()) {
+        Log::Error(source.error);
         return nullptr;
-    return std::make_shared<Atlas>(resourcePath, std::move(texture), scale, std::move(elements));
+    }
+    auto texture = std::make_shared<Texture>(source.pixels.release(), source.imageFile);
+    return std::shared_ptr<Atlas>(new Atlas(OpacityKnown{}, source.resourcePath,
+                                            std::move(texture), source.scale,
+                                            std::move(source.elements)));
+}
+
+std::shared_ptr<Atlas> Atlas::Load(const std::string& resourcePath) {
+    return Make(ReadSource(resourcePath));
 }
 
 const AtlasElement* Atlas::FindElement(const std::string& elementName) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,24 @@ struct AtlasElement {
     bool opaque = false;
 };
 
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const;
+};
+
+// An atlas on its way in: the descriptor, read on the thread that asks for the atlas, and the
+// picture, which any thread may decode (workers do, at start-up). The main thread then makes it
+// an Atlas.
+struct AtlasSource {
+    std::string resourcePath;
+    float scale = 1;
+    std::map<std::string, AtlasElement> elements;
+    std::filesystem::path imageFile;
+    // RGBA32, with the elements' opacity already worked out; none until decoded.
+    std::unique_ptr<SDL_Surface, SurfaceFree> pixels;
+    // Why the atlas cannot be made (logged when it is made); empty while it can.
+    std::string error;
+};
+
 // A texture atlas: one image and its named elements, read from the descriptor
 //   {"image":"UI.png","scale":1,"elements":{"name":{"frame":[x,y,w,h],"offset":[ox,oy],
 //    "size":[sw,sh]}}}
@@ -33,6 +52,12 @@ public:
     // Reads "<path>.json" and its image, a resource path such as "Atlases/UI_Scale2". None,
     // with the reason logged, when either is missing or malformed.
     static std::shared_ptr<Atlas> Load(const std::string& resourcePath);
+    // Load in three steps. ReadSource reads the descriptor (main thread: it uses Resources);
+    // DecodePixels may run on any thread and logs nothing; Make logs the error of a failed
+    // source and returns none, else makes the atlas (main thread).
+    static AtlasSource ReadSource(const std::string& resourcePath);
+    static void DecodePixels(AtlasSource& source);
+    static std::shared_ptr<Atlas> Make(AtlasSource source);
     // Parses a descriptor; throws std::runtime_error with the reason.
     static std::map<std::string, AtlasElement> ParseElements(const std::string& json, float& scale,
                                                              std::string& image);
@@ -44,6 +69,10 @@ public:
     const std::map<std::string, AtlasElement>& GetElements() const { return _elements; }
 
 private:
+    struct OpacityKnown {};
+    Atlas(OpacityKnown, std::string name, std::shared_ptr<Texture> texture, float scale,
+          std::map<std::string, AtlasElement> elements);
+
     std::string _name;
     std::shared_ptr<Texture> _texture;
     float _scale;

@@ -1,6 +1,10 @@
 #include "engine/AtlasManager.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -12,17 +16,78 @@ std::vector<AtlasManager::Entry>& AtlasManager::Entries() {
     return entries;
 }
 
+std::vector<AtlasManager::Preloaded>& AtlasManager::Preloads() {
+    static std::vector<Preloaded> preloads;
+    return preloads;
+}
+
+std::vector<std::future<AtlasSource>>& AtlasManager::Dropped() {
+    static std::vector<std::future<AtlasSource>> dropped;
+    return dropped;
+}
+
+std::string AtlasManager::ResourcePathOf(const std::string& name, const std::string& suffix) {
+    std::string path = "Atlases/" + name;
+    if (!suffix.empty() && Resources::Exists(path + suffix + ".json"))
+        return path + suffix;
+    return path;
+}
+
+void AtlasManager::Preload(const std::vector<std::string>& names, const std::string& suffix) {
+    for (const std::string& name : names) {
+        const std::string path = ResourcePathOf(name, suffix);
+        const bool pending = std::any_of(Preloads().begin(), Preloads().end(),
+                                         [&](const Preloaded& p) { return p.resourcePath == path; });
+        if (pending || IsLoaded(name))
+            continue;
+        // The descriptor is small and read through Resources, which belongs to this thread; the
+        // worker only decodes the picture.
+        AtlasSource source = Atlas::ReadSource(path);
+        Preloads().push_back(
+            {name, path, std::async(std::launch::async, [source = std::move(source)]() mutable {
+                 Atlas::DecodePixels(source);
+                 // SDL keeps its error text in memory of the thread, which only SDL's own
+                 // threads free by themselves.
+                 SDL_TLSCleanup();
+                 return std::move(source);
+             })});
+    }
+}
+
+void AtlasManager::Drop(const std::string& name) {
+    auto& dropped = Dropped();
+    // A future of std::async waits for its decode when destroyed: keep the unfinished ones.
+    std::erase_if(dropped, [](const std::future<AtlasSource>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    std::erase_if(Preloads(), [&](Preloaded& p) {
+        if (p.name != name)
+            return false;
+        dropped.push_back(std::move(p.source));
+        return true;
+    });
+}
+
+void AtlasManager::DropPreloads() {
+    Preloads().clear();
+    Dropped().clear();
+}
+
 bool AtlasManager::Load(const std::string& name) {
     if (IsLoaded(name))
         return true;
-    std::string path = "Atlases/" + name;
-    const std::string& suffix = Resources::GetScaleSuffix();
-    std::shared_ptr<Atlas> atlas;
-    if (!suffix.empty() && Resources::Exists(path + suffix + ".json")) {
-        atlas = Atlas::Load(path + suffix);
-    } else {
-        atlas = Atlas::Load(path);
+    const std::string path = ResourcePathOf(name, Resources::GetScaleSuffix());
+    std::optional<AtlasSource> source;
+    auto& preloads = Preloads();
+    auto preloaded = std::find_if(preloads.begin(), preloads.end(),
+                                  [&](const Preloaded& p) { return p.resourcePath == path; });
+    if (preloaded != preloads.end()) {
+        source = preloaded->source.get();
+        preloads.erase(preloaded);
     }
+    // Anything left of this name was decoded at another resolution.
+    Drop(name);
+    std::shared_ptr<Atlas> atlas = Atlas::Make(source ? std::move(*source) : Atlas::ReadSource(path));
     if (!atlas)
         return false;
     Entries().push_back({name, std::move(atlas)});
@@ -30,6 +95,7 @@ bool AtlasManager::Load(const std::string& name) {
 }
 
 void AtlasManager::Unload(const std::string& name) {
+    Drop(name);
     std::erase_if(Entries(), [&](const Entry& e) { return e.name == name; });
 }
 
@@ -70,6 +136,7 @@ ElementRef AtlasManager::FindElement(const std::string& elementName) {
 }
 
 void AtlasManager::Reset() {
+    DropPreloads();
     Entries().clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct ElementRef {
 // The loaded atlases, by name ("UI" is "Atlases/UI" plus the resolution suffix). Elements are
 // looked up by name across every loaded atlas, oldest first. The plain white element is always
 // there. An atlas unloaded here lives on only while sprites still draw from it.
+//
+// Decoding a picture is the slow part of loading: Preload starts it on worker threads, and a
+// later Load takes the decoded picture (waiting for the rest of its decode if need be). Loading
+// and lookups stay on the main thread; the textures are made there.
 class AtlasManager {
 public:
     static constexpr const char* PLAIN_WHITE = "PlainWhite";
@@ -26,6 +31,13 @@ public:
     // 2x ones are missing). False, with the reason logged, when it cannot be read. Loading a loaded
     // atlas does nothing.
     static bool Load(const std::string& name);
+    // Starts decoding each atlas not loaded yet at the resolution of suffix (at start-up the
+    // screen's is not known yet). Errors wait for the Load that would have met them. A Load at
+    // another resolution drops the preloaded picture and decodes its own.
+    static void Preload(const std::vector<std::string>& names, const std::string& suffix);
+    // Drops every preloaded picture not loaded yet, after the decodes under way have finished
+    // (before the image library shuts down).
+    static void DropPreloads();
     static void Unload(const std::string& name);
     static bool IsLoaded(const std::string& name);
     // Adds an atlas built in memory (tools and tests).
@@ -41,7 +53,17 @@ private:
         std::string name;
         std::shared_ptr<Atlas> atlas;
     };
+    struct Preloaded {
+        std::string name;
+        std::string resourcePath;
+        std::future<AtlasSource> source;
+    };
     static std::vector<Entry>& Entries();
+    static std::vector<Preloaded>& Preloads();
+    // Preloads no longer wanted whose decode may still run; let go of once finished.
+    static std::vector<std::future<AtlasSource>>& Dropped();
+    static void Drop(const std::string& name);
+    static std::string ResourcePathOf(const std::string& name, const std::string& suffix);
     static ElementRef PlainWhite();
 };
 

@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/Log.h"
@@ -17,17 +19,32 @@ constexpr int kEffectSources = 24;
 
 AudioPlayer::AudioPlayer(bool silent) {
     // OpenAL Soft picks its output from this variable; "null" renders into nothing, so silent
-    // runs exercise the same code as real ones.
+    // runs exercise the same code as real ones. Set here, on the main thread, never beside
+    // another thread reading the environment.
     if (silent)
         setenv("ALSOFT_DRIVERS", "null", 1);
+    _opening = std::async(std::launch::async, [this] { OpenDevice(); });
+}
+
+void AudioPlayer::WaitForDevice() const {
+    if (!_opening.valid())
+        return;
+    _opening.get();
+    if (!_openingWarning.empty())
+        Log::Warning(_openingWarning);
+    _openingWarning.clear();
+}
+
+// On a worker thread: it touches only the device's members until WaitForDevice hands them over.
+void AudioPlayer::OpenDevice() {
     _device = alcOpenDevice(nullptr);
     if (!_device) {
-        Log::Warning("No audio device; the game runs silently");
+        _openingWarning = "No audio device; the game runs silently";
         return;
     }
     _context = alcCreateContext(_device, nullptr);
     if (!_context || !alcMakeContextCurrent(_context)) {
-        Log::Warning("Cannot start audio; the game runs silently");
+        _openingWarning = "Cannot start audio; the game runs silently";
         if (_context)
             alcDestroyContext(_context);
         _context = nullptr;
@@ -42,6 +59,9 @@ AudioPlayer::AudioPlayer(bool silent) {
 }
 
 AudioPlayer::~AudioPlayer() {
+    WaitForDevice();
+    // Decodes still running finish before the player goes.
+    _musicLoads.clear();
     if (!_context)
         return;
     alSourceStop(_musicSource);
@@ -79,6 +99,7 @@ bool AudioPlayer::Decode(const std::filesystem::path& file, AudioClip& clip) {
 }
 
 bool AudioPlayer::Buffer(const std::string& resourcePath, unsigned& buffer) {
+    WaitForDevice();
     buffer = 0;
     if (auto it = _buffers.find(resourcePath); it != _buffers.end()) {
         buffer = it->second;
@@ -93,6 +114,12 @@ bool AudioPlayer::Buffer(const std::string& resourcePath, unsigned& buffer) {
         _missing.insert(resourcePath);
         return false;
     }
+    buffer = Keep(resourcePath, clip);
+    return true;
+}
+
+unsigned AudioPlayer::Keep(const std::string& resourcePath, const AudioClip& clip) {
+    unsigned buffer = 0;
     if (_context) {
         alGenBuffers(1, &buffer);
         alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
@@ -100,7 +127,7 @@ bool AudioPlayer::Buffer(const std::string& resourcePath, unsigned& buffer) {
                      clip.sampleRate);
     }
     _buffers[resourcePath] = buffer;
-    return true;
+    return buffer;
 }
 
 bool AudioPlayer::PreloadEffect(const std::string& name) {
@@ -137,12 +164,14 @@ void AudioPlayer::PlayEffect(const std::string& name, float volume) {
 }
 
 void AudioPlayer::StopAllEffects() {
+    WaitForDevice();
     _silentPlaying = 0;
     for (unsigned source : _effectSources)
         alSourceStop(source);
 }
 
 int AudioPlayer::GetPlayingEffectCount() const {
+    WaitForDevice();
     if (!_context)
         return _silentPlaying;
     int playing = 0;
@@ -156,21 +185,84 @@ int AudioPlayer::GetPlayingEffectCount() const {
 }
 
 void AudioPlayer::PlayMusic(const std::string& name) {
-    unsigned buffer;
     StopMusic();
-    if (!Buffer("Music/" + name + ".ogg", buffer))
+    const std::string path = "Music/" + name + ".ogg";
+    if (auto it = _buffers.find(path); it != _buffers.end()) {
+        _music = name;
+        StartMusic(it->second);
         return;
+    }
+    if (_missing.contains(path))
+        return;
+    auto file = Resources::FileOf(path);
+    if (!file || !Resources::Exists(path)) {
+        Log::Warning("Audio clip not found or unreadable: " + path);
+        _missing.insert(path);
+        return;
+    }
     _music = name;
+    const bool decoding = std::any_of(_musicLoads.begin(), _musicLoads.end(),
+                                      [&](const MusicLoad& load) { return load.name == name; });
+    if (decoding)
+        return;
+    // A whole track takes tens of milliseconds to decode: not on the main thread.
+    _musicLoads.push_back({name, path, std::async(std::launch::async, [file = *file] {
+                               AudioClip clip;
+                               return Decode(file, clip) ? std::optional(std::move(clip))
+                                                         : std::nullopt;
+                           })});
+}
+
+void AudioPlayer::Update() {
+    for (auto load = _musicLoads.begin(); load != _musicLoads.end();) {
+        if (load->clip.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++load;
+            continue;
+        }
+        std::optional<AudioClip> clip = load->clip.get();
+        const bool wanted = load->name == _music;
+        if (!clip) {
+            Log::Warning("Audio clip not found or unreadable: " + load->resourcePath);
+            _missing.insert(load->resourcePath);
+            if (wanted)
+                _music.clear();
+        } else {
+            WaitForDevice();
+            // Kept even when another track was asked for since: it is heard again later.
+            const unsigned buffer = Keep(load->resourcePath, *clip);
+            if (wanted)
+                StartMusic(buffer);
+        }
+        load = _musicLoads.erase(load);
+    }
+}
+
+void AudioPlayer::StartMusic(unsigned buffer) {
+    WaitForDevice();
     if (!_context)
         return;
     alSourcei(_musicSource, AL_BUFFER, static_cast<int>(buffer));
+    _musicReady = true;
     ApplyMusicSettings();
     if (!_suspended)
         alSourcePlay(_musicSource);
 }
 
+bool AudioPlayer::IsMusicSounding() const {
+    WaitForDevice();
+    if (!_musicReady || _suspended)
+        return false;
+    if (!_context)
+        return true;
+    int state = 0;
+    alGetSourcei(_musicSource, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
 void AudioPlayer::StopMusic() {
+    WaitForDevice();
     _music.clear();
+    _musicReady = false;
     if (_context)
         alSourceStop(_musicSource);
 }
@@ -180,7 +272,7 @@ void AudioPlayer::Suspend() {
         return;
     _suspended = true;
     StopAllEffects();
-    if (_context && !_music.empty())
+    if (_context && _musicReady)
         alSourcePause(_musicSource);
 }
 
@@ -188,11 +280,12 @@ void AudioPlayer::Resume() {
     if (!_suspended)
         return;
     _suspended = false;
-    if (_context && !_music.empty())
+    if (_context && _musicReady)
         alSourcePlay(_musicSource);
 }
 
 void AudioPlayer::ApplyMusicSettings() {
+    WaitForDevice();
     if (!_context)
         return;
     alSourcef(_musicSource, AL_GAIN, std::max(0.0f, _musicVolume));

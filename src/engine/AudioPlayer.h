@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ struct AudioClip {
 // "Sounds/<name>.wav" (effects) and "Music/<name>.ogg" (music), decoded with libsndfile.
 // Without an audio device (or when asked to be silent) it keeps its whole state but makes no
 // sound. A missing clip is logged once and not played.
+//
+// Opening the device and decoding a track take tens of milliseconds, so both run on worker
+// threads: the device opens while the game starts (the first call that needs it waits for the
+// rest), and a track not heard before starts sounding at the first Update after its decode.
 class AudioPlayer {
 public:
     // Silent players open OpenAL's null output, or none.
@@ -33,7 +39,16 @@ public:
 
     static bool Decode(const std::filesystem::path& file, AudioClip& clip);
 
-    bool HasDevice() const { return _context != nullptr; }
+    bool HasDevice() const {
+        WaitForDevice();
+        return _context != nullptr;
+    }
+    // Once a frame: starts the music whose decode has finished.
+    void Update();
+    // True while a track asked for is still being decoded.
+    bool IsMusicLoading() const { return !_musicLoads.empty(); }
+    // The track is heard now (made to play on a silent player): decoded and not suspended.
+    bool IsMusicSounding() const;
 
     // Decodes an effect ahead of its first use; false when the clip does not exist.
     bool PreloadEffect(const std::string& name);
@@ -62,9 +77,28 @@ public:
     float GetEffectsVolume() const { return _effectsVolume; }
 
 private:
+    struct MusicLoad {
+        std::string name;
+        std::string resourcePath;
+        std::future<std::optional<AudioClip>> clip;
+    };
+
+    void OpenDevice();
+    // Every use of the device starts here.
+    void WaitForDevice() const;
     // The OpenAL buffer of a clip (0 when silent); false when the clip cannot be read.
     bool Buffer(const std::string& resourcePath, unsigned& buffer);
+    // Keeps a decoded clip as the buffer of its resource.
+    unsigned Keep(const std::string& resourcePath, const AudioClip& clip);
+    void StartMusic(unsigned buffer);
     void ApplyMusicSettings();
+
+    mutable std::future<void> _opening;
+    // The device's warning, logged by the main thread once the device is open.
+    mutable std::string _openingWarning;
+    std::vector<MusicLoad> _musicLoads;
+    // The music source holds the current track's buffer.
+    bool _musicReady = false;
 
     ALCdevice_struct* _device = nullptr;
     ALCcontext_struct* _context = nullptr;

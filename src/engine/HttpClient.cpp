@@ -18,7 +18,7 @@ void InitialiseCurlOnce() {
 
 }  // namespace
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient(double answerGraceSeconds) : _answerGrace(answerGraceSeconds) {
     InitialiseCurlOnce();
     _multi = curl_multi_init();
     if (_multi == nullptr)
@@ -75,6 +75,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
         request->_error = std::string("libcurl: ") + curl_multi_strerror(added);
         return request;
     }
+    request->_started = std::chrono::steady_clock::now();
     _running.push_back(request);
     return request;
 }
@@ -89,11 +90,31 @@ void HttpClient::Detach(HttpRequest& request) {
     std::erase_if(_running, [&request](const auto& running) { return running.get() == &request; });
 }
 
-void HttpClient::Step() {
-    if (_running.empty())
-        return;
-    int stillRunning = 0;
-    curl_multi_perform(_multi, &stillRunning);
+void HttpClient::Step(double waitSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(waitSeconds));
+    while (!_running.empty()) {
+        int stillRunning = 0;
+        curl_multi_perform(_multi, &stillRunning);
+        if (FinishCompleted() || _running.empty())
+            return;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline || !IsAnyWithinGrace(now))
+            return;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        curl_multi_poll(_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+    }
+}
+
+bool HttpClient::IsAnyWithinGrace(std::chrono::steady_clock::time_point now) const {
+    return std::any_of(_running.begin(), _running.end(),
+                       [&](const auto& request) { return now - request->_started < _answerGrace; });
+}
+
+bool HttpClient::FinishCompleted() {
+    bool any = false;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
         if (message->msg != CURLMSG_DONE)
@@ -110,7 +131,9 @@ void HttpClient::Step() {
         const std::shared_ptr<HttpRequest> finished = *found;
         finished->Complete(result);
         Detach(*finished);
+        any = true;
     }
+    return any;
 }
 
 std::string HttpClient::EncodeForm(const HttpFormFields& fields) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@ class HttpClient {
 public:
     // An answer body larger than this fails the transfer instead of filling memory.
     static constexpr size_t MAX_BODY_BYTES = 16 * 1024 * 1024;
+    // How long, in real time, a transfer may hold frames back (see Step).
+    static constexpr double ANSWER_GRACE_SECONDS = 5.0;
 
-    HttpClient();
+    explicit HttpClient(double answerGraceSeconds = ANSWER_GRACE_SECONDS);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -29,7 +32,12 @@ public:
     // Stops a running transfer; it never becomes done and no later answer reaches it.
     void Cancel(const std::shared_ptr<HttpRequest>& request);
 
-    void Step();
+    // With a wait, while some transfer has run for less than the answer grace, Step first gives
+    // the running transfers up to that much real time, returning as soon as one finishes. Headless
+    // play steps game time faster than real time while a service answers in real time: this way a
+    // prompt answer arrives after as many frames on a fast machine as on a slow one, and a service
+    // that does not answer soon stops holding the frames back.
+    void Step(double waitSeconds = 0);
     size_t NbRunning() const { return _running.size(); }
 
     // "name=value&..." with every byte outside the unreserved set percent-encoded.
@@ -38,8 +46,12 @@ public:
 private:
     std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request);
     void Detach(HttpRequest& request);
+    // Finishes the transfers libcurl reports complete; whether there were any.
+    bool FinishCompleted();
+    bool IsAnyWithinGrace(std::chrono::steady_clock::time_point now) const;
 
     CURLM* _multi;
+    std::chrono::duration<double> _answerGrace;
     std::vector<std::shared_ptr<HttpRequest>> _running;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@ private:
 
     std::string _url;
     CURL* _easy = nullptr;
+    std::chrono::steady_clock::time_point _started;
     std::string _postFields;
     std::string _statusLine;
     std::string _body;

@@ -28,7 +28,11 @@ int Stage::GetResourceScale() const {
 }
 
 std::string Stage::GetResourceSuffix() const {
-    return GetResourceScale() == 2 ? "_Scale2" : "";
+    return ResourceSuffixFor(_pixelWidth, _pixelHeight);
+}
+
+std::string Stage::ResourceSuffixFor(int pixelWidth, int pixelHeight) {
+    return std::max(pixelWidth, pixelHeight) > MAX_LENGTH_AT_RESOURCE_SCALE_1 ? "_Scale2" : "";
 }
 
 Vec2 Stage::GetScreenSizeInPoints() const {

@@ -35,6 +35,8 @@ public:
     int GetResourceScale() const;
     // The file suffix of the resource scale: "" or "_Scale2".
     std::string GetResourceSuffix() const;
+    // The same for a screen of that many pixels, before there is a stage.
+    static std::string ResourceSuffixFor(int pixelWidth, int pixelHeight);
     // The screen in design units at the stage's own scale 1.
     Vec2 GetScreenSizeInPoints() const;
     // The screen in stage coordinates (the stage's own scale applied).

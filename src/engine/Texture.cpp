@@ -36,18 +36,21 @@ Texture::Texture(SDL_Surface* surface, std::filesystem::path file)
     Live().insert(this);
 }
 
-bool Texture::IsOpaque(const Rect& area) const {
-    if (!_surface || _surface->format->format != SDL_PIXELFORMAT_RGBA32)
+bool Texture::IsOpaque(const SDL_Surface* pixels, const Rect& area) {
+    if (!pixels || pixels->format->format != SDL_PIXELFORMAT_RGBA32)
         return false;
     int x0 = std::max(0, static_cast<int>(area.x)), y0 = std::max(0, static_cast<int>(area.y));
-    int x1 = std::min(_width, static_cast<int>(std::ceil(area.x + area.width)));
-    int y1 = std::min(_height, static_cast<int>(std::ceil(area.y + area.height)));
+    int x1 = std::min(pixels->w, static_cast<int>(std::ceil(area.x + area.width)));
+    int y1 = std::min(pixels->h, static_cast<int>(std::ceil(area.y + area.height)));
     if (x1 <= x0 || y1 <= y0)
         return false;
-    SDL_LockSurface(_surface);
+    // Pixels that must be locked to be read are taken as not opaque: the caller may be on any
+    // thread, and locking changes the surface.
+    if (SDL_MUSTLOCK(pixels))
+        return false;
     bool opaque = true;
     for (int y = y0; y < y1 && opaque; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
+        const Uint8* row = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
         for (int x = x0; x < x1; ++x) {
             if (row[x * 4 + 3] != 255) {
                 opaque = false;
@@ -55,7 +58,6 @@ bool Texture::IsOpaque(const Rect& area) const {
             }
         }
     }
-    SDL_UnlockSurface(_surface);
     return opaque;
 }
 
@@ -76,10 +78,19 @@ Texture::~Texture() {
         SDL_FreeSurface(_surface);
 }
 
+SDL_Surface* Texture::DecodeFile(const std::filesystem::path& file, std::string& error) {
+    SDL_Surface* surface = AsRgba(IMG_Load(file.string().c_str()));
+    // SDL keeps its error text per thread.
+    if (!surface)
+        error = "Cannot read picture " + file.string() + ": " + IMG_GetError();
+    return surface;
+}
+
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
+    std::string error;
+    SDL_Surface* surface = DecodeFile(file, error);
     if (!surface) {
-        Log::Error("Cannot read picture " + file.string() + ": " + IMG_GetError());
+        Log::Error(error);
         return nullptr;
     }
     return std::make_shared<Texture>(surface, file);
@@ -101,9 +112,10 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         _texture = nullptr;
     }
     if (!_surface && !_file.empty()) {
-        _surface = AsRgba(IMG_Load(_file.string().c_str()));
+        std::string error;
+        _surface = DecodeFile(_file, error);
         if (!_surface)
-            Log::Error("Cannot read picture " + _file.string() + ": " + IMG_GetError());
+            Log::Error(error);
     }
     if (!_surface)
         return nullptr;

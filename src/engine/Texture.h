@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "engine/Geometry.h"
 
@@ -31,7 +32,12 @@ public:
     static std::shared_ptr<Texture> PlainWhite();
 
     // True when every pixel of the area (pixels, top-left origin) is fully opaque.
-    bool IsOpaque(const Rect& area) const;
+    bool IsOpaque(const Rect& area) const { return IsOpaque(_surface, area); }
+    // The same of RGBA32 pixels not yet made a texture (any thread may ask).
+    static bool IsOpaque(const SDL_Surface* pixels, const Rect& area);
+    // The pixels of a PNG file as RGBA32, or none with the reason in error. Touches nothing
+    // shared, so worker threads may decode while the main thread draws.
+    static SDL_Surface* DecodeFile(const std::filesystem::path& file, std::string& error);
 
     // The decoded pixels (RGBA32); none once they were dropped after the upload.
     const SDL_Surface* GetPixels() const { return _surface; }

@@ -84,7 +84,7 @@ void NetworkManager::FetchConfigurationIfNeeded() {
 }
 
 void NetworkManager::Step(float dt) {
-    _http.Step();
+    _http.Step(_settings.waitForAnswers ? dt : 0);
     _remoteConfig.Step(dt);
     if (_configRetryIn) {
         *_configRetryIn -= dt;

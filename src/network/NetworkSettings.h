@@ -28,4 +28,8 @@ struct NetworkSettings {
     std::function<bool()> isNetworkReachable;
     // Seconds since the application started; none counts from the client's construction.
     std::function<float()> timeSinceStart;
+    // Headless play: each step gives the running transfers up to its own length of real time to
+    // finish (HttpClient::Step), so a script sees the service's answers after the same frames on
+    // any machine. A window's frames never wait.
+    bool waitForAnswers = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,12 @@ public:
     // runs offline.
     static EmbeddedLevelService StartIfNeeded(const std::string& serverUrlOption,
                                               const std::filesystem::path& dataFolder);
+    // The same on a worker thread (opening the store and binding take a while). The result
+    // logs nothing until LogStart, on the main thread.
+    static std::future<EmbeddedLevelService> StartInBackground(std::string serverUrlOption,
+                                                               std::filesystem::path dataFolder);
+    // Logs where the service is, or why the embedded one did not start.
+    void LogStart() const;
 
     EmbeddedLevelService(EmbeddedLevelService&&) noexcept;
     EmbeddedLevelService& operator=(EmbeddedLevelService&&) noexcept;
@@ -36,10 +43,16 @@ public:
 
 private:
     EmbeddedLevelService(std::string configurationUrl,
-                         std::unique_ptr<server::LevelService> service);
+                         std::unique_ptr<server::LevelService> service,
+                         std::string startMessage = {}, bool startFailed = false);
+    // Logs nothing: it may run on a worker thread.
+    static EmbeddedLevelService Launch(const std::string& serverUrlOption,
+                                       const std::filesystem::path& dataFolder);
     static std::unique_ptr<server::LevelService> Start(const std::filesystem::path& dataFolder,
                                                        std::string& url);
 
     std::string _configurationUrl;
     std::unique_ptr<server::LevelService> _service;
+    std::string _startMessage;
+    bool _startFailed = false;
 };

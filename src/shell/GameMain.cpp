@@ -16,7 +16,15 @@
 
 GameMain::GameMain(engine::Application& application, ShellOptions options,
                    std::unique_ptr<engine::PreferenceStore> store)
-    : _application(application), _options(std::move(options)), _store(std::move(store)) {}
+    : _application(application),
+      _options(std::move(options)),
+      _store(std::move(store)),
+      _dataDir(_options.dataDir.empty() ? engine::PreferenceStore::DefaultDirectory()
+                                        : _options.dataDir) {
+    // Offline the game behaves as with no network: no service of its own.
+    if (!_options.offline)
+        _levelServiceStart = EmbeddedLevelService::StartInBackground(_options.serverUrl, _dataDir);
+}
 
 GameMain::~GameMain() {
     Shutdown();
@@ -61,8 +69,7 @@ void GameMain::Start() {
     _started = true;
     SetUpStage();
 
-    std::filesystem::path dataDir =
-        _options.dataDir.empty() ? engine::PreferenceStore::DefaultDirectory() : _options.dataDir;
+    const std::filesystem::path& dataDir = _dataDir;
     if (!_store)
         _store = engine::PreferenceStore::OpenFile(dataDir / engine::PreferenceStore::FILE_NAME);
     const PlayerDataSettings playerData = PlayerDataSettings::FromEnvironment();
@@ -71,8 +78,9 @@ void GameMain::Start() {
     NetworkSettings network;
     // Offline the game behaves as with no network: no service of its own, nothing fetched or
     // sent (the device reports the network unreachable).
-    if (!_options.offline) {
-        _levelService.emplace(EmbeddedLevelService::StartIfNeeded(_options.serverUrl, dataDir));
+    if (_levelServiceStart.valid()) {
+        _levelService.emplace(_levelServiceStart.get());
+        _levelService->LogStart();
         network.configurationUrl = _levelService->ConfigurationUrl();
     }
     network.configurationCache = _store.get();
@@ -81,6 +89,7 @@ void GameMain::Start() {
     network.timeSinceStart = [this] {
         return static_cast<float>(_application.GetTimeSinceStart());
     };
+    network.waitForAnswers = _application.IsHeadless();
     _networkManager = std::make_unique<NetworkManager>(std::move(network), _playerContext);
     _progressRequests = std::make_unique<ShellProgressRequests>(*_networkManager);
     _networkStep = _application.AddFrameHook([this](float dt) { _networkManager->Step(dt); });

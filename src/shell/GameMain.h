@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -28,7 +30,8 @@ public:
     static constexpr const char* WINDOW_ICON_ELEMENT = "start_screen_icon";
 
     // The store may be opened ahead (to read the window's size before the window exists);
-    // without one, Start opens the player's.
+    // without one, Start opens the player's. The level service starts here, beside the loading
+    // scene; Start takes it.
     GameMain(engine::Application& application, ShellOptions options,
              std::unique_ptr<engine::PreferenceStore> store = nullptr);
     ~GameMain();
@@ -59,6 +62,8 @@ private:
     engine::Subscription _resized;
     std::unique_ptr<engine::PreferenceStore> _store;
     std::unique_ptr<engine::GameService> _gameService;
+    std::filesystem::path _dataDir;
+    std::future<EmbeddedLevelService> _levelServiceStart;
     // The run's level service: the one named on the command line, else one of our own.
     std::optional<EmbeddedLevelService> _levelService;
     ShellPlayerContext _playerContext;

@@ -21,9 +21,12 @@ const char* ShellOptions::Usage() {
     return "usage: quoxle [options]\n"
            "  --headless            draw off screen, fixed 1/60 s frames, no sound device\n"
            "  --seed N              seed every random source\n"
-           "  --script FILE         play a headless script (see the README)\n"
+           "  --script FILE         play a headless script (see docs/headless.md)\n"
            "  --frames N            headless: run N frames, then quit\n"
            "  --screenshot FILE     headless: with --frames, write the last frame as PNG\n"
+           "  --draw-every-frame    headless: draw every frame, not only those screenshots take\n"
+           "  --quit-when-shown     quit after the first frame that shows the first page (and\n"
+           "                        write it with --screenshot)\n"
            "  --assets DIR          read the game's resources from DIR\n"
            "  --data-dir DIR        keep the player's data in DIR\n"
            "  --server-url URL      use the level service at URL\n"
@@ -46,8 +49,12 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
         };
         if (option == "--headless") {
             options.headless = true;
+        } else if (option == "--draw-every-frame") {
+            options.drawEveryFrame = true;
         } else if (option == "--offline") {
             options.offline = true;
+        } else if (option == "--quit-when-shown") {
+            options.quitWhenShown = true;
         } else if (option == "--achievements") {
             options.achievements = true;
         } else if (option == "--help" || option == "-h") {
@@ -80,6 +87,9 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
     }
     if (!options.headless && (!options.script.empty() || options.frames >= 0)) {
         throw std::invalid_argument("--script and --frames need --headless");
+    }
+    if (!options.headless && options.drawEveryFrame) {
+        throw std::invalid_argument("--draw-every-frame needs --headless");
     }
     if (!options.script.empty() && options.frames >= 0) {
         throw std::invalid_argument("give either --script or --frames, not both");

@@ -14,6 +14,10 @@ struct ShellOptions {
     // Headless without a script: run this many frames, take the screenshot, quit.
     int frames = -1;
     std::filesystem::path screenshot;
+    // Headless: draw every frame, not only those a screenshot looks at (frame-time measures).
+    bool drawEveryFrame = false;
+    // Quit right after the first frame that shows the first page (start-up benchmarks).
+    bool quitWhenShown = false;
     std::filesystem::path assetsDir;
     std::filesystem::path dataDir;
     std::string serverUrl;

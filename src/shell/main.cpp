@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/AssetsManager.h"
 #include "content/LocalisationHelper.h"
 #include "engine/Application.h"
+#include "engine/AtlasManager.h"
 #include "engine/HeadlessScript.h"
 #include "engine/InstallPaths.h"
 #include "engine/Log.h"
@@ -15,6 +17,7 @@
 #include "model/DebugHelper.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
+#include "shell/NavigationManager.h"
 #include "shell/ShellOptions.h"
 #include "shell/ShellPlayerEnvironment.h"
 #include "userdata/AchievementsListCommand.h"
@@ -71,7 +74,9 @@ int main(int argc, char** argv) {
     }
 
     std::optional<engine::HeadlessScript> script;
-    if (options.headless) {
+    // Headless runs stop after their frames, unless the first page is what ends them.
+    const bool framesEndRun = !options.quitWhenShown || options.frames >= 0;
+    if (options.headless && (framesEndRun || !options.script.empty())) {
         try {
             script = options.script.empty()
                          ? engine::HeadlessScript::ForFrames(
@@ -110,8 +115,14 @@ int main(int argc, char** argv) {
             settings.height = size->second;
         }
     }
+    // Decoding the start-up atlases is the longest part of starting: from here on it runs beside
+    // everything else, at the resolution the screen most likely has.
+    engine::AtlasManager::Preload(
+        AssetsManager::STARTUP_ATLASES,
+        engine::Stage::ResourceSuffixFor(settings.width, settings.height));
     settings.headless = options.headless;
     settings.offline = options.offline;
+    settings.drawEveryFrame = options.drawEveryFrame;
     settings.seed = options.seed;
     std::optional<engine::Application> application;
     try {
@@ -124,11 +135,22 @@ int main(int argc, char** argv) {
 
     GameMain game(*application, options, std::move(store));
     application->GetStage().AddChild(std::make_shared<LoadingScene>([&] { game.Start(); }));
+    engine::Subscription quitWhenShown;
+    if (options.quitWhenShown) {
+        // Frame hooks run before drawing: the frame that first has a page still draws it.
+        quitWhenShown = application->AddFrameHook([&](float) {
+            if (NavigationManager::GetCurrentPage())
+                application->Quit();
+        });
+    }
     if (script) {
         application->Run([&] { script->BeforeFrame(*application); });
     } else {
         application->Run();
     }
+    bool captured = true;
+    if (!script && !options.screenshot.empty())
+        captured = application->CaptureScreen(options.screenshot);
     game.Shutdown();
-    return script && !script->Succeeded() ? 1 : 0;
+    return (script && !script->Succeeded()) || !captured ? 1 : 0;
 }

@@ -84,10 +84,17 @@ TEST_F(AssetsManagerTest, LevelFilesAreReadInOrderUpToTheFirstGap) {
     }
     EXPECT_EQ(AssetsManager::CountLevelFiles(1), 3);
 
-    // Making the world current again reads the files again and locks every level.
+    // Making the world current again gives fresh levels, every one locked, from the files as
+    // they were first read: each file is read once.
     levels[0]->IsLocked = false;
+    const std::shared_ptr<CampaignLevel> first = levels[0];
+    std::filesystem::remove(root.Path() / "Levels/World1/2");
     AssetsManager::SetCurrentWorld(1);
+    ASSERT_EQ(AssetsManager::CurrentWorld->CampaignLevels.size(), 3u);
+    EXPECT_NE(AssetsManager::CurrentWorld->CampaignLevels[0], first);
     EXPECT_TRUE(AssetsManager::CurrentWorld->CampaignLevels[0]->IsLocked);
+    EXPECT_EQ(AssetsManager::CurrentWorld->CampaignLevels[1]->Number, 2);
+    EXPECT_EQ(AssetsManager::CountLevelFiles(1), 3);
 }
 
 TEST_F(AssetsManagerTest, WorldsWithoutFilesOrWithBrokenFilesGetNoLevels) {

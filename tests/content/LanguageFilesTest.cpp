@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "ContentTestSupport.h"
 #include "content/LocalisationHelper.h"
@@ -150,6 +152,22 @@ TEST(LanguageFilesTest, BothLanguagesHoldEveryKeyTheGameUses) {
     for (const auto& [key, text] : en) {
         EXPECT_FALSE(text.empty()) << "en " << key;
         EXPECT_FALSE(fr[key].empty()) << "fr " << key;
+    }
+}
+
+// The editor shows one instruction for painting in every world, and world 1 offers neither
+// black holes nor teleports.
+TEST(LanguageFilesTest, TheShipPaintingInstructionNamesNoToolThatSomeWorldsLack) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"en", {"black hole", "teleport"}}, {"fr", {"noir", "téléport"}}};
+    for (const auto& [code, words] : cases) {
+        std::string text = ReadLanguage(code)["editor_tutorial_place_ships"];
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (const std::string& word : words) {
+            EXPECT_EQ(text.find(word), std::string::npos) << code << ": " << text;
+        }
     }
 }
 

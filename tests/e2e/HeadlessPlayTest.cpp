@@ -8,7 +8,9 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/CommandRun.h"
 #include "engine/Screenshot.h"
@@ -72,6 +74,26 @@ TEST_F(HeadlessPlayTest, FramesAndScreenshotOptionsShowTheFirstPage) {
     EXPECT_FALSE(fs::exists(folder / "data" / "levels.sqlite")) << run.output;
 }
 
+// What the start-up benchmark measures: the run ends on the first frame that shows a page, the
+// main menu, or with --level the game page itself.
+TEST_F(HeadlessPlayTest, QuitWhenShownEndsOnTheFirstFrameOfTheFirstPage) {
+    std::vector<std::vector<Uint8>> shots;
+    for (const char* extra : {"", "--level 1-1"}) {
+        SCOPED_TRACE(extra);
+        fs::remove(folder / "shot.png");
+        CommandResult run =
+            Play(std::string("--seed 5 --quit-when-shown --screenshot shot.png ") + extra);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        int width = 0, height = 0;
+        SDL_Color centre = CentrePixel(folder / "shot.png", width, height);
+        ASSERT_EQ(width, 540);
+        EXPECT_GT(centre.r + centre.g + centre.b, 60) << run.output;
+        std::ifstream in(folder / "shot.png", std::ios::binary);
+        shots.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(shots[0], shots[1]);
+}
+
 TEST_F(HeadlessPlayTest, AScriptPlaysTouchesAndKeysAndTheSameSeedDrawsTheSamePictures) {
     fs::path script = WriteScript("play.txt",
                                   "# start, touch around, press back\n"
@@ -102,6 +124,18 @@ TEST_F(HeadlessPlayTest, BadInputIsRefusedWithAClearMessage) {
     CommandResult unknown = Play("--frames 1 --bogus");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.output.find("unknown option '--bogus'"), std::string::npos);
+}
+
+TEST_F(HeadlessPlayTest, WithoutADisplayTheWindowedGameSaysSoAndStops) {
+    // SDL would otherwise fall back on its offscreen driver: a game running where nobody sees it.
+    const CommandResult run =
+        RunCommand("cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                   "-u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" + folder.string() + "' timeout 20 '" +
+                   QUOXLE_EXECUTABLE + "' --offline --data-dir '" + (folder / "data").string() +
+                   "' 2>&1");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--headless runs without a display"), std::string::npos);
 }
 
 TEST_F(HeadlessPlayTest, WithoutTheEnglishTextsTheGameStopsAtOnceNamingTheFile) {

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/AtlasManager.h"
 #include "engine/Button.h"
+#include "engine/Screenshot.h"
+#include "engine/Sprite.h"
+#include "engine/TestAssets.h"
+#include "engine/Tween.h"
 #include "support/TempFolder.h"
 
 namespace engine {
@@ -73,6 +78,46 @@ TEST(ApplicationTest, HeadlessRunsWithoutDisplayOrSoundAndOneAtATime) {
             application.Quit();
     });
     EXPECT_EQ(application.GetFrameCount(), 2u);
+}
+
+TEST(ApplicationTest, HeadlessFramesAreDrawnForScreenshotsOnlyAndShowWhatEveryFrameWouldHave) {
+    quoxle_test::TempFolder folder;
+    // The same moving, fading scene, once drawn every frame and once only for its screenshots:
+    // pictures before any frame, after some, after more and twice after the same frame.
+    for (bool everyFrame : {true, false}) {
+        ApplicationSettings settings = Headless();
+        settings.drawEveryFrame = everyFrame;
+        Application application(settings);
+        AtlasManager::Add("Test", test::MakeTestAtlas());
+        auto disc = std::make_shared<Sprite>("disc");
+        disc->SetScale(3);
+        application.GetStage().AddChild(disc);
+        disc->RunTween(Tween::To(TweenProperty::X, 400, 1));
+        disc->RunTween(Tween::To(TweenProperty::Alpha, 0.2f, 1));
+        const std::string mode = everyFrame ? "every-" : "asked-";
+        ASSERT_TRUE(application.CaptureScreen(folder.Path() / (mode + "none.png")));
+        for (int frame = 1; frame <= 30; ++frame) {
+            application.RunFrame(Application::HEADLESS_FRAME_TIME);
+            EXPECT_EQ(application.DidPresentLastFrame(), everyFrame);
+            if (frame == 10 || frame == 30) {
+                ASSERT_TRUE(application.CaptureScreen(
+                    folder.Path() / (mode + std::to_string(frame) + ".png")));
+            }
+        }
+        ASSERT_TRUE(application.CaptureScreen(folder.Path() / (mode + "30-again.png")));
+        application.GetStage().RemoveAllChildren();
+        AtlasManager::Reset();
+    }
+    for (const char* shot : {"none.png", "10.png", "30.png", "30-again.png"}) {
+        SCOPED_TRACE(shot);
+        auto same = Screenshot::Compare(folder.Path() / (std::string("asked-") + shot),
+                                        folder.Path() / (std::string("every-") + shot), 0, 0);
+        EXPECT_TRUE(same.matches) << same.message;
+    }
+    // The scene moved between the screenshots, so a picture left from an earlier one fails.
+    EXPECT_FALSE(Screenshot::Compare(folder.Path() / "asked-30.png",
+                                     folder.Path() / "asked-10.png", 0, 0, folder.Path() / "x.png")
+                     .matches);
 }
 
 TEST(ApplicationTest, OfflineDevicesReportNoNetwork) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <random>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Resources.h"
 
 namespace engine {
@@ -79,6 +83,72 @@ TEST_F(AudioPlayerTest, EffectsOverlapAndStopTogetherAndMusicKeepsItsSettings) {
     EXPECT_GT(player.GetMusicPitch(), 0);
     player.StopMusic();
     EXPECT_EQ(player.GetMusic(), "");
+}
+
+// Runs the player's frames until no track is decoding any more.
+void UpdateUntilDecoded(AudioPlayer& player) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (player.IsMusicLoading() && std::chrono::steady_clock::now() < end) {
+        player.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(player.IsMusicLoading());
+}
+
+TEST_F(AudioPlayerTest, TracksDecodeOffTheMainThreadAndTheLastOneAskedForIsHeard) {
+    WriteClip(root / "Music/Other.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 4 * 44100);
+    AudioPlayer player(true);
+    player.PlayMusic("Theme");
+    EXPECT_EQ(player.GetMusic(), "Theme");
+    UpdateUntilDecoded(player);
+    EXPECT_TRUE(player.IsMusicSounding());
+
+    // A new track still decoding is replaced by one heard before, which sounds at once; the
+    // first one's decode finishing later does not take over.
+    player.PlayMusic("Other");
+    EXPECT_FALSE(player.IsMusicSounding());
+    player.PlayMusic("Theme");
+    EXPECT_TRUE(player.IsMusicSounding());
+    UpdateUntilDecoded(player);
+    EXPECT_EQ(player.GetMusic(), "Theme");
+    EXPECT_TRUE(player.IsMusicSounding());
+
+    // Stopped while decoding: nothing sounds when the decode ends, nor on coming back.
+    player.PlayMusic("Other");
+    player.StopMusic();
+    player.Suspend();
+    player.Resume();
+    UpdateUntilDecoded(player);
+    EXPECT_FALSE(player.IsMusicSounding());
+    player.PlayMusic("Other");  // decoded by now
+    EXPECT_TRUE(player.IsMusicSounding());
+    player.Suspend();
+    EXPECT_FALSE(player.IsMusicSounding());
+    player.Resume();
+    EXPECT_TRUE(player.IsMusicSounding());
+}
+
+TEST_F(AudioPlayerTest, AnUnreadableTrackIsDroppedOnceItsDecodeFails) {
+    std::ofstream(root / "Music/Broken.ogg") << "not a sound";
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Warning)
+            warnings.emplace_back(message);
+    });
+    {
+        AudioPlayer player(true);
+        player.PlayMusic("Broken");
+        UpdateUntilDecoded(player);
+        EXPECT_EQ(player.GetMusic(), "");
+        EXPECT_FALSE(player.IsMusicSounding());
+        player.PlayMusic("Broken");  // known unreadable: refused at once
+        EXPECT_EQ(player.GetMusic(), "");
+        EXPECT_FALSE(player.IsMusicLoading());
+        // Destroyed while a track decodes: the decode ends first.
+        player.PlayMusic("Theme");
+    }
+    Log::SetSink({});
+    EXPECT_EQ(warnings, std::vector<std::string>{"Audio clip not found or unreadable: Music/Broken.ogg"});
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "engine/Application.h"
 #include "engine/AtlasManager.h"
 #include "engine/BitmapFont.h"
+#include "engine/Log.h"
 #include "engine/ParticleEffect.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
@@ -37,10 +43,10 @@ protected:
     void Write(const std::string& path, const std::string& text) {
         std::ofstream(root / path) << text;
     }
-    void WritePng(const std::string& path, int width, int height) {
+    void WritePng(const std::string& path, int width, int height, SDL_Color color = {255, 255, 255, 255}) {
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, color.r, color.g, color.b, color.a));
         IMG_SavePNG(s, (root / path).string().c_str());
         SDL_FreeSurface(s);
     }
@@ -87,6 +93,81 @@ TEST_F(ResourcesTest, AtlasesLoadAtTheScreensResolutionAndDrawAtTheirOneTimesSiz
     EXPECT_TRUE(AtlasManager::HasElement(AtlasManager::PLAIN_WHITE));
 }
 
+// Preloaded atlases decode on worker threads; whether their decode has finished or not when they
+// are loaded, they come out as loading them on the spot does.
+TEST_F(ResourcesTest, PreloadedAtlasesAreTheOnesLoadedOnTheSpot) {
+    const SDL_Color red{200, 0, 0, 255}, green{0, 200, 0, 128}, blue{0, 0, 200, 255};
+    WritePng("Atlases/UI.png", 1024, 1024, red);
+    WritePng("Atlases/UI_Scale2.png", 2048, 2048, green);
+    WritePng("Atlases/Themes1.png", 1024, 1024, blue);
+    const auto descriptor = [](const char* image, int scale) {
+        return std::string("{\"image\":\"") + image + "\",\"scale\":" + std::to_string(scale) +
+               ",\"elements\":{\"" + (image[0] == 'U' ? "icon" : "background") +
+               "\":{\"frame\":[0,0,64,64]}}}";
+    };
+    Write("Atlases/UI.json", descriptor("UI.png", 1));
+    Write("Atlases/UI_Scale2.json", descriptor("UI_Scale2.png", 2));
+    Write("Atlases/Themes1.json", descriptor("Themes1.png", 1));
+    Resources::SetScaleSuffix("_Scale2");
+
+    const auto colourOf = [](const ElementRef& ref) {
+        const SDL_Surface* pixels = ref.atlas->GetTexture()->GetPixels();
+        const auto* p = static_cast<const Uint8*>(pixels->pixels);
+        return SDL_Color{p[0], p[1], p[2], p[3]};
+    };
+    const struct {
+        const char* what;
+        std::optional<std::string> preloadSuffix;
+    } cases[] = {{"loaded on the spot", std::nullopt},
+                 {"preloaded at the screen's resolution", "_Scale2"},
+                 {"preloaded at another resolution", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AtlasManager::Reset();
+        if (c.preloadSuffix)
+            AtlasManager::Preload({"UI", "Themes1"}, *c.preloadSuffix);
+        EXPECT_FALSE(AtlasManager::HasElement("icon"));  // preloaded is not loaded
+        ASSERT_TRUE(AtlasManager::Load("Themes1"));
+        ASSERT_TRUE(AtlasManager::Load("UI"));
+        const ElementRef icon = AtlasManager::FindElement("icon");
+        const ElementRef background = AtlasManager::FindElement("background");
+        ASSERT_TRUE(icon && background);
+        EXPECT_EQ(icon.atlas->GetName(), "Atlases/UI_Scale2");
+        EXPECT_FLOAT_EQ(icon.atlas->GetScale(), 2);
+        EXPECT_EQ(icon.atlas->GetTexture()->GetWidth(), 2048);
+        const SDL_Color iconColour = colourOf(icon), backgroundColour = colourOf(background);
+        EXPECT_EQ(std::tie(iconColour.g, iconColour.a), std::make_tuple(Uint8{200}, Uint8{128}));
+        EXPECT_EQ(std::tie(backgroundColour.b, backgroundColour.a),
+                  std::make_tuple(Uint8{200}, Uint8{255}));
+        EXPECT_FALSE(icon.element->opaque);
+        EXPECT_TRUE(background.element->opaque);
+    }
+}
+
+// Decodes under way when their atlases are unloaded, reset or the application closes are
+// finished and freed (the sanitizers check the rest), and the atlases load again afterwards.
+TEST_F(ResourcesTest, PreloadsDroppedWhileDecodingLeaveNothingBehind) {
+    for (const char* name : {"A", "B", "C"}) {
+        WritePng("Atlases/" + std::string(name) + ".png", 2048, 2048);
+        Write("Atlases/" + std::string(name) + ".json",
+              std::string("{\"image\":\"") + name + ".png\",\"elements\":{\"" + name +
+                  "\":{\"frame\":[0,0,8,8]}}}");
+    }
+    AtlasManager::Preload({"A", "B", "C"}, "");
+    AtlasManager::Unload("B");
+    AtlasManager::Reset();
+    AtlasManager::Preload({"A", "B", "C"}, "");
+    {
+        ApplicationSettings settings;
+        settings.headless = true;
+        Application application(settings);
+    }
+    for (const char* name : {"A", "B", "C"}) {
+        ASSERT_TRUE(AtlasManager::Load(name)) << name;
+        EXPECT_TRUE(AtlasManager::HasElement(name));
+    }
+}
+
 TEST_F(ResourcesTest, BrokenAtlasesAndFontsAreRefusedNotFatal) {
     struct Case {
         const char* json;
@@ -99,14 +180,28 @@ TEST_F(ResourcesTest, BrokenAtlasesAndFontsAreRefusedNotFatal) {
         {"{\"image\":\"A.png\",\"scale\":0,\"elements\":{}}", true},                  // bad scale
         {"{\"image\":\"A.png\",\"elements\":{\"e\":{\"frame\":[0,0,1,1]}}}", false},  // no picture
     };
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error)
+            errors.emplace_back(message);
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         fs::remove(root / "Atlases/A.png");
         if (c.writePng)
             WritePng("Atlases/A.png", 4, 4);
         Write("Atlases/A.json", c.json);
+        // Preloaded, the atlas fails with the same one line, when it is loaded.
+        errors.clear();
         EXPECT_FALSE(AtlasManager::Load("A"));
+        AtlasManager::Preload({"A"}, "");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_FALSE(AtlasManager::Load("A"));
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_EQ(errors[1], errors[0]);
+        EXPECT_TRUE(errors[0].find("Atlases/A") != std::string::npos) << errors[0];
     }
+    Log::SetSink({});
     Write("Fonts/F.json", "{\"image\":\"F.png\",\"glyphs\":{\"65\":{\"frame\":[0,0,1]}}}");
     EXPECT_EQ(BitmapFont::Get("F"), nullptr);
     EXPECT_EQ(BitmapFont::Get("Missing"), nullptr);

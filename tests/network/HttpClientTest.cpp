@@ -59,3 +59,45 @@ TEST(HttpClientTest, ACancelledRequestNeverCompletes) {
     EXPECT_FALSE(request->IsDone());
     EXPECT_EQ(request->Body(), "");
 }
+
+TEST(HttpClientTest, AWaitingStepLastsItsWaitUntilTheAnswerAndNoLongerOnceTheGraceIsOver) {
+    using Clock = std::chrono::steady_clock;
+    constexpr double FRAME = 1.0 / 60;
+    {
+        // A peer answering after a while: frames that wait see its answer after about as many
+        // frames as that while takes in real time, however fast the machine steps them.
+        SilentPeer peer;
+        engine::HttpClient http;
+        const auto started = Clock::now();
+        const auto request = http.Get(peer.Url());
+        std::thread answer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            while (!peer.AcceptAndSend("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        int frames = 0;
+        while (!request->IsDone() && frames < 10000) {
+            http.Step(FRAME);
+            ++frames;
+        }
+        const std::chrono::duration<double> took = Clock::now() - started;
+        answer.join();
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->Body(), "ok");
+        EXPECT_GE(frames * FRAME, 0.25);
+        EXPECT_LE(frames * FRAME, took.count() + 2 * FRAME);
+    }
+    {
+        // A peer that never answers holds frames back for the grace only.
+        SilentPeer peer;
+        engine::HttpClient http(0.2);
+        const auto request = http.Get(peer.Url());
+        const auto started = Clock::now();
+        for (int frame = 0; frame < 600; ++frame)  // ten seconds if every frame waited
+            http.Step(FRAME);
+        const std::chrono::duration<double> took = Clock::now() - started;
+        EXPECT_FALSE(request->IsDone());
+        EXPECT_GE(took.count(), 0.15);
+        EXPECT_LT(took.count(), 5.0);
+    }
+}

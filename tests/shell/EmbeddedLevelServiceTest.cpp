@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "support/LogCapture.h"
 #include "network/NetworkTestSupport.h"
 #include "shell/EmbeddedLevelService.h"
 
@@ -43,7 +44,8 @@ TEST(EmbeddedLevelServiceTest, LevelsOutliveTheRunInThePlayersDataFolder) {
     }
     EXPECT_TRUE(std::filesystem::exists(dataFolder / EmbeddedLevelService::DATABASE_FILE_NAME));
 
-    auto service = EmbeddedLevelService::StartIfNeeded("", dataFolder);
+    // Started beside the game's start, as the game does.
+    auto service = EmbeddedLevelService::StartInBackground("", dataFolder).get();
     ASSERT_TRUE(service.IsEmbedded());
     ClientHarness harness(service.ConfigurationUrl());
     ASSERT_TRUE(harness.Configure());
@@ -59,7 +61,17 @@ TEST(EmbeddedLevelServiceTest, AFolderThatCannotHoldTheServiceLeavesTheGameOffli
     TempFolder home;
     const auto blocked = home.Path() / "file";
     { std::ofstream(blocked) << "not a folder"; }
+    LogCapture log;
     const auto service = EmbeddedLevelService::StartIfNeeded("", blocked / "quoxle");
     EXPECT_FALSE(service.IsEmbedded());
     EXPECT_EQ(service.ConfigurationUrl(), "");
+    ASSERT_EQ(log.Count(LogLevelEnum::Error), 1u);
+
+    // Started in the background, the failure is logged by the main thread, when it asks.
+    const auto background = EmbeddedLevelService::StartInBackground("", blocked / "quoxle").get();
+    EXPECT_FALSE(background.IsEmbedded());
+    EXPECT_EQ(log.Count(LogLevelEnum::Error), 1u);
+    background.LogStart();
+    ASSERT_EQ(log.Count(LogLevelEnum::Error), 2u);
+    EXPECT_EQ(log.Lines[1], log.Lines[0]);
 }

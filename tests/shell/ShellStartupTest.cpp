@@ -43,7 +43,8 @@ TEST(GameMainTest, UpsideDownPortraitOnlyOnAnIPad) {
 TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     ShellOptions options = ShellOptions::Parse(
         {"--headless", "--seed", "42", "--frames", "60", "--screenshot", "out.png", "--assets",
-         "/a", "--data-dir", "/d", "--server-url", "http://127.0.0.1:9000/", "--offline"});
+         "/a", "--data-dir", "/d", "--server-url", "http://127.0.0.1:9000/", "--offline",
+         "--draw-every-frame", "--quit-when-shown"});
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.seed, 42u);
     EXPECT_EQ(options.frames, 60);
@@ -52,7 +53,11 @@ TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     EXPECT_EQ(options.dataDir, "/d");
     EXPECT_EQ(options.serverUrl, "http://127.0.0.1:9000/");
     EXPECT_TRUE(options.offline);
+    EXPECT_TRUE(options.drawEveryFrame);
+    EXPECT_TRUE(options.quitWhenShown);
     EXPECT_FALSE(ShellOptions::Parse({}).headless);
+    EXPECT_FALSE(ShellOptions::Parse({}).drawEveryFrame);
+    EXPECT_FALSE(ShellOptions::Parse({}).quitWhenShown);
 }
 
 TEST(ShellOptionsTest, RefusesWhatCannotWork) {
@@ -64,6 +69,7 @@ TEST(ShellOptionsTest, RefusesWhatCannotWork) {
         {"--script", "s.txt"},  // scripts need --headless
         {"--headless", "--script", "s.txt", "--frames", "3"},
         {"--headless", "--script", "s.txt", "--screenshot", "a.png"},
+        {"--draw-every-frame"},  // a window draws every frame anyway
         {"--fullscreen"},
     };
     for (const auto& arguments : bad) {

@@ -47,6 +47,11 @@ TEST(LevelsToolTests, RefusesBadCommandLinesWithUsage) {
         EXPECT_EQ(run.ExitCode, LevelsTool::EXIT_USAGE) << testing::PrintToString(args);
         EXPECT_NE(run.Err.find("usage:"), std::string::npos);
     }
+    // Asked for, the usage is the answer, not an error.
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.ExitCode, LevelsTool::EXIT_OK);
+    EXPECT_NE(help.Out.find("usage: quoxle-levels validate"), std::string::npos);
+    EXPECT_EQ(help.Err, "");
 }
 
 TEST(LevelsToolTests, ValidateReportsEachProblemOnItsOwnLineAndFails) {

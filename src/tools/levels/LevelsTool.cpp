@@ -145,6 +145,10 @@ int LevelsTool::Run(const std::vector<std::string>& args) {
     }
     try {
         const std::string& command = args[0];
+        if (command == "--help" || command == "-h" || command == "help") {
+            _out << USAGE;
+            return EXIT_OK;
+        }
         if (command == "validate") {
             return Validate(args);
         }

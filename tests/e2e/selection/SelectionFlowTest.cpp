@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/CommandRun.h"
+#include "e2e/LevelServiceProcess.h"
 #include "engine/HttpClient.h"
 #include "engine/PreferenceStore.h"
 #include "model/Config.h"
@@ -74,48 +75,6 @@ bool InOrder(const std::string& text, const std::vector<std::string>& lines) {
     return true;
 }
 
-// A player of the level service at an address, as the game's client talks to it: to register
-// players, post levels and rate them.
-class ServiceClient {
-public:
-    explicit ServiceClient(std::string url) : _url(std::move(url)) {}
-
-    // The unscrambled answer of a request.
-    std::string Get(const std::string& path) { return Exchange(_http.Get(Address(path))); }
-    std::string Post(const std::string& path, const engine::HttpFormFields& form) {
-        return Exchange(_http.PostForm(Address(path), form));
-    }
-    std::string NewPlayer() { return Get("newUser"); }
-    int PostLevel(const std::string& levelFile, const std::string& playerId,
-                  const std::string& name) {
-        std::ifstream in(levelFile);
-        nlohmann::json level = nlohmann::json::parse(in);
-        nlohmann::json posted = {{"WI", level["WI"]}, {"NR", level["NR"]}, {"NC", level["NC"]},
-                                 {"GM", level["GM"]}, {"SM", level["SM"]}, {"S", level["S"]},
-                                 {"CI", playerId},    {"CN", name}};
-        return std::stoi(Post("level", {{"json", posted.dump()}}));
-    }
-
-private:
-    std::string Address(const std::string& path) const {
-        return _url + path + "?t=1&p=" + Config::CLIENT_EDITION_TAG +
-               "&v=" + std::to_string(Config::VERSION_NB);
-    }
-    std::string Exchange(const std::shared_ptr<engine::HttpRequest>& request) {
-        while (!request->IsDone()) {
-            _http.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_FALSE(request->HasError()) << request->Error() << " " << request->Body();
-        return server::Scrambler(Config::RESPONSE_SCRAMBLE_OFFSET,
-                                 Config::RESPONSE_SCRAMBLE_PERIOD)
-            .Unscramble(request->Body());
-    }
-
-    std::string _url;
-    engine::HttpClient _http;
-};
-
 // A level service of the test's own over the data folder's level database, as a second process
 // on the same file would be, with its access log.
 class TestLevelService {
@@ -161,70 +120,6 @@ private:
     std::unique_ptr<ServiceClient> _client;
     std::mutex _mutex;
     std::string _log;
-};
-
-// The quoxle-server program on a free loopback port, stopped as an operator stops it.
-class LevelServiceProcess {
-public:
-    explicit LevelServiceProcess(const fs::path& dataFolder) {
-        const int port = FreePort();
-        _url = "http://127.0.0.1:" + std::to_string(port) + "/";
-        const std::string listen = "127.0.0.1:" + std::to_string(port);
-        const std::string db =
-            "sqlite:" + (dataFolder / EmbeddedLevelService::DATABASE_FILE_NAME).string();
-        _pid = fork();
-        if (_pid == 0) {
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, STDERR_FILENO);
-            execl(QUOXLE_SERVER_EXECUTABLE, QUOXLE_SERVER_EXECUTABLE, "--listen", listen.c_str(),
-                  "--db", db.c_str(), "--server-url", _url.c_str(), "--threads", "1",
-                  "--writes-per-minute", "0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Ready once it accepts a connection.
-        for (int i = 0; i < 500 && !Accepts(port); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        _client = std::make_unique<ServiceClient>(_url);
-    }
-    ~LevelServiceProcess() { Stop(); }
-
-    const std::string& Url() const { return _url; }
-    ServiceClient& Client() { return *_client; }
-    void Stop() {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-            _pid = -1;
-        }
-    }
-
-private:
-    static int FreePort() {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        close(s);
-        return ntohs(address.sin_port);
-    }
-    static bool Accepts(int port) {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        close(s);
-        return ok;
-    }
-
-    std::string _url;
-    pid_t _pid = -1;
-    std::unique_ptr<ServiceClient> _client;
 };
 
 // A listener that hands out the configuration and then either never answers a request or
@@ -454,7 +349,9 @@ TEST_F(SelectionFlowTest, TheArrowsWipeToTheNextWorldsAndEndOnTheComingSoonWorld
 }
 
 TEST_F(SelectionFlowTest, AServiceStoppedMidWayShowsTheErrorAndGoesBackToTheCampaign) {
-    LevelServiceProcess service(folder / "data");
+    fs::create_directories(folder / "data");
+    LevelServiceProcess service(QUOXLE_SERVER_EXECUTABLE,
+                                folder / "data" / EmbeddedLevelService::DATABASE_FILE_NAME);
     Register(service.Client());
     const std::string poster = service.Client().NewPlayer();
     service.Client().PostLevel(LevelFile(1, 2), poster, "Poster");
