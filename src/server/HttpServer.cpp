@@ -127,11 +127,15 @@ void HttpServer::Stop() {
     _threads.clear();
     _acceptPause.reset();
     _acceptor.reset();
-    // Answers of the store threads still on their way are dropped with the loops.
+    // Answers of the store threads still on their way are dropped with the loops; so are those
+    // of the writes handed to the writer, which must all be given before the loops go.
     for (auto* pool : {_context.pool.get(), _context.writePool.get()}) {
         if (pool != nullptr) {
             pool->Stop();
         }
+    }
+    if (_context.writer) {
+        _context.writer->Flush();
     }
     _workers.clear();
 }

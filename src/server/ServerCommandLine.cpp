@@ -95,8 +95,8 @@ const char* ServerCommandLine::Usage() {
   --db URL                  sqlite:PATH (default sqlite:quoxle-levels.db) or postgresql://...
   --threads N               event-loop threads (default: the CPUs the process may use)
   --store-threads N         threads that read the store, each with its own database connection
-                            (default: twice --threads); four times as many serve writing
-                            requests, whose writes one writer thread commits
+                            (default: twice --threads); as many check writing requests,
+                            whose writes one writer thread commits
   --store-timeout-ms N      longest wait for the store before a request gets 503 (default 5000)
   --config FILE             JSON file with "ServerStatus" and "ServerURL", re-read when it
                             changes and on SIGHUP

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <future>
+
 namespace server {
 namespace {
 
@@ -49,6 +51,15 @@ void StoreWriter::Submit(Job job) {
         }
     }
     job.done(std::make_exception_ptr(StoreError("the service is stopping")));
+}
+
+void StoreWriter::Flush() {
+    // Writes are done in order: once an empty one is, so is everything before it.
+    std::promise<void> flushed;
+    std::future<void> done = flushed.get_future();
+    Submit({[](LevelStore&) {}, [&flushed](std::exception_ptr) { flushed.set_value(); },
+            Clock::time_point::max()});
+    done.wait();
 }
 
 bool StoreWriter::IsStuck(std::chrono::milliseconds limit) const {

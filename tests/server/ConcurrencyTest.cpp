@@ -286,6 +286,38 @@ TEST_F(ConcurrencyTest, StopFinishesTheRequestInFlight) {
     EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
 }
 
+// Writes are answered from the writer's thread on the connections' loops: stopping while many
+// are on their way must give each its answer (or close its connection) before the loops go.
+TEST_F(ConcurrencyTest, StopWithWritesOnTheirWay) {
+    const std::string creator = NewPlayer();
+    const std::string n = std::to_string(PostLevel(SmallLevel(creator)));
+    std::atomic<int> answered{0};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 8; ++i) {
+        writers.emplace_back([&, port = service.Port()] {
+            const HttpTestClient writer(port);
+            try {
+                for (;;) {
+                    const HttpReply reply = writer.Post(
+                        "/level/rate" + Suffix(), {{"number", n}, {"userId", creator}, {"rating", "3"}});
+                    // The creator's own level: refused, but only once the writer has seen it.
+                    ASSERT_TRUE(reply.status == 403 || reply.status == 503) << reply.status;
+                    ++answered;
+                }
+            } catch (const std::exception&) {
+                // The service closed the connection as it stopped.
+            }
+        });
+    }
+    while (answered < 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    service.Stop();
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+}
+
 TEST_F(ConcurrencyTest, StopClosesIdleConnectionsAtOnce) {
     namespace net = boost::asio;
     net::io_context io;
