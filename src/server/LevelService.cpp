@@ -36,7 +36,8 @@ void LevelService::Start(const ServerSettings& requested) {
         }
     }
     auto context = std::make_unique<ServiceContext>(settings);
-    auto writerStore = OpenLevelStore(settings.databaseUrl, settings.storeTimeout);
+    auto writerStore =
+        OpenLevelStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB);
     if (!writerStore->IsWritable()) {
         context->log.Error(
             "the database is read-only: levels are served, but writes are refused with 503 and "

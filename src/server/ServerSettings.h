@@ -27,6 +27,9 @@ struct ServerSettings {
     unsigned storeThreads = 0;
     // Longest time a request may wait for the store before it is answered 503.
     std::chrono::milliseconds storeTimeout{5000};
+    // What the SQLite WAL grows to under steady writes before it starts over. Each time costs
+    // the writer a few syncs: a larger WAL has them less often.
+    unsigned walLimitMiB = 32;
 
     // Response scrambling: after reversal, the code unit at position i is raised by
     // (i + scrambleOffset) % scramblePeriod. The client lowers it by the same amount; the

@@ -158,9 +158,13 @@ SqliteLevelStore::SqliteLevelStore(const std::string& path, int walLimitFrames)
         // Checkpoints run beside the writer and at its bound between its groups (AfterGroup),
         // never inside a request; the size limit truncates the WAL after them.
         if (!_readOnly) {
-            ExecuteScript(
-                "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-                "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = 67108864;");
+            // Room for the WAL to pass its bound while the last pass before it starts over
+            // runs, so that it is not cut short and grown again each time.
+            const long long keep = std::max(64LL << 20, 2LL * _walLimitFrames * 4096);
+            ExecuteScript(("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+                           "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = " +
+                           std::to_string(keep) + ";")
+                              .c_str());
         }
         ExecuteScript("PRAGMA foreign_keys = ON;");
         Migrate();

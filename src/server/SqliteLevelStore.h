@@ -16,12 +16,10 @@ namespace server {
 // wait for writers; writers queue on the database lock (BEGIN IMMEDIATE, with a busy timeout).
 class SqliteLevelStore : public LevelStore {
 public:
-    // Frames (pages of 4 KiB) the WAL grows to under steady writes before the writer has it
-    // start over: 8 MiB.
-    static constexpr int WAL_LIMIT_FRAMES = 2048;
-
     // path is a file name, or a "file:" URI ("file:levels.db?mode=ro" opens it read-only).
-    explicit SqliteLevelStore(const std::string& path, int walLimitFrames = WAL_LIMIT_FRAMES);
+    // walLimitFrames: the frames (pages of 4 KiB) the WAL grows to under steady writes before
+    // this connection, as the writer, has it start over.
+    explicit SqliteLevelStore(const std::string& path, int walLimitFrames = 8192);
     ~SqliteLevelStore() override;
 
     bool IsWritable() const override { return !_readOnly; }
