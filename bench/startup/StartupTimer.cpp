@@ -87,9 +87,10 @@ int main(int argc, char** argv) {
         !commands.empty() && std::all_of(commands.begin(), commands.end(),
                                          [](const Command& c) { return !c.arguments.empty(); });
     if (runs <= 0 || !complete) {
-        std::fputs("usage: quoxle-startup-timer RUNS -- COMMAND [ARGUMENTS...] "
-                   "[-- COMMAND [ARGUMENTS...]]...\n",
-                   stderr);
+        std::fputs(
+            "usage: quoxle-startup-timer RUNS -- COMMAND [ARGUMENTS...] "
+            "[-- COMMAND [ARGUMENTS...]]...\n",
+            stderr);
         return 2;
     }
     for (Command& command : commands)

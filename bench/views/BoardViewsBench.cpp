@@ -85,6 +85,9 @@ void BM_SlidingBoardFrame(benchmark::State& state) {
     engine::Stage& stage = application->GetStage();
     FullBoard board(stage);
     int frame = 0;
+    // The board grows in over its first second; the pictures are uploaded in the first frame.
+    for (; frame < 90; ++frame)
+        application->RunFrame(engine::Application::HEADLESS_FRAME_TIME);
     for (auto _ : state) {
         board.SlideEveryRow(frame++);
         application->GetRenderContext().ResetCounters();

@@ -90,7 +90,7 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
                                  std::string(_settings.headless ? "off-screen picture" : "window") +
                                  ": " + error);
     }
-    _renderContext = std::make_unique<RenderContext>(_renderer);
+    _renderContext = std::make_unique<RenderContext>(_renderer, _surface);
     int width = _settings.width, height = _settings.height;
     _windowedWidth = width;
     _windowedHeight = height;

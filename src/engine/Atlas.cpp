@@ -100,7 +100,8 @@ AtlasSource Atlas::ReadSource(const std::string& resourcePath) {
     std::string folder = std::filesystem::path(resourcePath).parent_path().string();
     auto file = Resources::FileOf(folder.empty() ? image : folder + "/" + image);
     if (!file) {
-        source.error = "Atlas " + resourcePath + " is malformed: its \"image\" leaves the resources";
+        source.error =
+            "Atlas " + resourcePath + " is malformed: its \"image\" leaves the resources";
         return source;
     }
     source.imageFile = *file;
@@ -124,9 +125,8 @@ std::shared_ptr<Atlas> Atlas::Make(AtlasSource source) {
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(source.pixels.release(), source.imageFile);
-    return std::shared_ptr<Atlas>(new Atlas(OpacityKnown{}, source.resourcePath,
-                                            std::move(texture), source.scale,
-                                            std::move(source.elements)));
+    return std::shared_ptr<Atlas>(new Atlas(OpacityKnown{}, source.resourcePath, std::move(texture),
+                                            source.scale, std::move(source.elements)));
 }
 
 std::shared_ptr<Atlas> Atlas::Load(const std::string& resourcePath) {

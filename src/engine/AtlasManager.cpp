@@ -36,8 +36,9 @@ std::string AtlasManager::ResourcePathOf(const std::string& name, const std::str
 void AtlasManager::Preload(const std::vector<std::string>& names, const std::string& suffix) {
     for (const std::string& name : names) {
         const std::string path = ResourcePathOf(name, suffix);
-        const bool pending = std::any_of(Preloads().begin(), Preloads().end(),
-                                         [&](const Preloaded& p) { return p.resourcePath == path; });
+        const bool pending =
+            std::any_of(Preloads().begin(), Preloads().end(),
+                        [&](const Preloaded& p) { return p.resourcePath == path; });
         if (pending || IsLoaded(name))
             continue;
         // The descriptor is small and read through Resources, which belongs to this thread; the
@@ -54,7 +55,7 @@ void AtlasManager::Preload(const std::vector<std::string>& names, const std::str
     }
 }
 
-void AtlasManager::Drop(const std::string& name) {
+void AtlasManager::DropPreload(const std::string& name) {
     auto& dropped = Dropped();
     // A future of std::async waits for its decode when destroyed: keep the unfinished ones.
     std::erase_if(dropped, [](const std::future<AtlasSource>& f) {
@@ -66,6 +67,11 @@ void AtlasManager::Drop(const std::string& name) {
         dropped.push_back(std::move(p.source));
         return true;
     });
+}
+
+bool AtlasManager::IsPreloaded(const std::string& name) {
+    return std::any_of(Preloads().begin(), Preloads().end(),
+                       [&](const Preloaded& p) { return p.name == name; });
 }
 
 void AtlasManager::DropPreloads() {
@@ -86,8 +92,9 @@ bool AtlasManager::Load(const std::string& name) {
         preloads.erase(preloaded);
     }
     // Anything left of this name was decoded at another resolution.
-    Drop(name);
-    std::shared_ptr<Atlas> atlas = Atlas::Make(source ? std::move(*source) : Atlas::ReadSource(path));
+    DropPreload(name);
+    std::shared_ptr<Atlas> atlas =
+        Atlas::Make(source ? std::move(*source) : Atlas::ReadSource(path));
     if (!atlas)
         return false;
     Entries().push_back({name, std::move(atlas)});
@@ -95,7 +102,7 @@ bool AtlasManager::Load(const std::string& name) {
 }
 
 void AtlasManager::Unload(const std::string& name) {
-    Drop(name);
+    DropPreload(name);
     std::erase_if(Entries(), [&](const Entry& e) { return e.name == name; });
 }
 

@@ -35,9 +35,13 @@ public:
     // screen's is not known yet). Errors wait for the Load that would have met them. A Load at
     // another resolution drops the preloaded picture and decodes its own.
     static void Preload(const std::vector<std::string>& names, const std::string& suffix);
+    // Drops the preloaded picture of an atlas no longer wanted; a decode under way goes on to its
+    // end unwaited for.
+    static void DropPreload(const std::string& name);
     // Drops every preloaded picture not loaded yet, after the decodes under way have finished
     // (before the image library shuts down).
     static void DropPreloads();
+    static bool IsPreloaded(const std::string& name);
     static void Unload(const std::string& name);
     static bool IsLoaded(const std::string& name);
     // Adds an atlas built in memory (tools and tests).
@@ -62,7 +66,6 @@ private:
     static std::vector<Preloaded>& Preloads();
     // Preloads no longer wanted whose decode may still run; let go of once finished.
     static std::vector<std::future<AtlasSource>>& Dropped();
-    static void Drop(const std::string& name);
     static std::string ResourcePathOf(const std::string& name, const std::string& suffix);
     static ElementRef PlainWhite();
 };

@@ -17,15 +17,38 @@ SDL_BlendMode SDL_BlendModeOf(BlendMode blend) {
 }
 }  // namespace
 
-RenderContext::RenderContext(SDL_Renderer* renderer) : _renderer(renderer) {
+RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* target)
+    : _renderer(renderer) {
     SDL_RendererInfo info{};
     // Only the software renderer gains by copying; the others batch geometry well.
     _copyRectangles =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (_copyRectangles && SoftwareCanvas::Supports(target)) {
+        _target = target;
+        _canvas.emplace(target);
+    }
+}
+
+SoftwareCanvas& RenderContext::Canvas() {
+    if (_rendererBusy) {
+        SDL_RenderFlush(_renderer);
+        _rendererBusy = false;
+    }
+    return *_canvas;
 }
 
 RenderContext::~RenderContext() {
+    DropScaledCopies(true);
     Texture::ForgetRenderer(_renderer);
+}
+
+size_t RenderContext::ScaledKeyHash::operator()(const ScaledKey& key) const {
+    size_t hash = std::hash<uint64_t>()(key.upload);
+    for (int part : {key.x, key.y, key.w, key.h, key.width, key.height,
+                     (key.r << 16) | (key.g << 8) | key.b}) {
+        hash = hash * 1000003u ^ static_cast<size_t>(part);
+    }
+    return hash;
 }
 
 void RenderContext::Sign(const void* bytes, size_t size) {
@@ -52,41 +75,170 @@ void RenderContext::Clear(const Color& color) {
         return;
     }
     Flush();
+    // A drawn frame begins: copies the last frame did not use are of no more use.
+    ++_frame;
+    DropScaledCopies(false);
     SDL_SetRenderDrawColor(_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
                            ToByte(color.a));
     SDL_RenderClear(_renderer);
+    _rendererBusy = true;
 }
 
-bool RenderContext::CopyRectangle(SDL_Texture* texture, const Rect& source, const Vec2 corners[4],
-                                  const SDL_Color& color, SDL_BlendMode blend) {
-    // An upright quad is a scaled copy of a rectangle: the software renderer copies those far
-    // faster than it fills triangles.
+bool RenderContext::UprightRectangle(const Vec2 corners[4], SDL_Rect& rectangle) const {
     const Vec2 across = corners[1] - corners[0];
     const Vec2 down = corners[3] - corners[0];
-    const float width = across.Length();
-    const float height = down.Length();
-    if (width <= 0 || height <= 0)
+    rectangle = {0, 0, 0, 0};
+    if (across.Length() <= 0 || down.Length() <= 0)
         return true;
     // Turned or mirrored quads are left to the triangles.
     if (std::abs(across.y) > 1e-3f || std::abs(down.x) > 1e-3f || across.x < 0 || down.y < 0) {
         return false;
     }
-    const SDL_Rect src{
-        static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
-        static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
-    if (src.w <= 0 || src.h <= 0)
-        return true;
     // Edges snap to whole pixels one by one, so that neighbouring quads (the cells of a
     // nine-slice sprite, the glyphs of a word) meet without a gap or an overlap.
     const float left = std::round(corners[0].x), top = std::round(corners[0].y);
     const float right = std::round(corners[2].x), bottom = std::round(corners[2].y);
     if (right <= left || bottom <= top)
         return true;
-    const SDL_FRect dst{left, top, right - left, bottom - top};
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_RenderCopyF(_renderer, texture, &src, &dst);
+    rectangle = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top)};
+    return true;
+}
+
+void RenderContext::FillRectangle(const SDL_Rect& rectangle, const SDL_Color& color,
+                                  BlendMode blend) {
+    // An opaque fill needs no blending, which the software renderer does slowly.
+    const SDL_BlendMode mode = color.a == 255 && blend == BlendMode::Normal
+                                   ? SDL_BLENDMODE_NONE
+                                   : SDL_BlendModeOf(blend);
+    if (_canvas) {
+        Canvas().Fill(rectangle, color, mode);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, mode);
+    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(_renderer, &rectangle);
+    _rendererBusy = true;
+}
+
+void RenderContext::DropScaledCopies(bool all) {
+    for (auto it = _scaled.begin(); it != _scaled.end();) {
+        if (all || it->second.lastFrame + 1 < _frame) {
+            if (it->second.Exists())
+                _scaledPixels -= static_cast<size_t>(it->first.width) * it->first.height;
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels)
+                SDL_FreeSurface(it->second.pixels);
+            it = _scaled.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const RenderContext::ScaledCopy* RenderContext::ScaledCopyOf(Texture& texture,
+                                                             SDL_Texture* sdlTexture,
+                                                             const SDL_Rect& source,
+                                                             const SDL_Rect& destination,
+                                                             const SDL_Color& color) {
+    const ScaledKey key{texture.GetUploadId(), source.x, source.y, source.w, source.h,
+                        destination.w, destination.h, color.r, color.g, color.b};
+    auto [it, added] = _scaled.try_emplace(key);
+    ScaledCopy& copy = it->second;
+    const bool seenLastFrame = !added && copy.lastFrame + 1 == _frame;
+    copy.lastFrame = _frame;
+    if (copy.Exists())
+        return &copy;
+    if (!seenLastFrame)
+        return nullptr;
+    if (_scaledPixelBudget == 0) {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(_renderer, &width, &height);
+        // A few screens' worth: a page's pictures rarely cover more.
+        _scaledPixelBudget = static_cast<size_t>(std::max(width * height, 1)) * 6;
+    }
+    const size_t pixels = static_cast<size_t>(destination.w) * destination.h;
+    if (_scaledPixels + pixels > _scaledPixelBudget)
+        return nullptr;
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    SDL_QueryTexture(sdlTexture, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* scaled = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET,
+                                            destination.w, destination.h);
+    if (!scaled)
+        return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+    if (SDL_SetRenderTarget(_renderer, scaled) != 0) {
+        SDL_DestroyTexture(scaled);
+        return nullptr;
+    }
+    // The same scaling and tint the renderer would apply while drawing, without the blending:
+    // drawn later at its own size, the copy gives the very pixels a scaled draw would.
+    SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_NONE);
+    const SDL_Rect whole{0, 0, destination.w, destination.h};
+    SDL_RenderCopy(_renderer, sdlTexture, &source, &whole);
+    if (_canvas) {
+        copy.pixels = SDL_CreateRGBSurfaceWithFormat(0, destination.w, destination.h, 32,
+                                                     _target->format->format);
+        if (copy.pixels && SDL_RenderReadPixels(_renderer, nullptr, _target->format->format,
+                                                copy.pixels->pixels, copy.pixels->pitch) != 0) {
+            SDL_FreeSurface(copy.pixels);
+            copy.pixels = nullptr;
+        }
+        SDL_DestroyTexture(scaled);
+    } else {
+        copy.texture = scaled;
+    }
+    SDL_SetRenderTarget(_renderer, target);
+    if (!copy.Exists())
+        return nullptr;
+    _scaledPixels += pixels;
+    return &copy;
+}
+
+bool RenderContext::CopyRectangle(Texture& texture, SDL_Texture* sdlTexture, const Rect& source,
+                                  const SDL_Rect& destination, const SDL_Color& color,
+                                  SDL_BlendMode blend) {
+    const SDL_Rect src{
+        static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+        static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
+    if (src.w <= 0 || src.h <= 0)
+        return true;
+    const bool scaled = src.w != destination.w || src.h != destination.h;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+    const ScaledCopy* copy =
+        scaled || tinted ? ScaledCopyOf(texture, sdlTexture, src, destination, color) : nullptr;
+    if (copy && copy->pixels) {
+        // The renderer draws a scaled picture reaching off the screen through a scaled copy
+        // of its own, which it then copies with its approximating blender when there is
+        // nothing to modulate; the canvas knows only the exact one.
+        const bool offScreen = destination.x < 0 || destination.y < 0 ||
+                               destination.x + destination.w > _target->w ||
+                               destination.y + destination.h > _target->h;
+        if (scaled && offScreen && !tinted && color.a == 255 && blend == SDL_BLENDMODE_BLEND) {
+            Canvas();
+            SDL_Rect at = destination;
+            SDL_SetSurfaceBlendMode(copy->pixels, blend);
+            SDL_BlitSurface(copy->pixels, nullptr, _target, &at);
+        } else {
+            Canvas().Copy(copy->pixels, destination.x, destination.y, color.a, blend);
+        }
+        return true;
+    }
+    _rendererBusy = true;
+    if (copy) {
+        SDL_SetTextureColorMod(copy->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copy->texture, color.a);
+        SDL_SetTextureBlendMode(copy->texture, blend);
+        SDL_RenderCopy(_renderer, copy->texture, nullptr, &destination);
+        return true;
+    }
+    SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(sdlTexture, color.a);
+    SDL_SetTextureBlendMode(sdlTexture, blend);
+    SDL_RenderCopy(_renderer, sdlTexture, &src, &destination);
     return true;
 }
 
@@ -109,15 +261,23 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
         return;
     const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     if (_copyRectangles) {
-        Flush();
-        // An opaque picture drawn opaque needs no blending, which the software renderer
-        // does slowly.
-        SDL_BlendMode mode = opaqueSource && c.a == 255 && blend == BlendMode::Normal
-                                 ? SDL_BLENDMODE_NONE
-                                 : SDL_BlendModeOf(blend);
-        if (CopyRectangle(sdlTexture, source, corners, c, mode)) {
+        SDL_Rect rectangle;
+        if (UprightRectangle(corners, rectangle)) {
+            Flush();
             ++_quads;
+            if (rectangle.w <= 0)
+                return;
             ++_batches;
+            if (texture.IsPlainWhite()) {
+                FillRectangle(rectangle, c, blend);
+                return;
+            }
+            // An opaque picture drawn opaque needs no blending, which the software renderer
+            // does slowly.
+            const SDL_BlendMode mode = opaqueSource && c.a == 255 && blend == BlendMode::Normal
+                                           ? SDL_BLENDMODE_NONE
+                                           : SDL_BlendModeOf(blend);
+            CopyRectangle(texture, sdlTexture, source, rectangle, c, mode);
             return;
         }
     }
@@ -130,14 +290,41 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
     const float h = static_cast<float>(texture.GetHeight());
     const float u0 = source.x / w, v0 = source.y / h;
     const float u1 = (source.x + source.width) / w, v1 = (source.y + source.height) / h;
-    const int base = static_cast<int>(_vertices.size());
-    _vertices.push_back({{corners[0].x, corners[0].y}, c, {u0, v0}});
-    _vertices.push_back({{corners[1].x, corners[1].y}, c, {u1, v0}});
-    _vertices.push_back({{corners[2].x, corners[2].y}, c, {u1, v1}});
-    _vertices.push_back({{corners[3].x, corners[3].y}, c, {u0, v1}});
-    for (int i : {0, 1, 2, 0, 2, 3})
-        _indices.push_back(base + i);
+    const int pieces = _copyRectangles ? TrianglePieces(corners, source) : 1;
+    // Corners are affine in the quad, so the pieces' corners and texture points interpolate.
+    auto at = [&](int i, int j) {
+        const float s = static_cast<float>(i) / pieces, t = static_cast<float>(j) / pieces;
+        const Vec2 top = corners[0] + (corners[1] - corners[0]) * s;
+        const Vec2 position = top + (corners[3] - corners[0]) * t;
+        return SDL_Vertex{{position.x, position.y}, c, {u0 + (u1 - u0) * s, v0 + (v1 - v0) * t}};
+    };
+    for (int j = 0; j < pieces; ++j) {
+        for (int i = 0; i < pieces; ++i) {
+            const int base = static_cast<int>(_vertices.size());
+            _vertices.push_back(at(i, j));
+            _vertices.push_back(at(i + 1, j));
+            _vertices.push_back(at(i + 1, j + 1));
+            _vertices.push_back(at(i, j + 1));
+            for (int k : {0, 1, 2, 0, 2, 3})
+                _indices.push_back(base + k);
+        }
+    }
     ++_quads;
+}
+
+int RenderContext::TrianglePieces(const Vec2 corners[4], const Rect& source) {
+    // SDL 2's software triangles keep (texture coordinate x twice the triangle's area in
+    // half pixels) in a 32-bit int: past 2^31 it wraps, and the triangle reads outside its
+    // texture. A large turned quad far into a large atlas gets there; its pieces do not.
+    const Vec2 across = corners[1] - corners[0], down = corners[3] - corners[0];
+    const double area = std::abs(static_cast<double>(across.x) * down.y -
+                                 static_cast<double>(across.y) * down.x);
+    const double farthest = std::max(source.x + source.width, source.y + source.height);
+    const double product = 4.0 * area * farthest;
+    constexpr double LIMIT = 1u << 30;  // with room for rounding
+    if (product < LIMIT)
+        return 1;
+    return static_cast<int>(std::ceil(std::sqrt(product / LIMIT)));
 }
 
 void RenderContext::Flush() {
@@ -146,6 +333,7 @@ void RenderContext::Flush() {
     SDL_SetTextureColorMod(_batchTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(_batchTexture, 255);
     SDL_SetTextureBlendMode(_batchTexture, SDL_BlendModeOf(_batchBlend));
+    _rendererBusy = true;
     SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(),
                        static_cast<int>(_vertices.size()), _indices.data(),
                        static_cast<int>(_indices.size()));
@@ -159,6 +347,7 @@ void RenderContext::ClearBatches() {
     _vertices.shrink_to_fit();
     _indices.shrink_to_fit();
     _batchTexture = nullptr;
+    DropScaledCopies(true);
 }
 
 }  // namespace engine

@@ -101,7 +101,9 @@ std::shared_ptr<Texture> Texture::PlainWhite() {
     if (!surface)
         return nullptr;
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-    return std::make_shared<Texture>(surface);
+    auto texture = std::make_shared<Texture>(surface);
+    texture->_plainWhite = true;
+    return texture;
 }
 
 SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
@@ -121,6 +123,8 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         return nullptr;
     _texture = SDL_CreateTextureFromSurface(renderer, _surface);
     _renderer = renderer;
+    static uint64_t uploads = 0;
+    _uploadId = ++uploads;
     if (!_texture) {
         Log::Error(std::string("Cannot upload picture: ") + SDL_GetError());
     } else if (!_file.empty()) {

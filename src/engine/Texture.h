@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -42,10 +43,16 @@ public:
     // The decoded pixels (RGBA32); none once they were dropped after the upload.
     const SDL_Surface* GetPixels() const { return _surface; }
 
+    // Every pixel is opaque white, so a quad of it is a plain-colour rectangle.
+    bool IsPlainWhite() const { return _plainWhite; }
+
     int GetWidth() const { return _width; }
     int GetHeight() const { return _height; }
     // The renderer's copy; none when the upload failed.
     SDL_Texture* Get(SDL_Renderer* renderer);
+    // Changes with every upload, so that copies made from one upload are never taken for
+    // another's (an SDL texture's address can come back after it was destroyed).
+    uint64_t GetUploadId() const { return _uploadId; }
     // Forgets every upload to a renderer about to be destroyed (it destroys them itself).
     static void ForgetRenderer(SDL_Renderer* renderer);
 
@@ -58,6 +65,8 @@ private:
     SDL_Renderer* _renderer = nullptr;
     int _width;
     int _height;
+    bool _plainWhite = false;
+    uint64_t _uploadId = 0;
 };
 
 }  // namespace engine

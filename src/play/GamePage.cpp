@@ -5,6 +5,7 @@
 #include "content/AssetsManager.h"
 #include "content/AudioManager.h"
 #include "content/LocalisationHelper.h"
+#include "engine/AtlasManager.h"
 #include "engine/Stage.h"
 #include "model/AnalyticsManager.h"
 #include "model/Config.h"
@@ -68,10 +69,15 @@ GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
     if (restartCount <= 0) {
         UserDataManager::StateCurrentLevelNbRestarts = 0;
     }
+    if (mode == GamePageModeEnum::Game)
+        PreloadTutorialAtlas();
 }
 
 GamePage::~GamePage() {
     GameManager::ForgetGamePage(*this);
+    // Never shown (another page was asked for during the fade): its tutorial's pictures go.
+    if (!_preloadedTutorialAtlas.empty() && !_tutorial)
+        engine::AtlasManager::DropPreload(_preloadedTutorialAtlas);
 }
 
 World* GamePage::GetCurrentWorld() {

@@ -134,6 +134,7 @@ public:
     TutorialLesson* Tutorial() const { return _tutorial.get(); }
     // Before the page is left or restarted.
     void UnloadLastTutorialAtlas();
+    void PreloadTutorialAtlas();
     // A hint used during the lesson's hint step: the arrows of the next step's move.
     void ShowTutorialHint(float delayBeforeExplanation);
 
@@ -292,6 +293,8 @@ private:
     std::optional<ServerMethodEnum> _awaitedAnswer;
     std::shared_ptr<UIShadowedLabel> _sendingLabel;
     std::unique_ptr<TutorialLesson> _tutorial;
+    // The first card's atlas, decoding since the page was made.
+    std::string _preloadedTutorialAtlas;
 
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _update;

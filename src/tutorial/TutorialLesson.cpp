@@ -2,6 +2,7 @@
 
 #include "engine/AtlasManager.h"
 #include "engine/Easing.h"
+#include "engine/Resources.h"
 #include "model/DebugHelper.h"
 #include "ui/TutorialScreen.h"
 #include "ui/UIHtmlLabel.h"
@@ -46,6 +47,11 @@ float RotationOf(DirectionEnum direction) {
 
 TutorialLesson::TutorialLesson(TutorialHost& host, int tutorialID, std::vector<TutorialStep> steps)
     : _host(host), _tutorialID(tutorialID), _script(std::move(steps)) {}
+
+TutorialLesson::~TutorialLesson() {
+    // A card never reached leaves no decoded pictures behind.
+    engine::AtlasManager::DropPreload(_preloadedAtlas);
+}
 
 engine::Node& TutorialLesson::Clock() {
     if (!_clock) {
@@ -105,6 +111,7 @@ void TutorialLesson::DisplayTutorialExplanations() {
         }
         _loadedAtlas = change.AtlasToLoad;
     }
+
     if (!_tutorialExplanationView) {
         _tutorialExplanationView = std::make_shared<TutorialExplanationView>();
         _host.TutorialLayer().AddChild(_tutorialExplanationView);
@@ -130,6 +137,13 @@ void TutorialLesson::DisplayTutorialExplanations() {
 void TutorialLesson::HideTutorialExplanations() {
     if (!_tutorialExplanationView || !_tutorialExplanationView->IsDisplayed) {
         return;
+    }
+    // The next card's pictures decode while the player plays this step.
+    const std::string next = _script.NextAtlas();
+    if (!next.empty() && next != _preloadedAtlas) {
+        engine::AtlasManager::DropPreload(_preloadedAtlas);
+        engine::AtlasManager::Preload({next}, engine::Resources::GetScaleSuffix());
+        _preloadedAtlas = next;
     }
     _tutorialExplanationView->Hide();
     DisplayTutorialInstructions();
@@ -481,4 +495,6 @@ void TutorialLesson::UnloadLastTutorialAtlas() {
         engine::AtlasManager::Unload(_loadedAtlas);
         _loadedAtlas.clear();
     }
+    engine::AtlasManager::DropPreload(_preloadedAtlas);
+    _preloadedAtlas.clear();
 }

@@ -37,6 +37,9 @@ public:
     static constexpr float ARROW_FADE_DURATION = 0.4f;
 
     TutorialLesson(TutorialHost& host, int tutorialID, std::vector<TutorialStep> steps);
+    ~TutorialLesson();
+    TutorialLesson(const TutorialLesson&) = delete;
+    TutorialLesson& operator=(const TutorialLesson&) = delete;
 
     // A game starts (no move yet) or a move was made: play stops until the next card is read.
     void AwaitNextStep(bool afterMove);
@@ -111,4 +114,6 @@ private:
     std::shared_ptr<engine::Node> _restartLabels;
     // The atlas of the pictures on the card, kept until a step needs another one.
     std::string _loadedAtlas;
+    // The atlas of a later card, decoding ahead of it.
+    std::string _preloadedAtlas;
 };

@@ -50,6 +50,14 @@ std::string TutorialScript::CurrentAtlas() const {
     return _current != nullptr ? _current->AtlasName : std::string();
 }
 
+std::string TutorialScript::NextAtlas() const {
+    const size_t next = _current != nullptr ? static_cast<size_t>(_current - _steps.data()) + 1
+                                            : static_cast<size_t>(_stepNumber);
+    if (next >= _steps.size() || _steps[next].AtlasName == CurrentAtlas())
+        return {};
+    return _steps[next].AtlasName;
+}
+
 std::optional<SpriteAnimation> TutorialScript::PictureSequence(const TutorialStep& step) {
     if (step.ExplanationImagesPrefix.empty()) {
         return std::nullopt;

@@ -55,6 +55,10 @@ public:
 
     // The atlas of the current step's pictures (empty without).
     std::string CurrentAtlas() const;
+    // The atlas the next step's card opens with when it is another one than the current step's
+    // (before the first step, the first step's); empty otherwise. Decoded ahead, it is ready when
+    // the card opens.
+    std::string NextAtlas() const;
 
     // The looping picture sequence of a card: the step's pictures at its delay each, then the
     // last picture held for its pause. None for a step without pictures.

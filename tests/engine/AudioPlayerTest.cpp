@@ -6,8 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -148,7 +148,8 @@ TEST_F(AudioPlayerTest, AnUnreadableTrackIsDroppedOnceItsDecodeFails) {
         player.PlayMusic("Theme");
     }
     Log::SetSink({});
-    EXPECT_EQ(warnings, std::vector<std::string>{"Audio clip not found or unreadable: Music/Broken.ogg"});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"Audio clip not found or unreadable: Music/Broken.ogg"});
 }
 
 }  // namespace

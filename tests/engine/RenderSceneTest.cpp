@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "TestAssets.h"
 #include "engine/Application.h"
@@ -137,6 +138,30 @@ TEST_F(RenderSceneTest, SceneMatchesItsReferencePicture) {
         Screenshot::Compare(actual, reference, 8, 0.002,
                             folder.Path() / "render_scene.actual.png");
     EXPECT_TRUE(comparison.matches) << comparison.message;
+}
+
+TEST_F(RenderSceneTest, ALargeTurnedQuadFarIntoALargeAtlasSamplesOnlyItsOwnPixels) {
+    // SDL's software triangles overflowed on such a quad and read outside the texture.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2048, 2048, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    const SDL_Rect far{1300, 1300, 700, 700};
+    SDL_FillRect(s, &far, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    std::map<std::string, AtlasElement> elements;
+    elements["far"] = {{1300, 1300, 700, 700}, {0, 0}, {700, 700}};
+    AtlasManager::Add("Large", std::make_shared<Atlas>("Large", std::make_shared<Texture>(s),
+                                                       1.0f, elements));
+    auto sprite = Add<Sprite>(0, 0, "far");
+    sprite->SetSize(1500, 1500);
+    sprite->SetRotation(30);
+    application->RunFrame(Application::HEADLESS_FRAME_TIME);
+    quoxle_test::TempFolder folder;
+    std::filesystem::path actual = folder.Path() / "render_turned.png";
+    ASSERT_TRUE(application->CaptureScreen(actual));
+    for (Vec2 point : {Vec2{0, 0}, Vec2{300, 200}, Vec2{-250, -400}, Vec2{-100, 500}}) {
+        SDL_Color c = PixelAt(actual, point);
+        EXPECT_EQ(c.r * 0x10000 + c.g * 0x100 + c.b, 0xff0000)
+            << "at " << point.x << "," << point.y;
+    }
 }
 
 TEST_F(RenderSceneTest, MissingElementsDrawNothingAndDoNotFail) {

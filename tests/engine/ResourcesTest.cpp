@@ -43,7 +43,8 @@ protected:
     void Write(const std::string& path, const std::string& text) {
         std::ofstream(root / path) << text;
     }
-    void WritePng(const std::string& path, int width, int height, SDL_Color color = {255, 255, 255, 255}) {
+    void WritePng(const std::string& path, int width, int height,
+                  SDL_Color color = {255, 255, 255, 255}) {
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, color.r, color.g, color.b, color.a));
@@ -149,9 +150,9 @@ TEST_F(ResourcesTest, PreloadedAtlasesAreTheOnesLoadedOnTheSpot) {
 TEST_F(ResourcesTest, PreloadsDroppedWhileDecodingLeaveNothingBehind) {
     for (const char* name : {"A", "B", "C"}) {
         WritePng("Atlases/" + std::string(name) + ".png", 2048, 2048);
-        Write("Atlases/" + std::string(name) + ".json",
-              std::string("{\"image\":\"") + name + ".png\",\"elements\":{\"" + name +
-                  "\":{\"frame\":[0,0,8,8]}}}");
+        Write("Atlases/" + std::string(name) + ".json", std::string("{\"image\":\"") + name +
+                                                            ".png\",\"elements\":{\"" + name +
+                                                            "\":{\"frame\":[0,0,8,8]}}}");
     }
     AtlasManager::Preload({"A", "B", "C"}, "");
     AtlasManager::Unload("B");

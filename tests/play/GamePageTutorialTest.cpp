@@ -1,8 +1,18 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/AtlasManager.h"
+#include "engine/Resources.h"
 
 #include "play/GameManager.h"
 #include "play/GamePageFixture.h"
 #include "popups/LevelResultSummaryView.h"
+#include "support/TempFolder.h"
 
 namespace quoxle_test {
 namespace {
@@ -66,6 +76,58 @@ TEST_F(GamePageTutorialTest, TheTouchThatHidesACardSlidesAndOtherSlidesAreRefuse
     EXPECT_NE(Page->Tutorial()->InstructionView(), instruction);  // the order comes again
     Slide(1, 1, 0, -150);
     EXPECT_EQ(GameManager::NbMoves(), 2);
+}
+
+// The lesson's pictures decode ahead of their cards: the first card's from the moment the page
+// is made (while the page before fades out), each later card's during the step before it.
+TEST_F(GamePageTutorialTest, TheCardsAtlasesDecodeAheadOfThem) {
+    TempFolder resources;
+    std::filesystem::create_directories(resources.Path() / "Atlases");
+    for (const std::string name : {"Tutorial-1-1", "Tutorial-1-3", "Tutorial-1-4"}) {
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        IMG_SavePNG(pixels, (resources.Path() / "Atlases" / (name + ".png")).string().c_str());
+        SDL_FreeSurface(pixels);
+        std::ofstream(resources.Path() / "Atlases" / (name + ".json"))
+            << "{\"image\":\"" << name << ".png\",\"elements\":{}}";
+    }
+    engine::Resources::SetRoot(resources.Path());
+    using engine::AtlasManager;
+
+    // Made but never shown (another page was asked for meanwhile): nothing stays behind.
+    auto unshown =
+        std::make_shared<GamePage>(TutorialLevel(), GamePageModeEnum::Game, nullptr, -1, -1);
+    EXPECT_TRUE(AtlasManager::IsPreloaded("Tutorial-1-1"));
+    unshown.reset();
+    EXPECT_FALSE(AtlasManager::IsPreloaded("Tutorial-1-1"));
+
+    Open(TutorialLevel());
+    EXPECT_TRUE(AtlasManager::IsLoaded("Tutorial-1-1"));
+    Run(0.3f);
+    ASSERT_TRUE(CardDisplayed());
+    // Not before the player dismisses the card: memory holds one card's pictures at a time.
+    EXPECT_FALSE(AtlasManager::IsPreloaded("Tutorial-1-3"));
+    Slide(1, 0, 150, 0);
+    Run(1);
+    ASSERT_TRUE(CardDisplayed());
+    EXPECT_TRUE(AtlasManager::IsLoaded("Tutorial-1-3"));
+    EXPECT_FALSE(AtlasManager::IsLoaded("Tutorial-1-1"));
+    EXPECT_FALSE(AtlasManager::IsPreloaded("Tutorial-1-3"));
+
+    // During the step without pictures the card after it decodes; leaving the page lets go of it.
+    Slide(1, 1, 0, -150);
+    Run(1);
+    EXPECT_EQ(GameManager::NbMoves(), 2);
+    ASSERT_TRUE(CardDisplayed());
+    Stage.TouchDown(0, Pixel(0, 0));
+    Stage.TouchUp(0, Pixel(0, 0));
+    Run(0.1f);
+    EXPECT_TRUE(AtlasManager::IsPreloaded("Tutorial-1-4"));
+    Page->Destroy();
+    Page->RemoveFromParent();
+    Page.reset();
+    EXPECT_FALSE(AtlasManager::IsPreloaded("Tutorial-1-4"));
+    AtlasManager::Reset();
+    engine::Resources::Reset();
 }
 
 TEST_F(GamePageTutorialTest, TheMovesTutorialEndsOnItsRestartLessonAndRestartsIntoTheHints) {

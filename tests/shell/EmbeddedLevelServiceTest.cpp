@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "support/LogCapture.h"
 #include "network/NetworkTestSupport.h"
 #include "shell/EmbeddedLevelService.h"
+#include "support/LogCapture.h"
 
 TEST(EmbeddedLevelServiceTest, AGivenAddressIsUsedAndNothingStarts) {
     TempFolder folder;

@@ -66,15 +66,19 @@ TEST(TutorialScriptTest, CardsOpenLaterThanTheLevelAndSwapAtlasesOnlyWhenTheyCha
         bool replaces;
         std::string unload;
         std::string load;
+        // What is decoded ahead during the step: the next card's atlas when it changes.
+        std::string next;
     };
     // Tutorial 1 goes from one atlas to another, through a step without pictures.
     TutorialScript moves(Steps(1));
-    const std::vector<Expected> table = {{1.2f, false, "", "Tutorial-1-1"},
-                                         {0.3f, true, "Tutorial-1-1", "Tutorial-1-3"},
-                                         {0.3f, true, "Tutorial-1-3", ""},
-                                         {0.3f, true, "", "Tutorial-1-4"}};
+    EXPECT_EQ(moves.NextAtlas(), "Tutorial-1-1");
+    const std::vector<Expected> table = {{1.2f, false, "", "Tutorial-1-1", "Tutorial-1-3"},
+                                         {0.3f, true, "Tutorial-1-1", "Tutorial-1-3", ""},
+                                         {0.3f, true, "Tutorial-1-3", "", "Tutorial-1-4"},
+                                         {0.3f, true, "", "Tutorial-1-4", ""}};
     for (size_t i = 0; i < table.size(); ++i) {
         const TutorialScript::CardChange change = moves.BeginStep();
+        EXPECT_EQ(moves.NextAtlas(), table[i].next) << i;
         ASSERT_TRUE(change.DelayBeforeCard) << i;
         EXPECT_FLOAT_EQ(*change.DelayBeforeCard, table[i].delay) << i;
         EXPECT_EQ(change.ReplacesCard, table[i].replaces) << i;
@@ -86,6 +90,7 @@ TEST(TutorialScriptTest, CardsOpenLaterThanTheLevelAndSwapAtlasesOnlyWhenTheyCha
     TutorialScript same({Step("Pics", Move('R', 0)), Step("Pics", Move('L', 0))});
     same.BeginStep();
     same.Advance();
+    EXPECT_EQ(same.NextAtlas(), "");
     const TutorialScript::CardChange change = same.BeginStep();
     EXPECT_FALSE(change.ReplacesCard);
     EXPECT_EQ(change.AtlasToUnload, "");

@@ -22,9 +22,16 @@ capture() { x_capture "$out/$1.png"; }
 size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 # The colour of one screen pixel, as "r g b".
 pixel() { x_pixel "$1" "$2"; }
+# Waits are generous: under a loaded machine the sanitizer build may need seconds for a frame.
 wait_for_size() {
-  for _ in $(seq 50); do [ "$(size)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(size)" = "$1" ] && return 0; sleep 0.1; done
   echo "FAIL: window is $(size), expected $1"; exit 1
+}
+# Whether the screen shows black bars above and below a drawn 16:9 band (720 wide at 16:9 is
+# 1280 tall: bars of 140 pixels above and below).
+letterboxed() {
+  top=$(pixel 360 20); band=$(pixel 360 780); bottom=$(pixel 360 1540)
+  [ "$top" = "0 0 0" ] && [ "$bottom" = "0 0 0" ] && [ "$band" != "0 0 0" ]
 }
 
 sleep 3  # the loading scene and the main menu's fade
@@ -34,10 +41,9 @@ capture windowed
 
 xdotool key --clearmodifiers F11
 wait_for_size 720x1560
-sleep 1
+# The first frame at the new size may take a while to reach the screen.
+for _ in $(seq 100); do letterboxed && break; sleep 0.2; done
 capture fullscreen
-# 720 wide at 16:9 is 1280 tall: bars of 140 pixels above and below.
-top=$(pixel 360 20); band=$(pixel 360 780); bottom=$(pixel 360 1540)
 [ "$top" = "0 0 0" ] && [ "$bottom" = "0 0 0" ] ||
   { echo "FAIL: no letterbox bars (top $top, bottom $bottom)"; exit 1; }
 [ "$band" != "0 0 0" ] || { echo "FAIL: nothing drawn in the 16:9 band"; exit 1; }

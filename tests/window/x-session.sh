@@ -16,17 +16,22 @@ x_session_start() {
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
   done
   trap x_session_stop EXIT
-  # A free display number: a held lock file means another server has it.
-  local n
-  for _ in $(seq 20); do
-    n=$((100 + RANDOM % 800))
-    [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp > "$out/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number once it takes connections: a number
+  # chosen here could be taken by a test starting beside this one. A loaded machine may need
+  # many seconds for that.
+  local n="" number="$out/xvfb.display"
+  rm -f "$number"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$number" > "$out/xvfb.log" 2>&1 &
   x_pids+=($!)
+  for _ in $(seq 600); do
+    n=$(tr -dc 0-9 < "$number" 2> /dev/null)
+    [ -n "$n" ] && break
+    kill -0 "${x_pids[-1]}" 2> /dev/null || break
+    sleep 0.1
+  done
+  [ -n "$n" ] || { echo "FAIL: Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
   export DISPLAY=:$n
-  for _ in $(seq 100); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
-  xdotool getdisplaygeometry > /dev/null 2>&1 || { echo "FAIL: Xvfb did not start"; exit 1; }
+  xdotool getdisplaygeometry > /dev/null 2>&1 || { echo "FAIL: no display :$n"; exit 1; }
   openbox > "$out/openbox.log" 2>&1 &
   x_pids+=($!)
   # openbox owns the screen once it has set its supporting-check window.

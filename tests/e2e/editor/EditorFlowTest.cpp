@@ -16,6 +16,7 @@
 #include "server/LevelStoreFactory.h"
 #include "solver/LevelSolver.h"
 #include "support/CommandRun.h"
+#include "support/KeptScreenshots.h"
 #include "e2e/LevelServiceProcess.h"
 #include "userdata/UserDataManager.h"
 
@@ -276,12 +277,7 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
           "player/journey-result-reward.png", "player/journey-result.png",
           "player/journey-my-challenges.png", "creator/journey-creator-improved.png"}) {
         EXPECT_TRUE(fs::exists(folder / shot)) << shot;
-        // QUOXLE_KEEP_SCREENSHOTS=DIR keeps the journey's pictures, e.g. for the README.
-        if (const char* keep = std::getenv("QUOXLE_KEEP_SCREENSHOTS")) {
-            fs::create_directories(keep);
-            fs::copy_file(folder / shot, fs::path(keep) / fs::path(shot).filename(),
-                          fs::copy_options::overwrite_existing);
-        }
+        quoxle_test::KeepScreenshot(folder / shot);
     }
     service.Stop();
     fs::remove_all(folder);

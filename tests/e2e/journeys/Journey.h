@@ -15,9 +15,10 @@
 #include "model/Solution.h"
 #include "selection/LevelSelectionRules.h"
 #include "support/CommandRun.h"
+#include "support/KeptScreenshots.h"
 #include "support/TempFolder.h"
 #include "userdata/EncryptedPreferences.h"
-#include "userdata/IntegrityKeys.h"
+#include "userdata/PlayerDataSettings.h"
 #include "views/BoardGeometry.h"
 #include "views/GamePageLayout.h"
 
@@ -181,28 +182,17 @@ protected:
     }
     // A plain value, as stored.
     std::string Plain(const std::string& key) { return OpenStore()->GetString(key); }
-    // A protected record as the game reads it: empty when its digest does not match.
+    // A protected record as the game reads it (with the keys the game takes from the
+    // environment): empty when its digest does not match.
     std::string Checked(const std::string& key) {
         auto store = OpenStore();
-        EncryptedPreferences::Init(*store, IntegrityKeys());
+        EncryptedPreferences::Init(*store, PlayerDataSettings::FromEnvironment().Keys);
         const std::string value = EncryptedPreferences::GetString(key);
         EncryptedPreferences::Exit();
         return value;
     }
 
-    // QUOXLE_SCREENSHOT_DIR keeps the journeys' pictures (journey-*.png), to be looked at or
-    // shown; without it they go with the temporary folder.
-    void TearDown() override {
-        const char* keep = std::getenv("QUOXLE_SCREENSHOT_DIR");
-        if (keep == nullptr || *keep == '\0')
-            return;
-        fs::create_directories(keep);
-        for (const auto& entry : fs::directory_iterator(folder.Path())) {
-            if (entry.is_regular_file() && entry.path().extension() == ".png")
-                fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
-                              fs::copy_options::overwrite_existing);
-        }
-    }
+    void TearDown() override { quoxle_test::KeepScreenshots(folder.Path()); }
 };
 
 }  // namespace journey

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/CommandRun.h"
+#include "support/KeptScreenshots.h"
 #include "e2e/LevelServiceProcess.h"
 #include "engine/HttpClient.h"
 #include "engine/PreferenceStore.h"
@@ -210,18 +211,9 @@ protected:
         fs::create_directories(folder / "data");
     }
     void TearDown() override {
-        // QUOXLE_SCREENSHOT_DIR keeps the pictures, to be looked at.
-        if (const char* keep = std::getenv("QUOXLE_SCREENSHOT_DIR")) {
-            const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-            fs::create_directories(keep);
-            for (const auto& entry : fs::directory_iterator(folder)) {
-                if (entry.path().extension() == ".png" && entry.is_regular_file()) {
-                    fs::copy_file(entry.path(),
-                                  fs::path(keep) / (test + "-" + entry.path().filename().string()),
-                                  fs::copy_options::overwrite_existing);
-                }
-            }
-        }
+        quoxle_test::KeepScreenshots(
+            folder,
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-");
         fs::remove_all(folder);
     }
 
