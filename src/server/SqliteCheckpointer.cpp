@@ -1,8 +1,6 @@
 #include "server/SqliteCheckpointer.h"
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <sqlite3.h>
 
 
@@ -68,9 +66,6 @@ bool SqliteCheckpointer::HasPassedSince(int walFrames, int frames) {
 
 void SqliteCheckpointer::Loop() {
     pthread_setname_np(pthread_self(), "quoxle-ckpt");
-    // Copying pages is never urgent: the threads that answer requests go first. (On Linux a
-    // thread has a nice value of its own.)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock lock(_mutex);
     for (;;) {
         _wake.wait(lock, [&] {
