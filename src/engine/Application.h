@@ -78,6 +78,7 @@ public:
     Device& GetDevice() { return _device; }
     RenderContext& GetRenderContext() { return *_renderContext; }
     void SetClearColor(const Color& color) { _clearColor = color; }
+    const Color& GetClearColor() const { return _clearColor; }
 
     // Runs one frame of dt seconds.
     void RunFrame(float dt);

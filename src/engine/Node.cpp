@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/CallbackGuard.h"
+#include "engine/RenderContext.h"
 #include "engine/Stage.h"
 
 namespace engine {
@@ -229,9 +230,16 @@ void Node::DrawTree(RenderContext& context, const Transform2D& parentTransform, 
     if (alpha <= 0.0f)
         return;
     Transform2D transform = parentTransform * GetLocalTransform();
-    Draw(context, transform, alpha);
+    const bool fadeOverBackground = _fadeBackground && _alpha < 1.0f;
+    const float drawnAlpha = fadeOverBackground ? parentAlpha : alpha;
+    Draw(context, transform, drawnAlpha);
     for (auto& child : GetChildren())
-        child->DrawTree(context, transform, alpha);
+        child->DrawTree(context, transform, drawnAlpha);
+    if (fadeOverBackground) {
+        Color cover = *_fadeBackground;
+        cover.a *= parentAlpha * (1.0f - _alpha);
+        context.FillScreen(cover);
+    }
 }
 
 void Node::CollectTouchTargets(std::vector<std::shared_ptr<Node>>& targets) {

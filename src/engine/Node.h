@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ public:
 
     float GetAlpha() const { return _alpha; }
     void SetAlpha(float alpha) { _alpha = alpha; }
+
+    // Fading over a plain background: below full alpha the node and its children are drawn
+    // as if opaque, then the background colour at 1 - alpha covers the screen. That is the
+    // look of the whole tree fading over the background (rather than of each of its pictures
+    // fading over the ones below), at the cost of one rectangle instead of every picture
+    // blended. Only for a node drawn over nothing but that colour, such as a page on the
+    // cleared screen.
+    void SetFadeBackground(std::optional<Color> background) { _fadeBackground = background; }
 
     const Color& GetColor() const { return _color; }
     void SetColor(const Color& color) { _color = color; }
@@ -152,6 +161,7 @@ private:
     float _scaleY = 1.0f;
     float _rotation = 0.0f;
     float _alpha = 1.0f;
+    std::optional<Color> _fadeBackground;
     Color _color;
     Vec2 _anchor{0.5f, 0.5f};
     Vec2 _size;

@@ -327,6 +327,25 @@ int RenderContext::TrianglePieces(const Vec2 corners[4], const Rect& source) {
     return static_cast<int>(std::ceil(std::sqrt(product / LIMIT)));
 }
 
+void RenderContext::FillScreen(const Color& color) {
+    if (color.a <= 0.0f)
+        return;
+    if (_signing) {
+        const char mark = 'S';
+        Sign(&mark, 1);
+        Sign(&color, sizeof color);
+        return;
+    }
+    Flush();
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &width, &height) != 0)
+        return;
+    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    FillRectangle({0, 0, width, height}, c, BlendMode::Normal);
+    ++_quads;
+    ++_batches;
+}
+
 void RenderContext::Flush() {
     if (_vertices.empty())
         return;

@@ -39,6 +39,8 @@ public:
     // opaqueSource tells that every source pixel is fully opaque, which spares blending.
     void DrawQuad(Texture& texture, const Rect& source, const Vec2 corners[4], const Color& color,
                   BlendMode blend, bool opaqueSource = false);
+    // The whole screen in one colour, blended by the colour's alpha.
+    void FillScreen(const Color& color);
     void Flush();
     // A signing pass draws nothing: it sums up every Clear and DrawQuad into a signature, so
     // that a frame equal to the one on screen need not be drawn again.

@@ -111,6 +111,10 @@ void NavigationManager::GoToPage(PageEnum pageType, std::shared_ptr<Level> level
 
 void NavigationManager::ShowNewPage(const std::shared_ptr<BasePage>& page, bool fadeIn) {
     _currentPage = page;
+    // A page lies on the cleared screen: it fades as a whole, over the clear colour, which
+    // costs a rectangle rather than blending each of its pictures.
+    if (auto* application = engine::Application::Current())
+        page->SetFadeBackground(application->GetClearColor());
     page->Create();
     if (auto parent = _pageParent.lock())
         parent->AddChild(page);

@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -112,6 +114,51 @@ TEST_F(DrawingReferenceTest, FillHeavyFrameKeepsItsLook) {
         ExpectReference("fill_heavy");
     }
     EXPECT_GT(application->GetRenderContext().GetScaledCopyCount(), 0u);
+}
+
+// A page fades as a whole over the cleared screen: each frame of the fade is the page's own
+// picture darkened by one black rectangle, not each of its pictures blended over the ones
+// below it; what lies above the page is not faded.
+TEST_F(DrawingReferenceTest, FadeFramesDarkenThePageAsAWhole) {
+    auto page = std::make_shared<Node>();
+    application->GetStage().AddChild(page);
+    BuildScene(*page);
+    page->SetFadeBackground(application->GetClearColor());
+    auto above = Plain(application->GetStage(), 0, -150, 200, 120, Color{1, 0.2f, 0.6f, 0.8f});
+
+    quoxle_test::TempFolder folder;
+    auto capture = [&](const std::string& name) {
+        application->RunFrame(Application::HEADLESS_FRAME_TIME);
+        const std::filesystem::path file = folder.Path() / (name + ".png");
+        EXPECT_TRUE(application->CaptureScreen(file));
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        return std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>(pixels, SDL_FreeSurface);
+    };
+    above->SetVisible(false);
+    const auto whole = capture("whole");
+    for (float alpha : {0.75f, 0.3f}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        page->SetAlpha(alpha);
+        const auto faded = capture("faded");
+        // The black cover at 1 - alpha, as SDL blends a filled rectangle.
+        const unsigned cover = static_cast<unsigned>((1 - alpha) * 255 + 0.5f);
+        int wrong = 0;
+        for (int i = 0; i < whole->h * whole->pitch; ++i) {
+            const unsigned below = static_cast<const Uint8*>(whole->pixels)[i];
+            const unsigned expected = (i % 4 == 3) ? (255 - cover) * below / 255 + cover
+                                                   : (255 - cover) * below / 255;
+            wrong += static_cast<const Uint8*>(faded->pixels)[i] != expected;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    above->SetVisible(true);
+    for (auto [alpha, name] : {std::pair{0.5f, "fade_half"}, std::pair{0.0f, "fade_out"}}) {
+        page->SetAlpha(alpha);
+        application->RunFrame(Application::HEADLESS_FRAME_TIME);
+        ExpectReference(name);
+    }
 }
 
 }  // namespace
