@@ -22,8 +22,10 @@ wait_for_log() {
 LC_ALL=en_US.UTF-8 "$game" --offline --seed 3 --data-dir "$out/data" > "$out/game.log" 2>&1 &
 game_pid=$!
 x_pids+=($game_pid)
-x_find_window Quoxle || fail "no game window"
+# SDL replaces the window it first makes with one that has an OpenGL surface, as it creates the
+# renderer: the window to drive is the one there once the renderer is.
 wait_for_log "Renderer "
+x_find_window Quoxle || fail "no game window"
 
 # Stage coordinates (design units, origin at the centre, y up, 1280 units from top to bottom)
 # to pixels of the window, which a first start opens at 9:16.

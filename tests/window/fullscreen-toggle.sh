@@ -15,6 +15,9 @@ x_session_start 720x1560 "$out"
 game_pid=$!
 x_pids+=($game_pid)
 
+# SDL replaces the window it first makes with one that has an OpenGL surface, as it creates the
+# renderer: the window to drive is the one there once the renderer is.
+for _ in $(seq 150); do grep -qF "Renderer " "$out/game.log" && break; sleep 0.1; done
 x_find_window Quoxle || { echo "FAIL: no game window"; cat "$out/game.log"; exit 1; }
 window=$x_window
 
