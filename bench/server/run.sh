@@ -3,14 +3,17 @@
 # bytes as the list page (the ceiling), both pinned to the same cores and wrk to others. Builds
 # a release quoxle-server, seeds a fresh SQLite store (or the PostgreSQL database given with
 # --db), and prints wrk's figures and the service's throughput as a ratio of nginx's.
+# --busy-disk runs a neighbour beside it that writes and syncs a file over and over on the
+# store's disk, as other programs on a shared machine do: the service's syncs then take long.
 #   bench/server/run.sh [--db postgresql://...] [--duration 10s] [--server BINARY]
-#                       [--cores 2,3] [--wrk-cores 4,5]
+#                       [--cores 2,3] [--wrk-cores 4,5] [--busy-disk]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 duration=10s
 db=""
 server=""
+busy_disk=""
 # Two cores for the service (and nginx, in turn), two others for wrk.
 mapfile -t usable < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
   awk -F- '{ if (NF == 2) for (i = $1; i <= $2; i++) print i; else print $1 }')
@@ -23,7 +26,8 @@ while [ $# -gt 0 ]; do
     --server) server=$2; shift 2 ;;
     --cores) cores=$2; shift 2 ;;
     --wrk-cores) wrk_cores=$2; shift 2 ;;
-    *) echo "usage: $0 [--db URL] [--duration 10s] [--server BINARY] [--cores A,B] [--wrk-cores C,D]" >&2
+    --busy-disk) busy_disk=1; shift ;;
+    *) echo "usage: $0 [--db URL] [--duration 10s] [--server BINARY] [--cores A,B] [--wrk-cores C,D] [--busy-disk]" >&2
        exit 2 ;;
   esac
 done
@@ -88,6 +92,13 @@ CONF
 taskset -c "$cores" "$nginx" -c "$work/nginx.conf" &
 pids+=($!)
 sleep 0.5
+if [ -n "$busy_disk" ]; then
+  # Off the measured cores: only the disk is shared.
+  taskset -c "$wrk_cores" bash -c "while :; do dd if=/dev/zero of='$work/neighbour' bs=1M count=64 \
+    conv=fdatasync status=none; done" &
+  pids+=($!)
+  echo "a neighbour writes and syncs 64 MiB at a time on the same disk"
+fi
 
 runs=0
 declare -A rate p99

@@ -1,5 +1,7 @@
 #include "server/HttpServer.h"
 
+#include <pthread.h>
+
 #include <boost/asio/post.hpp>
 
 #include "server/HttpSession.h"
@@ -51,6 +53,7 @@ void HttpServer::Start() {
     _runningThreads = _workers.size();
     for (auto& worker : _workers) {
         _threads.emplace_back([this, &worker = *worker] {
+            pthread_setname_np(pthread_self(), "quoxle-loop");
             worker.Run();
             std::lock_guard lock(_mutex);
             --_runningThreads;
@@ -124,11 +127,15 @@ void HttpServer::Stop() {
     _threads.clear();
     _acceptPause.reset();
     _acceptor.reset();
-    // Answers of the store threads still on their way are dropped with the loops.
+    // Answers of the store threads still on their way are dropped with the loops; so are those
+    // of the writes handed to the writer, which must all be given before the loops go.
     for (auto* pool : {_context.pool.get(), _context.writePool.get()}) {
         if (pool != nullptr) {
             pool->Stop();
         }
+    }
+    if (_context.writer) {
+        _context.writer->Flush();
     }
     _workers.clear();
 }

@@ -40,20 +40,21 @@ ServiceAnswer BadField(std::string_view name) {
 }  // namespace
 
 LevelProtocol::LevelProtocol(LevelStore& store, const ServerSettings& settings,
-                             DownloadCounter& downloads, AnswerCache& cache)
-    : _store(store), _settings(settings), _downloads(downloads), _cache(cache) {}
+                             DownloadCounter& downloads)
+    : _store(store), _settings(settings), _downloads(downloads) {}
 
-void LevelProtocol::RecordPlayer(const std::string& id) {
+bool LevelProtocol::IsRecorded(const std::string& id) {
     if (_knownPlayers.contains(id)) {
-        return;
+        return true;
     }
     if (!_store.PlayerExists(id)) {
-        _store.CreatePlayer(id, Now());
+        return false;
     }
     if (_knownPlayers.size() >= kMaxKnownPlayers) {
         _knownPlayers.clear();
     }
     _knownPlayers.insert(id);
+    return true;
 }
 
 std::optional<ServiceAnswer> LevelProtocol::RefuseMalformedPlayer(const std::string* id) {
@@ -63,15 +64,17 @@ std::optional<ServiceAnswer> LevelProtocol::RefuseMalformedPlayer(const std::str
     return std::nullopt;
 }
 
-ServiceAnswer LevelProtocol::CreateNewInternalUser() {
-    // A collision among 9e17 ids is all but impossible; a few draws settle it for good.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        std::string id = NewPlayerId();
-        if (_store.CreatePlayer(id, Now())) {
-            return ServiceAnswer::Success(std::move(id));
+ProtocolStep LevelProtocol::CreateNewInternalUser() {
+    return ProtocolWrite{[](LevelStore& store) {
+        // A collision among 9e17 ids is all but impossible; a few draws settle it for good.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            std::string id = NewPlayerId();
+            if (store.CreatePlayer(id, Now())) {
+                return ProtocolWrite::Result{ServiceAnswer::Success(std::move(id)), 0, 0, 1};
+            }
         }
-    }
-    throw StoreError("could not draw a free player id");
+        throw StoreError("could not draw a free player id");
+    }};
 }
 
 ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
@@ -136,7 +139,7 @@ ServiceAnswer LevelProtocol::SearchLevel(const std::string& number) {
     return ServiceAnswer::Success(LevelListPayload(found));
 }
 
-ServiceAnswer LevelProtocol::PostLevel(const FormData& form) {
+ProtocolStep LevelProtocol::PostLevel(const FormData& form) {
     const std::string* json = form.Field("json");
     if (json == nullptr) {
         return BadField("json");
@@ -149,14 +152,17 @@ ServiceAnswer LevelProtocol::PostLevel(const FormData& form) {
     if (!validation.level) {
         return ServiceAnswer::Refusal(422, validation.error);
     }
-    RecordPlayer(validation.level->creatorId);
+    const bool recorded = IsRecorded(validation.level->creatorId);
     validation.level->creationDate = Now();
-    const int number = _store.InsertLevel(*validation.level);
-    _cache.DropWorld(validation.level->worldId);
-    return ServiceAnswer::Success(std::to_string(number));
+    return ProtocolWrite{[level = std::move(*validation.level), recorded](LevelStore& store) {
+        const bool created = !recorded && store.CreatePlayer(level.creatorId, level.creationDate);
+        const int number = store.InsertLevel(level);
+        return ProtocolWrite::Result{ServiceAnswer::Success(std::to_string(number)), level.worldId,
+                                     1, created ? 1 : 0};
+    }};
 }
 
-ServiceAnswer LevelProtocol::RateLevel(const FormData& form) {
+ProtocolStep LevelProtocol::RateLevel(const FormData& form) {
     const std::string* numberField = form.Field("number");
     const auto number = numberField ? ParseInteger(*numberField, 1, kMaxLevelNumber) : std::nullopt;
     if (!number) {
@@ -171,21 +177,29 @@ ServiceAnswer LevelProtocol::RateLevel(const FormData& form) {
     if (auto refusal = RefuseMalformedPlayer(player)) {
         return *refusal;
     }
-    RecordPlayer(*player);
-    switch (_store.Rate(*number, *player, *rating, Now())) {
-        case RateOutcome::Rated:
-            return ServiceAnswer::Success("OK");
-        case RateOutcome::AlreadyRated:
-            return ServiceAnswer::Refusal(409, "You have already rated this level");
-        case RateOutcome::OwnLevel:
-            return ServiceAnswer::Refusal(403, "You cannot rate your own level");
-        case RateOutcome::UnknownLevel:
-            break;
-    }
-    return ServiceAnswer::Refusal(404, "Unknown level");
+    const bool recorded = IsRecorded(*player);
+    return ProtocolWrite{[number = *number, player = *player, rating = *rating,
+                          recorded](LevelStore& store) {
+        const std::string date = Now();
+        const bool created = !recorded && store.CreatePlayer(player, date);
+        const auto answer = [&](ServiceAnswer given) {
+            return ProtocolWrite::Result{std::move(given), 0, 0, created ? 1 : 0};
+        };
+        switch (store.Rate(number, player, rating, date)) {
+            case RateOutcome::Rated:
+                return answer(ServiceAnswer::Success("OK"));
+            case RateOutcome::AlreadyRated:
+                return answer(ServiceAnswer::Refusal(409, "You have already rated this level"));
+            case RateOutcome::OwnLevel:
+                return answer(ServiceAnswer::Refusal(403, "You cannot rate your own level"));
+            case RateOutcome::UnknownLevel:
+                break;
+        }
+        return answer(ServiceAnswer::Refusal(404, "Unknown level"));
+    }};
 }
 
-ServiceAnswer LevelProtocol::PublishSolution(const FormData& form) {
+ProtocolStep LevelProtocol::PublishSolution(const FormData& form) {
     const std::string* numberField = form.Field("number");
     const auto number = numberField ? ParseInteger(*numberField, 1, kMaxLevelNumber) : std::nullopt;
     if (!number) {
@@ -210,7 +224,7 @@ ServiceAnswer LevelProtocol::PublishSolution(const FormData& form) {
     if (!stored) {
         return ServiceAnswer::Refusal(404, "Unknown level");
     }
-    RecordPlayer(*player);
+    const bool recorded = IsRecorded(*player);
     Level level;
     level.GoalMatrix = ItemMatrix<Vehicle>(stored->nbRows, stored->nbCols, stored->goalMatrix);
     level.StartMatrix = ItemMatrix<Passenger>(stored->nbRows, stored->nbCols, stored->startMatrix);
@@ -219,20 +233,26 @@ ServiceAnswer LevelProtocol::PublishSolution(const FormData& form) {
         return ServiceAnswer::Refusal(422,
                                       "This solution does not solve the level: " + check.Reason);
     }
-    const PublishOutcome outcome = _store.PublishSolution(
-        {*number, *player, *name, solution->Serialize(), solution->NbMoves(), Now()});
-    if (outcome != PublishOutcome::NotBetter) {
-        _cache.DropWorld(stored->worldId);
-    }
-    switch (outcome) {
-        case PublishOutcome::First:
-            return ServiceAnswer::Success("First");
-        case PublishOutcome::Better:
-            return ServiceAnswer::Success("Better");
-        case PublishOutcome::NotBetter:
-            break;
-    }
-    return ServiceAnswer::Success("NotBetter");
+    PublishedSolution published{*number, *player, *name, solution->Serialize(),
+                                solution->NbMoves(), Now()};
+    return ProtocolWrite{[published = std::move(published), world = stored->worldId,
+                          recorded](LevelStore& store) {
+        const bool created = !recorded && store.CreatePlayer(published.userId, published.date);
+        const PublishOutcome outcome = store.PublishSolution(published);
+        const auto answer = [&](const char* text, int changed) {
+            return ProtocolWrite::Result{ServiceAnswer::Success(text), changed, 0,
+                                         created ? 1 : 0};
+        };
+        switch (outcome) {
+            case PublishOutcome::First:
+                return answer("First", world);
+            case PublishOutcome::Better:
+                return answer("Better", world);
+            case PublishOutcome::NotBetter:
+                break;
+        }
+        return answer("NotBetter", 0);
+    }};
 }
 
 }  // namespace server

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
-#include "server/AnswerCache.h"
 #include "server/DownloadCounter.h"
 #include "server/FormData.h"
 #include "server/LevelStore.h"
@@ -14,8 +15,25 @@
 
 namespace server {
 
+// A write whose fields have passed the checks, for the store's one writer: applied in its next
+// group on its connection, and answered once that group has committed.
+struct ProtocolWrite {
+    struct Result {
+        ServiceAnswer answer;
+        // The world whose lists the write changed, or 0.
+        int changedWorld = 0;
+        long long newLevels = 0;
+        long long newPlayers = 0;
+    };
+    std::function<Result(LevelStore&)> apply;
+};
+
+// A writing method's answer at once (a refusal), or the write that gives it.
+using ProtocolStep = std::variant<ServiceAnswer, ProtocolWrite>;
+
 // The client's methods on one store connection. Every field is checked before the store sees
-// it; every refusal is a 4xx answer with a short text the client can show as it is.
+// it; every refusal is a 4xx answer with a short text the client can show as it is. Reads run
+// on the connection; writes are handed back as ProtocolWrite.
 class LevelProtocol {
 public:
     // One page of a list holds this many levels at most; the client offers a next page when it
@@ -24,10 +42,9 @@ public:
     // The longest list of unlocked levels a "my" request may name.
     static constexpr std::size_t MAX_LISTED_LEVELS = 1000;
 
-    LevelProtocol(LevelStore& store, const ServerSettings& settings, DownloadCounter& downloads,
-                  AnswerCache& cache);
+    LevelProtocol(LevelStore& store, const ServerSettings& settings, DownloadCounter& downloads);
 
-    ServiceAnswer CreateNewInternalUser();
+    ProtocolStep CreateNewInternalUser();
     // segments: "level", the list kind, the player id (or the unlocked numbers for "my"), the
     // world id and the page number. The player's id must be well formed; a player not seen
     // yet simply has no levels of their own.
@@ -36,21 +53,20 @@ public:
     // still serves its levels.
     ServiceAnswer DownloadLevel(const std::string& number, std::string_view client);
     ServiceAnswer SearchLevel(const std::string& number);
-    ServiceAnswer PostLevel(const FormData& form);
-    ServiceAnswer RateLevel(const FormData& form);
-    ServiceAnswer PublishSolution(const FormData& form);
+    ProtocolStep PostLevel(const FormData& form);
+    ProtocolStep RateLevel(const FormData& form);
+    ProtocolStep PublishSolution(const FormData& form);
 
 private:
     // A well-formed id the store does not hold yet (given out by another database, a restored
-    // backup, the game's own embedded service) is recorded on first sight; a malformed one is
-    // refused.
+    // backup, the game's own embedded service) is recorded on first sight, by the write that
+    // sees it (IsRecorded false); a malformed one is refused.
     std::optional<ServiceAnswer> RefuseMalformedPlayer(const std::string* id);
-    void RecordPlayer(const std::string& id);
+    bool IsRecorded(const std::string& id);
 
     LevelStore& _store;
     const ServerSettings& _settings;
     DownloadCounter& _downloads;
-    AnswerCache& _cache;
     // Players are never removed, so a player once found stays found: lists by known players
     // skip the lookup. Bounded by starting over when full.
     std::unordered_set<std::string> _knownPlayers;

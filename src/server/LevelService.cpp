@@ -36,7 +36,8 @@ void LevelService::Start(const ServerSettings& requested) {
         }
     }
     auto context = std::make_unique<ServiceContext>(settings);
-    auto writerStore = OpenLevelStore(settings.databaseUrl, settings.storeTimeout);
+    auto writerStore =
+        OpenLevelStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB);
     if (!writerStore->IsWritable()) {
         context->log.Error(
             "the database is read-only: levels are served, but writes are refused with 503 and "
@@ -49,14 +50,12 @@ void LevelService::Start(const ServerSettings& requested) {
         for (unsigned i = 0; i < count; ++i) {
             made.push_back(std::make_unique<StoreSlot>(
                 OpenLevelStore(settings.databaseUrl, settings.storeTimeout), *context->writer,
-                context->settings, context->downloads, context->cache));
+                context->settings, context->downloads));
         }
         return made;
     };
     context->pool = std::make_unique<StorePool<StoreSlot>>(slots(storeThreads));
-    // A writing request mostly waits for its group: more of them waiting make bigger groups,
-    // and a checkpoint between groups then delays them rather than queues them up.
-    context->writePool = std::make_unique<StorePool<StoreSlot>>(slots(4 * storeThreads));
+    context->writePool = std::make_unique<StorePool<StoreSlot>>(slots(storeThreads));
     auto server = std::make_unique<HttpServer>(*context, loops);
     server->Start();
     _context = std::move(context);

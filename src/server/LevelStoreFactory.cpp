@@ -1,5 +1,6 @@
 #include "server/LevelStoreFactory.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "server/PostgresLevelStore.h"
@@ -8,10 +9,13 @@
 namespace server {
 
 std::unique_ptr<LevelStore> OpenLevelStore(const std::string& databaseUrl,
-                                           std::chrono::milliseconds timeout) {
+                                           std::chrono::milliseconds timeout,
+                                           unsigned walLimitMiB) {
     constexpr std::string_view sqlite = "sqlite:";
     if (databaseUrl.starts_with(sqlite) && databaseUrl.size() > sqlite.size()) {
-        return std::make_unique<SqliteLevelStore>(databaseUrl.substr(sqlite.size()));
+        return std::make_unique<SqliteLevelStore>(
+            databaseUrl.substr(sqlite.size()),
+            static_cast<int>(std::min(walLimitMiB, 4096u) * (1 << 20) / 4096));
     }
     if (databaseUrl.starts_with("postgresql://") || databaseUrl.starts_with("postgres://")) {
         return std::make_unique<PostgresLevelStore>(databaseUrl, timeout);

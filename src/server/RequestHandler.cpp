@@ -200,10 +200,14 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(
                 reply(Busy(method));
                 return;
             }
-            slot->store.SetDeadline(deadline);
             Outcome outcome;
             try {
-                outcome = Finish(method, Dispatch(*slot, shared->first, shared->second));
+                ProtocolStep step = Dispatch(*slot, shared->first, shared->second);
+                if (auto* write = std::get_if<ProtocolWrite>(&step)) {
+                    Write(method, std::move(*write), deadline, std::move(reply));
+                    return;
+                }
+                outcome = Finish(method, std::move(std::get<ServiceAnswer>(step)));
             } catch (const StoreError& error) {
                 _context.log.Error(std::string(NameOf(method)) + ": " + error.what());
                 outcome = Busy(method);
@@ -221,8 +225,39 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(
     return std::nullopt;
 }
 
-ServiceAnswer RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
-                                       const std::string& body) {
+void RequestHandler::Write(ServiceMethod method, ProtocolWrite write, Clock::time_point deadline,
+                           std::function<void(Outcome)> reply) {
+    auto result = std::make_shared<ProtocolWrite::Result>();
+    _context.writer->Post(
+        [result, apply = std::move(write.apply)](LevelStore& store) { *result = apply(store); },
+        [this, method, result, reply = std::move(reply)](std::exception_ptr error) {
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const StoreError& failure) {
+                    _context.log.Error(std::string(NameOf(method)) + ": " + failure.what());
+                    reply(Busy(method));
+                } catch (const std::exception& failure) {
+                    _context.log.Error(std::string(NameOf(method)) + ": " + failure.what());
+                    reply(Outcome::Text(method, 500, "Internal error"));
+                } catch (...) {
+                    reply(Outcome::Text(method, 500, "Internal error"));
+                }
+                return;
+            }
+            // Committed: lists read from now on show the write.
+            if (result->changedWorld != 0) {
+                _context.cache.DropWorld(result->changedWorld);
+            }
+            _context.writer->AddLevels(result->newLevels);
+            _context.writer->AddPlayers(result->newPlayers);
+            reply(Finish(method, std::move(result->answer)));
+        },
+        deadline);
+}
+
+ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
+                                      const std::string& body) {
     LevelProtocol& protocol = slot.protocol;
     std::optional<FormData> form;
     if (request.verb == HttpVerb::Post) {
@@ -238,7 +273,8 @@ ServiceAnswer RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
             if (_context.writer->IsStuck(_context.settings.storeTimeout)) {
                 return ServiceAnswer::Refusal(503, "The store's writer is stuck");
             }
-            return {200, _context.writer->IsWritable() ? "ready" : "ready, read-only", false};
+            return ServiceAnswer{200, _context.writer->IsWritable() ? "ready" : "ready, read-only",
+                                 false};
         case ServiceMethod::CreateNewInternalUser:
             return protocol.CreateNewInternalUser();
         case ServiceMethod::GetRecentLevels:

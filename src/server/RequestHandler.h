@@ -63,7 +63,10 @@ public:
 
 private:
     Outcome Finish(ServiceMethod method, ServiceAnswer answer) const;
-    ServiceAnswer Dispatch(StoreSlot& slot, const Screened& request, const std::string& body);
+    ProtocolStep Dispatch(StoreSlot& slot, const Screened& request, const std::string& body);
+    // Hands a checked write to the writer; reply is called once its group has committed.
+    void Write(ServiceMethod method, ProtocolWrite write, Clock::time_point deadline,
+               std::function<void(Outcome)> reply);
     std::string MetricsText() const;
 
     ServiceContext& _context;

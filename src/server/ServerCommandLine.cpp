@@ -95,9 +95,10 @@ const char* ServerCommandLine::Usage() {
   --db URL                  sqlite:PATH (default sqlite:quoxle-levels.db) or postgresql://...
   --threads N               event-loop threads (default: the CPUs the process may use)
   --store-threads N         threads that read the store, each with its own database connection
-                            (default: twice --threads); four times as many serve writing
-                            requests, whose writes one writer thread commits
+                            (default: twice --threads); as many check writing requests,
+                            whose writes one writer thread commits
   --store-timeout-ms N      longest wait for the store before a request gets 503 (default 5000)
+  --wal-limit-mib N         size the SQLite WAL grows to before it starts over (default 32)
   --config FILE             JSON file with "ServerStatus" and "ServerURL", re-read when it
                             changes and on SIGHUP
   --server-status N         "ServerStatus" without a config file (default 1)
@@ -158,6 +159,8 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& argum
             s.storeThreads = static_cast<unsigned>(Number(option, value(), 0, 1024));
         } else if (option == "--store-timeout-ms") {
             s.storeTimeout = std::chrono::milliseconds(Number(option, value(), 10, 600000));
+        } else if (option == "--wal-limit-mib") {
+            s.walLimitMiB = static_cast<unsigned>(Number(option, value(), 1, 4096));
         } else if (option == "--max-page") {
             s.maxPageNumber = Number(option, value(), 1, 100000);
         } else if (option == "--max-connections") {

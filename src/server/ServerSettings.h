@@ -22,11 +22,14 @@ struct ServerSettings {
     // Event-loop threads; 0 = one per CPU this process may really use (affinity and quota).
     unsigned threads = 0;
     // Threads that run store reads, each with its own database connection; 0 = twice the
-    // event-loop threads. Four times as many serve writing requests, whose writes one writer
-    // thread (with a connection of its own) commits.
+    // event-loop threads. As many check writing requests, whose writes one writer thread (with
+    // a connection of its own) commits.
     unsigned storeThreads = 0;
     // Longest time a request may wait for the store before it is answered 503.
     std::chrono::milliseconds storeTimeout{5000};
+    // What the SQLite WAL grows to under steady writes before it starts over. Each time costs
+    // the writer a few syncs: a larger WAL has them less often.
+    unsigned walLimitMiB = 32;
 
     // Response scrambling: after reversal, the code unit at position i is raised by
     // (i + scrambleOffset) % scramblePeriod. The client lowers it by the same amount; the

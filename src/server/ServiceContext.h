@@ -22,8 +22,8 @@ namespace server {
 // on it.
 struct StoreSlot {
     StoreSlot(std::unique_ptr<LevelStore> reads, StoreWriter& writer,
-              const ServerSettings& settings, DownloadCounter& downloads, AnswerCache& cache)
-        : store(std::move(reads), writer), protocol(store, settings, downloads, cache) {}
+              const ServerSettings& settings, DownloadCounter& downloads)
+        : store(std::move(reads), writer), protocol(store, settings, downloads) {}
 
     WriterBackedStore store;
     LevelProtocol protocol;
@@ -54,8 +54,8 @@ struct ServiceContext {
     AnswerCache cache;
     std::atomic<std::size_t> bodyMemory{0};
     // Made by the service once the store opens; the pools go before the writer they use.
-    // Requests that write wait for their group's commit on threads of their own, so reads
-    // never queue behind them.
+    // Requests that write are checked on threads of their own (a new level is replayed), so
+    // reads never queue behind them; then they wait for their group's commit on no thread.
     std::unique_ptr<StoreWriter> writer;
     std::unique_ptr<StorePool<StoreSlot>> pool;
     std::unique_ptr<StorePool<StoreSlot>> writePool;

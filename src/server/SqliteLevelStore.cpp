@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <string_view>
+#include <thread>
 
 #include "server/SqliteSchema.h"
 
@@ -53,6 +55,11 @@ std::mutex& WriterTurn(const std::string& path) {
 
 // How long a writer waits for the database lock before the request is answered 503.
 constexpr int kBusyTimeoutMs = 5000;
+// WAL frames from which checkpoints run beside the writer.
+constexpr int kCheckpointFrames = 1000;
+// How long the writer waits, at most, for readers before it has the WAL start over.
+constexpr int kRestartWaitSteps = 100;
+constexpr std::chrono::microseconds kRestartWaitStep{200};
 
 }  // namespace
 
@@ -107,7 +114,8 @@ struct SqliteLevelStore::Statements {
     SqliteStatement countLevels, countPlayers;
 };
 
-SqliteLevelStore::SqliteLevelStore(const std::string& path) : _writerTurn(WriterTurn(path)) {
+SqliteLevelStore::SqliteLevelStore(const std::string& path, int walLimitFrames)
+    : _writerTurn(WriterTurn(path)), _path(path), _walLimitFrames(walLimitFrames) {
     const bool uri = path.starts_with("file:");
     if (!uri) {
         // SQLite's own message for a folder it cannot create files in is only "unable to open
@@ -147,12 +155,16 @@ SqliteLevelStore::SqliteLevelStore(const std::string& path) : _writerTurn(Writer
     try {
         // WAL lets readers run beside the writer. NORMAL syncs the WAL at each checkpoint: a
         // killed process loses no committed write (only a power cut may lose the last ones).
-        // Checkpoints are the writer's, between its groups (AfterGroup), never inside a
-        // request; the size limit truncates the WAL after them.
+        // Checkpoints run beside the writer and at its bound between its groups (AfterGroup),
+        // never inside a request; the size limit truncates the WAL after them.
         if (!_readOnly) {
-            ExecuteScript(
-                "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-                "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = 67108864;");
+            // Room for the WAL to pass its bound while the last pass before it starts over
+            // runs, so that it is not cut short and grown again each time.
+            const long long keep = std::max(64LL << 20, 2LL * _walLimitFrames * 4096);
+            ExecuteScript(("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+                           "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_size_limit = " +
+                           std::to_string(keep) + ";")
+                              .c_str());
         }
         ExecuteScript("PRAGMA foreign_keys = ON;");
         Migrate();
@@ -171,6 +183,7 @@ SqliteLevelStore::SqliteLevelStore(const std::string& path) : _writerTurn(Writer
 }
 
 SqliteLevelStore::~SqliteLevelStore() {
+    _checkpointer.reset();
     _statements.reset();
     sqlite3_close_v2(_db);
 }
@@ -269,18 +282,51 @@ void SqliteLevelStore::RollbackToSavepoint() {
 }
 
 void SqliteLevelStore::AfterGroup() {
-    // A passive checkpoint never waits for readers; with the size limit, the WAL is truncated
-    // once a checkpoint has caught up with it.
-    constexpr int kCheckpointFrames = 1000;
-    if (_walFrames < kCheckpointFrames) {
+    if (_walFrames < std::min(kCheckpointFrames, _walLimitFrames)) {
         return;
     }
+    if (!_checkpointer) {
+        _checkpointer = std::make_unique<SqliteCheckpointer>(_path);
+    }
+    // At the bound, a pass runs at once; once it is over, the writer's own checkpoint has only
+    // what came during it to copy and sync.
+    const bool bound = _walFrames >= _walLimitFrames;
+    if (bound && _checkpointer->HasPassedSince(_walFrames, _walLimitFrames) && RestartWal()) {
+        return;
+    }
+    _checkpointer->Offer(_walFrames, bound);
+}
+
+bool SqliteLevelStore::RestartWal() {
+    // The WAL starts over only after a checkpoint has copied all of it with no write between,
+    // which only the writer can arrange, here between two groups. It waits for the readers of
+    // older snapshots, briefly: a long reader (a backup) only defers it to a later group.
+    struct Waits {
+        int left = kRestartWaitSteps;
+    } waits;
+    sqlite3_busy_handler(
+        _db,
+        [](void* state, int) {
+            auto& w = *static_cast<Waits*>(state);
+            if (w.left-- <= 0) {
+                return 0;
+            }
+            std::this_thread::sleep_for(kRestartWaitStep);
+            return 1;
+        },
+        &waits);
     int logged = 0;
     int copied = 0;
-    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) ==
-        SQLITE_OK) {
-        _walFrames = logged - copied;
+    const int result =
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    if (result != SQLITE_OK) {
+        // A reader held on: another pass, then another try.
+        return false;
     }
+    // The next commit writes from the WAL's start; its hook gives the new count.
+    _walFrames = 0;
+    return true;
 }
 
 void SqliteLevelStore::Probe() {

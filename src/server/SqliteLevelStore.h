@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/LevelStore.h"
+#include "server/SqliteCheckpointer.h"
 #include "server/SqliteStatement.h"
 
 struct sqlite3;
@@ -16,7 +17,9 @@ namespace server {
 class SqliteLevelStore : public LevelStore {
 public:
     // path is a file name, or a "file:" URI ("file:levels.db?mode=ro" opens it read-only).
-    explicit SqliteLevelStore(const std::string& path);
+    // walLimitFrames: the frames (pages of 4 KiB) the WAL grows to under steady writes before
+    // this connection, as the writer, has it start over.
+    explicit SqliteLevelStore(const std::string& path, int walLimitFrames = 8192);
     ~SqliteLevelStore() override;
 
     bool IsWritable() const override { return !_readOnly; }
@@ -57,6 +60,8 @@ private:
     template <typename Work>
     auto InWriteTransaction(Work&& work);
     std::vector<StoredLevel> ReadLevels(SqliteStatement& statement);
+    // False when a reader held on.
+    bool RestartWal();
 
     // Writers of this process take turns here rather than in SQLite's busy handler, which
     // sleeps in steps of milliseconds; the busy timeout is left for other processes.
@@ -65,8 +70,12 @@ private:
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;
     bool _readOnly = false;
-    // WAL frames written since the last checkpoint, as the WAL hook reports them.
+    const std::string _path;
+    const int _walLimitFrames;
+    // Frames in the WAL, as the WAL hook reports them after each commit.
     int _walFrames = 0;
+    // The writer's: made at its first checkpoint.
+    std::unique_ptr<SqliteCheckpointer> _checkpointer;
 };
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     };
 
     void Loop(Slot& slot) {
+        pthread_setname_np(pthread_self(), "quoxle-store");
         for (;;) {
             Queued queued;
             {

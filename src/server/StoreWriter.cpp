@@ -1,5 +1,9 @@
 #include "server/StoreWriter.h"
 
+#include <pthread.h>
+
+#include <future>
+
 namespace server {
 namespace {
 
@@ -49,12 +53,22 @@ void StoreWriter::Submit(Job job) {
     job.done(std::make_exception_ptr(StoreError("the service is stopping")));
 }
 
+void StoreWriter::Flush() {
+    // Writes are done in order: once an empty one is, so is everything before it.
+    std::promise<void> flushed;
+    std::future<void> done = flushed.get_future();
+    Submit({[](LevelStore&) {}, [&flushed](std::exception_ptr) { flushed.set_value(); },
+            Clock::time_point::max()});
+    done.wait();
+}
+
 bool StoreWriter::IsStuck(std::chrono::milliseconds limit) const {
     const long long start = _groupStartNanos.load(std::memory_order_relaxed);
     return start != 0 && Nanos(Clock::now()) - start > std::chrono::nanoseconds(limit).count();
 }
 
 void StoreWriter::Loop() {
+    pthread_setname_np(pthread_self(), "quoxle-writer");
     std::deque<Job> group;
     for (;;) {
         bool stopping = false;

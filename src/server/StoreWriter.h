@@ -6,7 +6,6 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,8 +19,8 @@ namespace server {
 // The one writer of the service: a thread with its own store connection that takes every write
 // in the order it came, runs what has queued up as one group (one transaction, each write in
 // its own savepoint so a refused write undoes only itself), and answers each write only once
-// its group has committed. Between groups it folds the download counts in and lets the store
-// do its housekeeping (SQLite's checkpoints), so no request ever waits for a checkpoint.
+// its group has committed. Nobody waits on it: a request is answered from its callback.
+// Between groups it folds the download counts in and lets the store do its housekeeping.
 class StoreWriter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -33,11 +32,17 @@ public:
     StoreWriter(const StoreWriter&) = delete;
     StoreWriter& operator=(const StoreWriter&) = delete;
 
-    // Runs work in the next group and waits until that group has committed; rethrows what work
-    // threw, or StoreError when the group failed or the deadline passed first (a write that
-    // timed out may still commit later; it was never acknowledged).
-    template <typename T>
-    T Run(std::function<T(LevelStore&)> work, Clock::time_point deadline);
+    // Runs work in the next group; once that group has committed, calls done on the writer's
+    // thread with nothing, or with what work threw, or with StoreError when the group failed
+    // or the deadline passed first. done must be quick and must not throw. A write whose
+    // requester was answered 503 at its deadline may still commit; it was never acknowledged.
+    void Post(std::function<void(LevelStore&)> work, std::function<void(std::exception_ptr)> done,
+              Clock::time_point deadline) {
+        Submit({std::move(work), std::move(done), deadline});
+    }
+
+    // Waits until every write posted so far has been committed or refused and its done called.
+    void Flush();
 
     bool IsWritable() const { return _writable; }
     // True while one group has taken longer than the given time (a held lock, a stuck disk).
@@ -78,28 +83,5 @@ private:
     Clock::time_point _lastFailureReport{};
     std::thread _thread;
 };
-
-template <typename T>
-T StoreWriter::Run(std::function<T(LevelStore&)> work, Clock::time_point deadline) {
-    struct State {
-        std::optional<T> value;
-        std::promise<T> promise;
-    };
-    auto state = std::make_shared<State>();
-    std::future<T> result = state->promise.get_future();
-    Submit({[state, work = std::move(work)](LevelStore& store) { state->value = work(store); },
-            [state](std::exception_ptr error) {
-                if (error) {
-                    state->promise.set_exception(error);
-                } else {
-                    state->promise.set_value(std::move(*state->value));
-                }
-            },
-            deadline});
-    if (result.wait_until(deadline) != std::future_status::ready) {
-        throw StoreError("the write did not commit in time");
-    }
-    return result.get();
-}
 
 }  // namespace server

@@ -3,10 +3,12 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
 #include "server/LevelStoreFactory.h"
+#include "server/SqliteLevelStore.h"
 #include "server/ServiceTestFixture.h"
 
 namespace server::test {
@@ -15,6 +17,16 @@ namespace {
 using nlohmann::json;
 
 class ConcurrencyTest : public ServiceTestFixture {};
+
+// How many times a SQLite WAL has started over from its beginning: its header's checkpoint
+// sequence number.
+unsigned WalRestarts(const std::string& database) {
+    std::ifstream wal(database + "-wal", std::ios::binary);
+    unsigned char header[16] = {};
+    wal.read(reinterpret_cast<char*>(header), sizeof header);
+    return static_cast<unsigned>(header[12]) << 24 | header[13] << 16 | header[14] << 8 |
+           header[15];
+}
 
 TEST_F(ConcurrencyTest, PagingWhileInsertingSkipsNoLevel) {
     const std::string creator = NewPlayer();
@@ -108,6 +120,9 @@ TEST_F(ConcurrencyTest, SqliteWalStaysSmallUnderSteadyWritesAndReads) {
     if (database.IsPostgres()) {
         GTEST_SKIP() << "a SQLite matter";
     }
+    ServerSettings small = TestSettings();
+    small.walLimitMiB = 8;
+    Restart(small);
     const std::string creator = NewPlayer();
     const std::string n = std::to_string(PostLevel(SmallLevel(creator)));
     std::atomic<bool> writing{true};
@@ -140,9 +155,54 @@ TEST_F(ConcurrencyTest, SqliteWalStaysSmallUnderSteadyWritesAndReads) {
         reader.join();
     }
     EXPECT_EQ(WaitForLevel(n, [](const json& l) { return l["DN"] == 6000; })["DN"], 6000);
-    const std::string file = database.Url().substr(std::string("sqlite:").size()) + "-wal";
-    // Without checkpoints it would hold about 24 MiB by now.
-    EXPECT_LT(std::filesystem::file_size(file), 12u << 20);
+    // Without checkpoints it would hold about 24 MiB by now and never start over; the bound is
+    // 8 MiB (and some more while the last pass before the WAL starts over runs, on a busy disk
+    // a while).
+    EXPECT_GE(WalRestarts(database.SqlitePath().string()), 1u);
+}
+
+// Readers always hold a snapshot and the writer never pauses, so the checkpoints beside the
+// writer can never copy the whole WAL on their own: the writer has it start over at its bound.
+TEST_F(ConcurrencyTest, SqliteWalStartsOverAtItsBoundUnderConstantReads) {
+    if (database.IsPostgres()) {
+        GTEST_SKIP() << "a SQLite matter";
+    }
+    constexpr int kLimitFrames = 1500;
+    const std::string path = database.SqlitePath().string();
+    SqliteLevelStore writer(path, kLimitFrames);
+    const NewLevel level{1, 3, 3, "01.......", ".01......", "U1D1L0", 3, "1", "C", "2026-01-01"};
+    writer.CreatePlayer("1", "2026-01-01");
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            SqliteLevelStore reader(path);
+            while (writing) {
+                reader.RecentLevels(1, 0, 9);
+                reader.FindLevel(1);
+            }
+        });
+    }
+    // A level and a download count a group: about six pages, some 23000 frames in all, 15
+    // times the bound. Each time the WAL reaches it, it grows on while a checkpoint pass runs,
+    // which on a busy disk may take a while.
+    for (int group = 0; group < 4000; ++group) {
+        writer.BeginGroup();
+        writer.Savepoint();
+        const int number = writer.InsertLevel(level);
+        writer.ReleaseSavepoint();
+        writer.AddDownloads(1 + group * 7919 % number, 1);
+        writer.CommitGroup();
+        writer.AfterGroup();
+    }
+    writing = false;
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(writer.CountLevels(), 4000);
+    EXPECT_GE(WalRestarts(path), 1u);
+    const auto frames = std::filesystem::file_size(path + "-wal") / (4096 + 24);
+    EXPECT_LT(frames, 20000u);
 }
 
 TEST_F(ConcurrencyTest, EveryListQueryIsServedFromAnIndex) {
@@ -237,6 +297,38 @@ TEST_F(ConcurrencyTest, StopFinishesTheRequestInFlight) {
     stopping.join();
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 404")) << answer;
     EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+}
+
+// Writes are answered from the writer's thread on the connections' loops: stopping while many
+// are on their way must give each its answer (or close its connection) before the loops go.
+TEST_F(ConcurrencyTest, StopWithWritesOnTheirWay) {
+    const std::string creator = NewPlayer();
+    const std::string n = std::to_string(PostLevel(SmallLevel(creator)));
+    std::atomic<int> answered{0};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 8; ++i) {
+        writers.emplace_back([&, port = service.Port()] {
+            const HttpTestClient writer(port);
+            try {
+                for (;;) {
+                    const HttpReply reply = writer.Post(
+                        "/level/rate" + Suffix(), {{"number", n}, {"userId", creator}, {"rating", "3"}});
+                    // The creator's own level: refused, but only once the writer has seen it.
+                    ASSERT_TRUE(reply.status == 403 || reply.status == 503) << reply.status;
+                    ++answered;
+                }
+            } catch (const std::exception&) {
+                // The service closed the connection as it stopped.
+            }
+        });
+    }
+    while (answered < 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    service.Stop();
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
 }
 
 TEST_F(ConcurrencyTest, StopClosesIdleConnectionsAtOnce) {

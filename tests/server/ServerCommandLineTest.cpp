@@ -28,6 +28,8 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
                                                                 "0",
                                                                 "--request-timeout-ms",
                                                                 "500",
+                                                                "--wal-limit-mib",
+                                                                "8",
                                                                 "--no-access-log"});
     const ServerSettings& s = command.settings;
     EXPECT_EQ(s.listenAddress, "::1");
@@ -42,6 +44,7 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(s.maxBodyBytes, 2048u);
     EXPECT_EQ(s.writesPerMinute, 0u);
     EXPECT_EQ(s.requestTimeout, std::chrono::milliseconds(500));
+    EXPECT_EQ(s.walLimitMiB, 8u);
     EXPECT_FALSE(s.logRequests);
     EXPECT_FALSE(command.explain);
     EXPECT_EQ(ServerCommandLine::Parse({"--listen", ":8088", "--server-url", "http://levels.example/"})
