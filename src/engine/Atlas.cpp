@@ -105,6 +105,11 @@ AtlasSource Atlas::ReadSource(const std::string& resourcePath) {
         return source;
     }
     source.imageFile = *file;
+    // Known at once, where a preloaded picture that cannot be decoded is only known later.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source.imageFile, error))
+        source.error =
+            "Cannot read picture " + source.imageFile.string() + ": there is no such file";
     return source;
 }
 

@@ -44,27 +44,38 @@ void AtlasManager::Preload(const std::vector<std::string>& names, const std::str
         // The descriptor is small and read through Resources, which belongs to this thread; the
         // worker only decodes the picture.
         AtlasSource source = Atlas::ReadSource(path);
-        Preloads().push_back(
-            {name, path, std::async(std::launch::async, [source = std::move(source)]() mutable {
-                 Atlas::DecodePixels(source);
-                 // SDL keeps its error text in memory of the thread, which only SDL's own
-                 // threads free by themselves.
-                 SDL_TLSCleanup();
-                 return std::move(source);
-             })});
+        Preloaded preloaded{name, path, source.error, {}, {}};
+        if (source.error.empty()) {
+            for (const auto& [element, frame] : source.elements)
+                preloaded.elementNames.insert(element);
+            preloaded.source =
+                std::async(std::launch::async, [source = std::move(source)]() mutable {
+                    Atlas::DecodePixels(source);
+                    // SDL keeps its error text in memory of the thread, which only SDL's own
+                    // threads free by themselves.
+                    SDL_TLSCleanup();
+                    return std::move(source);
+                });
+        }
+        Preloads().push_back(std::move(preloaded));
     }
 }
 
-void AtlasManager::DropPreload(const std::string& name) {
+void AtlasManager::Forget(std::future<AtlasSource> source) {
     auto& dropped = Dropped();
     // A future of std::async waits for its decode when destroyed: keep the unfinished ones.
     std::erase_if(dropped, [](const std::future<AtlasSource>& f) {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
+    if (source.valid())
+        dropped.push_back(std::move(source));
+}
+
+void AtlasManager::DropPreload(const std::string& name) {
     std::erase_if(Preloads(), [&](Preloaded& p) {
         if (p.name != name)
             return false;
-        dropped.push_back(std::move(p.source));
+        Forget(std::move(p.source));
         return true;
     });
 }
@@ -77,33 +88,50 @@ bool AtlasManager::IsPreloaded(const std::string& name) {
 void AtlasManager::DropPreloads() {
     Preloads().clear();
     Dropped().clear();
+    for (Entry& entry : Entries()) {
+        if (entry.pending && entry.pending->source.valid())
+            entry.pending->source.wait();
+    }
 }
 
 bool AtlasManager::Load(const std::string& name) {
     if (IsLoaded(name))
         return true;
     const std::string path = ResourcePathOf(name, Resources::GetScaleSuffix());
-    std::optional<AtlasSource> source;
     auto& preloads = Preloads();
     auto preloaded = std::find_if(preloads.begin(), preloads.end(),
                                   [&](const Preloaded& p) { return p.resourcePath == path; });
+    std::optional<Preloaded> pending;
     if (preloaded != preloads.end()) {
-        source = preloaded->source.get();
+        pending = std::move(*preloaded);
         preloads.erase(preloaded);
     }
     // Anything left of this name was decoded at another resolution.
     DropPreload(name);
-    std::shared_ptr<Atlas> atlas =
-        Atlas::Make(source ? std::move(*source) : Atlas::ReadSource(path));
+    if (pending) {
+        if (!pending->error.empty()) {
+            Log::Error(pending->error);
+            return false;
+        }
+        Entries().push_back({name, nullptr, std::move(pending)});
+        return true;
+    }
+    std::shared_ptr<Atlas> atlas = Atlas::Make(Atlas::ReadSource(path));
     if (!atlas)
         return false;
-    Entries().push_back({name, std::move(atlas)});
+    Entries().push_back({name, std::move(atlas), std::nullopt});
     return true;
 }
 
 void AtlasManager::Unload(const std::string& name) {
     DropPreload(name);
-    std::erase_if(Entries(), [&](const Entry& e) { return e.name == name; });
+    std::erase_if(Entries(), [&](Entry& e) {
+        if (e.name != name)
+            return false;
+        if (e.pending)
+            Forget(std::move(e.pending->source));
+        return true;
+    });
 }
 
 bool AtlasManager::IsLoaded(const std::string& name) {
@@ -114,7 +142,7 @@ bool AtlasManager::IsLoaded(const std::string& name) {
 void AtlasManager::Add(const std::string& name, std::shared_ptr<Atlas> atlas) {
     Unload(name);
     if (atlas)
-        Entries().push_back({name, std::move(atlas)});
+        Entries().push_back({name, std::move(atlas), std::nullopt});
 }
 
 ElementRef AtlasManager::PlainWhite() {
@@ -134,7 +162,22 @@ bool AtlasManager::HasElement(const std::string& elementName) {
 ElementRef AtlasManager::FindElement(const std::string& elementName) {
     if (elementName == PLAIN_WHITE)
         return PlainWhite();
-    for (const Entry& entry : Entries()) {
+    auto& entries = Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        if (entry.pending) {
+            // Oldest first, as if every atlas were made: one that does not hold the element is
+            // passed over undecoded.
+            if (!entry.pending->elementNames.contains(elementName))
+                continue;
+            AtlasSource source = entry.pending->source.get();
+            entry.pending.reset();
+            entry.atlas = Atlas::Make(std::move(source));
+            if (!entry.atlas) {
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i--));
+                continue;
+            }
+        }
         if (const AtlasElement* element = entry.atlas->FindElement(elementName)) {
             return {entry.atlas, element};
         }

@@ -2,6 +2,8 @@
 
 #include <future>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,16 +22,18 @@ struct ElementRef {
 // looked up by name across every loaded atlas, oldest first. The plain white element is always
 // there. An atlas unloaded here lives on only while sprites still draw from it.
 //
-// Decoding a picture is the slow part of loading: Preload starts it on worker threads, and a
-// later Load takes the decoded picture (waiting for the rest of its decode if need be). Loading
-// and lookups stay on the main thread; the textures are made there.
+// Decoding a picture is the slow part of loading: Preload starts it on worker threads. A
+// preloaded atlas is loaded at once from its descriptor, and made (its decode waited for, its
+// texture made) when one of its elements is first looked up, so that a page waits only for the
+// atlases it draws from. Loading and lookups stay on the main thread; the textures are made there.
 class AtlasManager {
 public:
     static constexpr const char* PLAIN_WHITE = "PlainWhite";
 
     // Loads "Atlases/" + name + the resources' scale suffix (falling back to the 1x files when the
-    // 2x ones are missing). False, with the reason logged, when it cannot be read. Loading a loaded
-    // atlas does nothing.
+    // 2x ones are missing). False, with the reason logged, when it cannot be read; a preloaded
+    // picture that turns out undecodable is logged at its first lookup, which then goes on to
+    // the next atlases as if it had never loaded. Loading a loaded atlas does nothing.
     static bool Load(const std::string& name);
     // Starts decoding each atlas not loaded yet at the resolution of suffix (at start-up the
     // screen's is not known yet). Errors wait for the Load that would have met them. A Load at
@@ -53,20 +57,27 @@ public:
     static void Reset();
 
 private:
-    struct Entry {
-        std::string name;
-        std::shared_ptr<Atlas> atlas;
-    };
     struct Preloaded {
         std::string name;
         std::string resourcePath;
+        // From the descriptor, read at once: why the atlas cannot be made, else its elements.
+        std::string error;
+        std::set<std::string> elementNames;
+        // None with an error.
         std::future<AtlasSource> source;
+    };
+    struct Entry {
+        std::string name;
+        std::shared_ptr<Atlas> atlas;
+        // Loaded while decoding: made at the first lookup of one of its elements.
+        std::optional<Preloaded> pending;
     };
     static std::vector<Entry>& Entries();
     static std::vector<Preloaded>& Preloads();
     // Preloads no longer wanted whose decode may still run; let go of once finished.
     static std::vector<std::future<AtlasSource>>& Dropped();
     static std::string ResourcePathOf(const std::string& name, const std::string& suffix);
+    static void Forget(std::future<AtlasSource> source);
     static ElementRef PlainWhite();
 };
 

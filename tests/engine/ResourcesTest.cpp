@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -145,6 +146,32 @@ TEST_F(ResourcesTest, PreloadedAtlasesAreTheOnesLoadedOnTheSpot) {
     }
 }
 
+// A preloaded atlas is made only when one of its elements is looked up, yet lookups still go
+// oldest atlas first: an element of the same name in a later atlas never stands in for it.
+TEST_F(ResourcesTest, LookupsWaitOnlyForTheAtlasHoldingTheElementAndKeepTheOrder) {
+    WritePng("Atlases/Themes1.png", 1024, 1024, {0, 0, 200, 255});
+    Write("Atlases/Themes1.json",
+          "{\"image\":\"Themes1.png\",\"elements\":{\"shared\":{\"frame\":[0,0,8,8]},"
+          "\"own\":{\"frame\":[8,8,8,8]}}}");
+    AtlasManager::Preload({"Themes1"}, "");
+    ASSERT_TRUE(AtlasManager::Load("Themes1"));
+    std::map<std::string, AtlasElement> elements;
+    elements["shared"] = AtlasElement{{0, 0, 2, 2}, {0, 0}, {2, 2}};
+    elements["later"] = AtlasElement{{0, 0, 2, 2}, {0, 0}, {2, 2}};
+    auto later = std::make_shared<Atlas>("Later", Texture::PlainWhite(), 1.0f, elements);
+    AtlasManager::Add("Later", later);
+
+    EXPECT_EQ(AtlasManager::FindElement("later").atlas, later);
+    const ElementRef shared = AtlasManager::FindElement("shared");
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared.atlas->GetName(), "Atlases/Themes1");
+    EXPECT_EQ(shared.atlas->GetTexture()->GetWidth(), 1024);
+    EXPECT_EQ(AtlasManager::FindElement("own").atlas, shared.atlas);
+    EXPECT_FALSE(AtlasManager::FindElement("none"));
+    AtlasManager::Unload("Themes1");
+    EXPECT_EQ(AtlasManager::FindElement("shared").atlas, later);
+}
+
 // Decodes under way when their atlases are unloaded, reset or the application closes are
 // finished and freed (the sanitizers check the rest), and the atlases load again afterwards.
 TEST_F(ResourcesTest, PreloadsDroppedWhileDecodingLeaveNothingBehind) {
@@ -155,9 +182,12 @@ TEST_F(ResourcesTest, PreloadsDroppedWhileDecodingLeaveNothingBehind) {
                                                             "\":{\"frame\":[0,0,8,8]}}}");
     }
     AtlasManager::Preload({"A", "B", "C"}, "");
+    AtlasManager::Load("A");
+    AtlasManager::Load("B");
     AtlasManager::Unload("B");
     AtlasManager::Reset();
     AtlasManager::Preload({"A", "B", "C"}, "");
+    AtlasManager::Load("C");
     {
         ApplicationSettings settings;
         settings.headless = true;
@@ -202,6 +232,21 @@ TEST_F(ResourcesTest, BrokenAtlasesAndFontsAreRefusedNotFatal) {
         EXPECT_EQ(errors[1], errors[0]);
         EXPECT_TRUE(errors[0].find("Atlases/A") != std::string::npos) << errors[0];
     }
+    // A picture that is there but cannot be decoded: refused at once when loaded on the spot;
+    // preloaded, found out at the first lookup, with the same line, and the atlas is gone.
+    Write("Atlases/A.png", "not a picture");
+    Write("Atlases/A.json", "{\"image\":\"A.png\",\"elements\":{\"e\":{\"frame\":[0,0,1,1]}}}");
+    errors.clear();
+    EXPECT_FALSE(AtlasManager::Load("A"));
+    ASSERT_EQ(errors.size(), 1u);
+    AtlasManager::Preload({"A"}, "");
+    EXPECT_TRUE(AtlasManager::Load("A"));
+    EXPECT_FALSE(AtlasManager::FindElement("e"));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_FALSE(AtlasManager::IsLoaded("A"));
+    EXPECT_FALSE(AtlasManager::FindElement("e"));
+    EXPECT_EQ(errors.size(), 2u);
     Log::SetSink({});
     Write("Fonts/F.json", "{\"image\":\"F.png\",\"glyphs\":{\"65\":{\"frame\":[0,0,1]}}}");
     EXPECT_EQ(BitmapFont::Get("F"), nullptr);
