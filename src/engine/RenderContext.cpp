@@ -78,8 +78,12 @@ void RenderContext::Clear(const Color& color) {
     // A drawn frame begins: copies the last frame did not use are of no more use.
     ++_frame;
     DropScaledCopies(false);
-    SDL_SetRenderDrawColor(_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
-                           ToByte(color.a));
+    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (_canvas && SDL_GetRenderTarget(_renderer) == nullptr) {
+        Canvas().Fill({0, 0, _target->w, _target->h}, c, SDL_BLENDMODE_NONE);
+        return;
+    }
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(_renderer);
     _rendererBusy = true;
 }
