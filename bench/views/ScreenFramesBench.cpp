@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr float FRAME = engine::Application::HEADLESS_FRAME_TIME;
+
+// The main thread's own time: on a busy machine a frame's wall time also counts the time the
+// thread waited for a core.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The game as a new player starts it, headless at its default window size (540 x 960, which
 // the software renderer draws at three quarters of the art's size), offline, every frame
@@ -46,7 +55,9 @@ public:
     double TimeFrame() {
         _application.GetRenderContext().ResetCounters();
         const auto start = Clock::now();
+        const double startCpu = ThreadCpuSeconds();
         _application.RunFrame(FRAME);
+        _longestCpu = std::max(_longestCpu, ThreadCpuSeconds() - startCpu);
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
     // A frame's time as the iteration's, the longest one kept.
@@ -57,9 +68,10 @@ public:
     void TimedFrame(benchmark::State& state) { Count(state, TimeFrame()); }
     void Report(benchmark::State& state) {
         // Per benchmark, not per game.
-        const double longest = _longest;
-        _longest = 0;
+        const double longest = _longest, longestCpu = _longestCpu;
+        _longest = _longestCpu = 0;
         state.counters["longest_ms"] = longest * 1000;
+        state.counters["longest_cpu_ms"] = longestCpu * 1000;
         state.counters["quads"] = _application.GetRenderContext().GetQuadCount();
     }
     engine::Application& App() { return _application; }
@@ -90,6 +102,7 @@ private:
     engine::Application _application;
     GameMain _game;
     double _longest = 0;
+    double _longestCpu = 0;
 };
 
 // One game for the whole run, as the managers and the navigation are one per process.

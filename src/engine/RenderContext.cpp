@@ -78,8 +78,12 @@ void RenderContext::Clear(const Color& color) {
     // A drawn frame begins: copies the last frame did not use are of no more use.
     ++_frame;
     DropScaledCopies(false);
-    SDL_SetRenderDrawColor(_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
-                           ToByte(color.a));
+    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (_canvas && SDL_GetRenderTarget(_renderer) == nullptr) {
+        Canvas().Fill({0, 0, _target->w, _target->h}, c, SDL_BLENDMODE_NONE);
+        return;
+    }
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(_renderer);
     _rendererBusy = true;
 }
@@ -281,11 +285,7 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
             return;
         }
     }
-    if (sdlTexture != _batchTexture || blend != _batchBlend) {
-        Flush();
-        _batchTexture = sdlTexture;
-        _batchBlend = blend;
-    }
+    Batch& batch = BatchFor(sdlTexture, blend, corners);
     const float w = static_cast<float>(texture.GetWidth());
     const float h = static_cast<float>(texture.GetHeight());
     const float u0 = source.x / w, v0 = source.y / h;
@@ -300,16 +300,47 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
     };
     for (int j = 0; j < pieces; ++j) {
         for (int i = 0; i < pieces; ++i) {
-            const int base = static_cast<int>(_vertices.size());
-            _vertices.push_back(at(i, j));
-            _vertices.push_back(at(i + 1, j));
-            _vertices.push_back(at(i + 1, j + 1));
-            _vertices.push_back(at(i, j + 1));
+            const int base = static_cast<int>(batch.vertices.size());
+            batch.vertices.push_back(at(i, j));
+            batch.vertices.push_back(at(i + 1, j));
+            batch.vertices.push_back(at(i + 1, j + 1));
+            batch.vertices.push_back(at(i, j + 1));
             for (int k : {0, 1, 2, 0, 2, 3})
-                _indices.push_back(base + k);
+                batch.indices.push_back(base + k);
         }
     }
     ++_quads;
+}
+
+RenderContext::Batch& RenderContext::BatchFor(SDL_Texture* texture, BlendMode blend,
+                                              const Vec2 corners[4]) {
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, corners[i].x), right = std::max(right, corners[i].x);
+        top = std::min(top, corners[i].y), bottom = std::max(bottom, corners[i].y);
+    }
+    // A pixel of margin: a triangle's edge pixels round either way.
+    const SDL_FRect bounds{left - 1, top - 1, right - left + 2, bottom - top + 2};
+    // The quad may join an earlier batch of its texture when nothing drawn since covers it:
+    // drawn sooner, it still lies under everything it lay under.
+    for (size_t i = _pending; i-- > 0;) {
+        Batch& batch = _open[i];
+        if (batch.texture == texture && batch.blend == blend) {
+            SDL_UnionFRect(&batch.bounds, &bounds, &batch.bounds);
+            return batch;
+        }
+        if (SDL_HasIntersectionF(&batch.bounds, &bounds))
+            break;
+    }
+    if (_pending == MAX_OPEN_BATCHES)
+        Flush();
+    if (_pending == _open.size())
+        _open.emplace_back();
+    Batch& batch = _open[_pending++];
+    batch.texture = texture;
+    batch.blend = blend;
+    batch.bounds = bounds;
+    return batch;
 }
 
 int RenderContext::TrianglePieces(const Vec2 corners[4], const Rect& source) {
@@ -347,25 +378,26 @@ void RenderContext::FillScreen(const Color& color) {
 }
 
 void RenderContext::Flush() {
-    if (_vertices.empty())
-        return;
-    SDL_SetTextureColorMod(_batchTexture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(_batchTexture, 255);
-    SDL_SetTextureBlendMode(_batchTexture, SDL_BlendModeOf(_batchBlend));
-    _rendererBusy = true;
-    SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(),
-                       static_cast<int>(_vertices.size()), _indices.data(),
-                       static_cast<int>(_indices.size()));
-    _vertices.clear();
-    _indices.clear();
-    ++_batches;
+    for (size_t i = 0; i < _pending; ++i) {
+        Batch& batch = _open[i];
+        SDL_SetTextureColorMod(batch.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(batch.texture, 255);
+        SDL_SetTextureBlendMode(batch.texture, SDL_BlendModeOf(batch.blend));
+        _rendererBusy = true;
+        SDL_RenderGeometry(_renderer, batch.texture, batch.vertices.data(),
+                           static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                           static_cast<int>(batch.indices.size()));
+        batch.vertices.clear();
+        batch.indices.clear();
+        ++_batches;
+    }
+    _pending = 0;
 }
 
 void RenderContext::ClearBatches() {
     Flush();
-    _vertices.shrink_to_fit();
-    _indices.shrink_to_fit();
-    _batchTexture = nullptr;
+    _open.clear();
+    _open.shrink_to_fit();
     DropScaledCopies(true);
 }
 

@@ -17,8 +17,8 @@ namespace engine {
 
 class Texture;
 
-// Draws textured quads through SDL_Renderer. Consecutive quads of one texture and blend mode
-// go out as one geometry batch. The software renderer is fast only at plain copies and fills,
+// Draws textured quads through SDL_Renderer. Quads of one texture and blend mode go out as one
+// geometry batch, also across quads of other textures that they do not overlap. The software renderer is fast only at plain copies and fills,
 // so there upright quads are copied instead, quads of a plain white picture are filled, and a
 // picture drawn at another size or tint for more than one frame is scaled and tinted once
 // into a copy of its own that later frames copy as it is.
@@ -57,6 +57,14 @@ public:
     size_t GetScaledCopyCount() const { return _scaled.size(); }
 
 private:
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        BlendMode blend = BlendMode::Normal;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        // Where its quads lie, in pixels.
+        SDL_FRect bounds{};
+    };
     struct ScaledKey {
         uint64_t upload;
         int x, y, w, h;
@@ -89,6 +97,8 @@ private:
     // The canvas, once everything asked of the renderer is drawn.
     SoftwareCanvas& Canvas();
     void DropScaledCopies(bool all);
+    // The batch a quad of this texture and blend at these corners joins.
+    Batch& BatchFor(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4]);
     // Into how many pieces across and down a turned quad is cut for the software triangles.
     static int TrianglePieces(const Vec2 corners[4], const Rect& source);
 
@@ -101,10 +111,11 @@ private:
     bool _signing = false;
     uint64_t _signature = 0;
     bool _copyRectangles = false;
-    SDL_Texture* _batchTexture = nullptr;
-    BlendMode _batchBlend = BlendMode::Normal;
-    std::vector<SDL_Vertex> _vertices;
-    std::vector<int> _indices;
+    // Batches waiting for Flush, in drawing order: the first _pending of _open, whose vectors
+    // are kept for the next frames.
+    static constexpr size_t MAX_OPEN_BATCHES = 16;
+    std::vector<Batch> _open;
+    size_t _pending = 0;
     int _quads = 0;
     int _batches = 0;
     uint64_t _frame = 0;

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUOXLE_CANVAS_AVX2 1
+#endif
 
 namespace engine {
 
@@ -93,6 +97,64 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i alpha, bool modulate, bool
 }
 #endif
 
+#if defined(QUOXLE_CANVAS_AVX2)
+// BlendTwo, four pixels at a time (two in each 128-bit half).
+__attribute__((target("avx2"))) inline __m256i Div255Wide(__m256i x) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendFour(__m256i s, __m256i d, __m256i alpha,
+                                                           bool modulate, bool add) {
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    if (modulate)
+        sa = Div255Wide(_mm256_mullo_epi16(sa, alpha));
+    __m256i colour = Div255Wide(_mm256_mullo_epi16(s, sa));
+    if (add) {
+        colour = _mm256_andnot_si256(alphaLanes, colour);
+        return _mm256_min_epi16(_mm256_add_epi16(colour, d), _mm256_set1_epi16(255));
+    }
+    colour = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, colour),
+                             _mm256_and_si256(alphaLanes, sa));
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+    return _mm256_add_epi16(colour, Div255Wide(_mm256_mullo_epi16(inverse, d)));
+}
+
+// Eight pixels at a time while they last; returns how many it did.
+__attribute__((target("avx2"))) int CopyRowWide(const Uint8* s, Uint8* d, int count,
+                                                 Uint8 alpha, bool add) {
+    const bool modulate = alpha != 255;
+    const __m256i zero = _mm256_setzero_si256(), factor = _mm256_set1_epi16(alpha);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8, s += 32, d += 32) {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i alphas = _mm256_and_si256(source, alphaBytes);
+        const int transparent = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero));
+        if (transparent == -1)
+            continue;
+        if (!modulate && !add &&
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaBytes)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), source);
+            continue;
+        }
+        const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i low = BlendFour(_mm256_unpacklo_epi8(source, zero),
+                                      _mm256_unpacklo_epi8(below, zero), factor, modulate, add);
+        const __m256i high = BlendFour(_mm256_unpackhi_epi8(source, zero),
+                                       _mm256_unpackhi_epi8(below, zero), factor, modulate, add);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(low, high));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
 
 bool SoftwareCanvas::Supports(const SDL_Surface* surface) {
@@ -106,8 +168,11 @@ void SoftwareCanvas::Fill(const SDL_Rect& rectangle, SDL_Color color, SDL_BlendM
     if (!Clip(_target, area, skipX, skipY))
         return;
     if (blend == SDL_BLENDMODE_NONE) {
-        SDL_FillRect(_target, &area,
-                     SDL_MapRGBA(_target->format, color.r, color.g, color.b, color.a));
+        const Uint32 pixel = SDL_MapRGBA(_target->format, color.r, color.g, color.b, color.a);
+        for (int y = 0; y < area.h; ++y) {
+            Uint32* row = reinterpret_cast<Uint32*>(Row(_target, area.x, area.y + y));
+            std::fill(row, row + area.w, pixel);
+        }
         return;
     }
     // What every byte value of each channel becomes: SDL blends the colour, first multiplied
@@ -185,6 +250,12 @@ void SoftwareCanvas::Copy(const SDL_Surface* source, int x, int y, Uint8 alpha,
             continue;
         }
         int i = 0;
+#if defined(QUOXLE_CANVAS_AVX2)
+        if (blend != SDL_BLENDMODE_NONE && HasAvx2()) {
+            i = CopyRowWide(s, d, area.w, alpha, blend == SDL_BLENDMODE_ADD);
+            s += i * 4, d += i * 4;
+        }
+#endif
 #if defined(__SSE2__)
         if (blend != SDL_BLENDMODE_NONE) {
             const bool add = blend == SDL_BLENDMODE_ADD, modulate = alpha != 255;

@@ -164,6 +164,55 @@ TEST_F(RenderSceneTest, ALargeTurnedQuadFarIntoALargeAtlasSamplesOnlyItsOwnPixel
     }
 }
 
+TEST_F(RenderSceneTest, TurnedQuadsOfOneAtlasShareABatchUnlessAnotherAtlasLiesBetween) {
+    AtlasManager::Add("Other", [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+        std::map<std::string, AtlasElement> elements{{"square", {{0, 0, 8, 8}, {0, 0}, {8, 8}}}};
+        return std::make_shared<Atlas>("Other", std::make_shared<Texture>(s), 1.0f, elements);
+    }());
+    auto turned = [&](const char* element, float x, float y, Color color) {
+        auto sprite = Add<Sprite>(x, y, element);
+        sprite->SetSize(60, 60);
+        sprite->SetRotation(10);
+        sprite->SetColor(color);
+        return sprite;
+    };
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    struct Case {
+        const char* what;
+        float spacing;  // between the centres of neighbours, along x
+        int batches;
+    };
+    for (const Case& c : {Case{"apart", 120, 2}, Case{"overlapping", 40, 3}}) {
+        SCOPED_TRACE(c.what);
+        application->GetStage().RemoveAllChildren();
+        // "panel" and "square" from two atlases, alternating, left to right.
+        turned("panel", -c.spacing, 0, red);
+        turned("square", 0, 0, green);
+        turned("panel", c.spacing, 0, blue);
+        application->GetRenderContext().ResetCounters();
+        application->RunFrame(Application::HEADLESS_FRAME_TIME);
+        quoxle_test::TempFolder folder;
+        std::filesystem::path actual = folder.Path() / "render_batches.png";
+        ASSERT_TRUE(application->CaptureScreen(actual));
+        EXPECT_EQ(application->GetRenderContext().GetBatchCount(), c.batches);
+        // Each later quad lies over the earlier one it overlaps.
+        auto rgb = [&](Vec2 p) {
+            SDL_Color px = PixelAt(actual, p);
+            return px.r * 0x10000 + px.g * 0x100 + px.b;
+        };
+        if (c.spacing > 60) {
+            EXPECT_EQ(rgb({-c.spacing, 0}), 0xe60000) << "the red panel's middle";
+            EXPECT_EQ(rgb({0, 0}), 0x00ff00);
+            EXPECT_EQ(rgb({c.spacing, 0}), 0x0000d2) << "the blue panel's middle";
+        } else {
+            EXPECT_EQ(rgb({-20, 0}), 0x00ff00) << "the square over the red panel";
+            EXPECT_EQ(rgb({20, 0}), 0x00005a) << "the blue panel's border over the square";
+        }
+    }
+}
+
 TEST_F(RenderSceneTest, MissingElementsDrawNothingAndDoNotFail) {
     auto sprite = Add<Sprite>(0, 0, "no such element");
     EXPECT_FALSE(sprite->HasPicture());
