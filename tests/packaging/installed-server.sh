@@ -57,11 +57,15 @@ if command -v systemd-analyze > /dev/null; then
 else
   echo "note: systemd-analyze is not installed, the unit not verified"
 fi
-# Every example options line of the settings file is one the program takes (its machine's
-# addresses, files and database swapped for scratch ones; --explain exits once they are read).
-examples_checked=0
+# The unit's own options and every example line of the settings file are ones the program takes
+# (the machine's addresses, files and database swapped for scratch ones; --explain exits once
+# they are read).
+unit_options=$(sed -n 's/^Environment="QUOXLE_SERVER_OPTIONS=\(.*\)"$/\1/p' "$unit")
+[ -n "$unit_options" ] || fail "the unit sets no QUOXLE_SERVER_OPTIONS"
+example_options=$(sed -n 's/^#QUOXLE_SERVER_OPTIONS="\(.*\)"$/\1/p' "$examples/quoxle-server.default")
+[ -n "$example_options" ] || fail "the settings file has no example options"
 while IFS= read -r line; do
-  read -r -a options <<< "$(sed 's/^#QUOXLE_SERVER_OPTIONS="\(.*\)"$/\1/' <<< "$line")"
+  read -r -a options <<< "$line"
   for i in "${!options[@]}"; do
     case ${options[$i]} in
       --listen) options[i + 1]=127.0.0.1:0 ;;
@@ -70,10 +74,9 @@ while IFS= read -r line; do
     esac
   done
   "$root/usr/bin/quoxle-server" "${options[@]}" --explain > "$out/example.log" 2>&1 ||
-    { cat "$out/example.log"; fail "the example options are refused: $line"; }
-  examples_checked=$((examples_checked + 1))
-done < <(grep '^#QUOXLE_SERVER_OPTIONS=' "$examples/quoxle-server.default")
-[ "$examples_checked" -gt 0 ] || fail "the settings file has no example options"
+    { cat "$out/example.log"; fail "these options are refused: $line"; }
+done <<< "$unit_options
+$example_options"
 
 # Run from another folder as the unit would, on a free port, with the example settings file.
 cd "$out/elsewhere"
