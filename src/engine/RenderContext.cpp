@@ -231,6 +231,24 @@ bool RenderContext::CopyRectangle(Texture& texture, SDL_Texture* sdlTexture, con
         }
         return true;
     }
+    // SDL copies an unscaled picture with nothing to modulate through its approximating
+    // blender, a scaled one reaching off the screen too (see above): those stay SDL's.
+    const bool plainCopy = !tinted && color.a == 255 && blend == SDL_BLENDMODE_BLEND;
+    if (_canvas && !copy && !plainCopy) {
+        Uint32 format = 0;
+        SDL_QueryTexture(sdlTexture, &format, nullptr, nullptr, nullptr);
+        void* pixels = nullptr;
+        int pitch = 0;
+        SoftwareCanvas& canvas = Canvas();
+        // The software renderer lends a streaming texture's own pixels.
+        if (format == _target->format->format &&
+            SDL_LockTexture(sdlTexture, nullptr, &pixels, &pitch) == 0) {
+            canvas.CopyScaled(static_cast<const Uint8*>(pixels), pitch, src, destination, color,
+                              blend);
+            SDL_UnlockTexture(sdlTexture);
+            return true;
+        }
+    }
     _rendererBusy = true;
     if (copy) {
         SDL_SetTextureColorMod(copy->texture, 255, 255, 255);

@@ -18,14 +18,16 @@ namespace engine {
 class Texture;
 
 // Draws textured quads through SDL_Renderer. Quads of one texture and blend mode go out as one
-// geometry batch, also across quads of other textures that they do not overlap. The software renderer is fast only at plain copies and fills,
-// so there upright quads are copied instead, quads of a plain white picture are filled, and a
-// picture drawn at another size or tint for more than one frame is scaled and tinted once
-// into a copy of its own that later frames copy as it is.
+// geometry batch, also across quads of other textures that they do not overlap. The software
+// renderer is fast only at plain copies and fills, so there upright quads are copied instead,
+// quads of a plain white picture are filled, and a picture drawn at another size or tint for
+// more than one frame is scaled and tinted once into a copy of its own that later frames copy
+// as it is. Given the surface it draws into, the fills, those copies and pictures scaled
+// afresh are drawn by a SoftwareCanvas, to the same pixels.
 class RenderContext {
 public:
-    // With the surface a software renderer draws into, fills and copies of scaled pictures are
-    // made straight into it.
+    // With the surface a software renderer draws into, fills and scaled or tinted pictures are
+    // drawn straight into it.
     explicit RenderContext(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;

@@ -236,55 +236,92 @@ void SoftwareCanvas::Fill(const SDL_Rect& rectangle, SDL_Color color, SDL_BlendM
     }
 }
 
+void SoftwareCanvas::BlendRow(const Uint8* s, Uint8* d, int count, Uint8 alpha,
+                              SDL_BlendMode blend) {
+    if (blend == SDL_BLENDMODE_NONE && alpha == 255) {
+        std::memcpy(d, s, static_cast<size_t>(count) * 4);
+        return;
+    }
+    int i = 0;
+#if defined(QUOXLE_CANVAS_AVX2)
+    if (blend != SDL_BLENDMODE_NONE && HasAvx2()) {
+        i = CopyRowWide(s, d, count, alpha, blend == SDL_BLENDMODE_ADD);
+        s += i * 4, d += i * 4;
+    }
+#endif
+#if defined(__SSE2__)
+    if (blend != SDL_BLENDMODE_NONE) {
+        const bool add = blend == SDL_BLENDMODE_ADD, modulate = alpha != 255;
+        const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(alpha);
+        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; i + 4 <= count; i += 4, s += 16, d += 16) {
+            const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            // Pictures are mostly fully transparent or fully opaque pixels.
+            const __m128i alphas = _mm_and_si128(source, alphaBytes);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xffff)
+                continue;
+            if (!modulate && !add &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaBytes)) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), source);
+                continue;
+            }
+            const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            const __m128i low =
+                BlendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(below, zero),
+                         factor, modulate, add);
+            const __m128i high =
+                BlendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(below, zero),
+                         factor, modulate, add);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(low, high));
+        }
+    }
+#endif
+    for (; i < count; ++i, s += 4, d += 4)
+        CopyPixel(s, d, alpha, blend);
+}
+
 void SoftwareCanvas::Copy(const SDL_Surface* source, int x, int y, Uint8 alpha,
                           SDL_BlendMode blend) {
     SDL_Rect area{x, y, source->w, source->h};
     int skipX = 0, skipY = 0;
     if (!Clip(_target, area, skipX, skipY))
         return;
+    for (int row = 0; row < area.h; ++row)
+        BlendRow(Row(source, skipX, skipY + row), Row(_target, area.x, area.y + row), area.w, alpha,
+                 blend);
+}
+
+void SoftwareCanvas::CopyScaled(const Uint8* pixels, int pitch, const SDL_Rect& source,
+                                const SDL_Rect& destination, SDL_Color color,
+                                SDL_BlendMode blend) {
+    SDL_Rect area = destination;
+    int skipX = 0, skipY = 0;
+    if (source.w <= 0 || source.h <= 0 || !Clip(_target, area, skipX, skipY))
+        return;
+    // SDL's nearest sampling: 16.16 steps from half a step in.
+    const Uint32 stepX = (static_cast<Uint32>(source.w) << 16) / destination.w;
+    const Uint32 stepY = (static_cast<Uint32>(source.h) << 16) / destination.h;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+    std::array<unsigned, 3> tint{};
+    const SDL_PixelFormat* format = _target->format;
+    tint[format->Rshift / 8] = color.r;
+    tint[format->Gshift / 8] = color.g;
+    tint[format->Bshift / 8] = color.b;
+    _row.resize(static_cast<size_t>(area.w) * 4);
     for (int row = 0; row < area.h; ++row) {
-        const Uint8* s = Row(source, skipX, skipY + row);
-        Uint8* d = Row(_target, area.x, area.y + row);
-        if (blend == SDL_BLENDMODE_NONE && alpha == 255) {
-            std::memcpy(d, s, static_cast<size_t>(area.w) * 4);
-            continue;
-        }
-        int i = 0;
-#if defined(QUOXLE_CANVAS_AVX2)
-        if (blend != SDL_BLENDMODE_NONE && HasAvx2()) {
-            i = CopyRowWide(s, d, area.w, alpha, blend == SDL_BLENDMODE_ADD);
-            s += i * 4, d += i * 4;
-        }
-#endif
-#if defined(__SSE2__)
-        if (blend != SDL_BLENDMODE_NONE) {
-            const bool add = blend == SDL_BLENDMODE_ADD, modulate = alpha != 255;
-            const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(alpha);
-            const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
-            for (; i + 4 <= area.w; i += 4, s += 16, d += 16) {
-                const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-                // Pictures are mostly fully transparent or fully opaque pixels.
-                const __m128i alphas = _mm_and_si128(source, alphaBytes);
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xffff)
-                    continue;
-                if (!modulate && !add &&
-                    _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaBytes)) == 0xffff) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), source);
-                    continue;
-                }
-                const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-                const __m128i low =
-                    BlendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(below, zero),
-                             factor, modulate, add);
-                const __m128i high =
-                    BlendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(below, zero),
-                             factor, modulate, add);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(low, high));
+        const Uint32 y = (stepY / 2 + stepY * static_cast<Uint32>(skipY + row)) >> 16;
+        const Uint8* line = pixels + (source.y + static_cast<int>(y)) * pitch + source.x * 4;
+        Uint8* out = _row.data();
+        Uint32 position = stepX / 2 + stepX * static_cast<Uint32>(skipX);
+        for (int i = 0; i < area.w; ++i, out += 4, position += stepX) {
+            std::memcpy(out, line + (position >> 16) * 4, 4);
+            if (tinted) {
+                out[0] = static_cast<Uint8>(Mul(out[0], tint[0]));
+                out[1] = static_cast<Uint8>(Mul(out[1], tint[1]));
+                out[2] = static_cast<Uint8>(Mul(out[2], tint[2]));
             }
         }
-#endif
-        for (; i < area.w; ++i, s += 4, d += 4)
-            CopyPixel(s, d, alpha, blend);
+        BlendRow(_row.data(), Row(_target, area.x, area.y + row), area.w, color.a, blend);
     }
 }
 

@@ -106,6 +106,24 @@ std::shared_ptr<Texture> Texture::PlainWhite() {
     return texture;
 }
 
+SDL_Texture* Texture::Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        // The software renderer keeps a streaming texture's pixels where they can be read
+        // (locked) at no cost, for drawing it scaled without the renderer.
+        SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format->format,
+                                                 SDL_TEXTUREACCESS_STREAMING, surface->w,
+                                                 surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) == 0) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            return texture;
+        }
+        if (texture)
+            SDL_DestroyTexture(texture);
+    }
+    return SDL_CreateTextureFromSurface(renderer, surface);
+}
+
 SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
     if (_texture && _renderer == renderer)
         return _texture;
@@ -121,7 +139,7 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
     }
     if (!_surface)
         return nullptr;
-    _texture = SDL_CreateTextureFromSurface(renderer, _surface);
+    _texture = Upload(renderer, _surface);
     _renderer = renderer;
     static uint64_t uploads = 0;
     _uploadId = ++uploads;

@@ -58,6 +58,7 @@ public:
 
 private:
     static std::set<Texture*>& Live();
+    static SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface);
 
     SDL_Surface* _surface;
     std::filesystem::path _file;
