@@ -28,6 +28,10 @@ public:
 
     // The UI atlases and the first theme's: what Init loads.
     static inline const std::vector<std::string> STARTUP_ATLASES = {"UI", "UI2", "UI3", "Themes1"};
+    // The same in the order worth decoding them ahead: what the title draws, then what a game
+    // page of the first theme draws (level 1-1), then the rest.
+    static inline const std::vector<std::string> STARTUP_DECODE_ORDER = {"UI3", "Themes1", "UI",
+                                                                         "UI2"};
 
     // Loads the UI atlases, the first theme's atlas and the font, then builds the collections.
     static void Init();

@@ -46,7 +46,7 @@ enum class AppLifecycle { WillEnterBackground, DidEnterForeground, Terminating, 
 struct InputEvent {
     enum class Type { TouchDown, TouchMove, TouchUp, KeyDown };
     Type type = Type::TouchDown;
-    Vec2 position;
+    Vec2 position{};
     Key key = Key::Escape;
 };
 

@@ -3,8 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -16,14 +21,131 @@ std::vector<AtlasManager::Entry>& AtlasManager::Entries() {
     return entries;
 }
 
+// One picture to decode: by a worker, or by the main thread when it needs the picture before a
+// worker began.
+class AtlasManager::DecodeJob {
+public:
+    explicit DecodeJob(AtlasSource source) : _source(std::move(source)) {}
+
+    // A worker's turn: nothing when the job was taken or dropped meanwhile.
+    void RunIfQueued() {
+        {
+            std::lock_guard lock(_mutex);
+            if (_state != State::Queued)
+                return;
+            _state = State::Running;
+        }
+        Atlas::DecodePixels(_source);
+        {
+            std::lock_guard lock(_mutex);
+            _state = State::Done;
+        }
+        _done.notify_all();
+    }
+    // The decoded source, decoded here when no worker has begun.
+    AtlasSource Take() {
+        std::unique_lock lock(_mutex);
+        if (_state == State::Queued || _state == State::Dropped) {
+            _state = State::Running;
+            lock.unlock();
+            Atlas::DecodePixels(_source);
+            lock.lock();
+            _state = State::Done;
+        }
+        _done.wait(lock, [this] { return _state == State::Done; });
+        return std::move(_source);
+    }
+    void Drop() {
+        std::lock_guard lock(_mutex);
+        if (_state == State::Queued)
+            _state = State::Dropped;
+    }
+
+private:
+    enum class State { Queued, Running, Done, Dropped };
+    std::mutex _mutex;
+    std::condition_variable _done;
+    State _state = State::Queued;
+    AtlasSource _source;
+};
+
+namespace {
+
+// The worker threads: started when there is work, gone when the queue is empty.
+class DecodeWorkers {
+public:
+    ~DecodeWorkers() { Stop(); }
+
+    template <typename Job>
+    void Add(std::shared_ptr<Job> job) {
+        std::lock_guard lock(_mutex);
+        _queue.push_back([job = std::move(job)] { job->RunIfQueued(); });
+        std::erase_if(_threads, [](Worker& w) {
+            if (!*w.finished)
+                return false;
+            w.thread.join();
+            return true;
+        });
+        const unsigned wanted = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u);
+        if (_working < wanted) {
+            ++_working;
+            auto finished = std::make_shared<std::atomic<bool>>(false);
+            _threads.push_back({std::thread([this, finished] { Work(*finished); }), finished});
+        }
+    }
+    // Lets go of the queue and waits for the decodes under way.
+    void Stop() {
+        std::vector<Worker> threads;
+        {
+            std::lock_guard lock(_mutex);
+            _queue.clear();
+            threads.swap(_threads);
+        }
+        for (Worker& w : threads)
+            w.thread.join();
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    void Work(std::atomic<bool>& finished) {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::lock_guard lock(_mutex);
+                if (_queue.empty()) {
+                    --_working;
+                    break;
+                }
+                job = std::move(_queue.front());
+                _queue.pop_front();
+            }
+            job();
+        }
+        // SDL keeps its error text in memory of the thread, which only SDL's own threads free
+        // by themselves.
+        SDL_TLSCleanup();
+        finished = true;
+    }
+
+    std::mutex _mutex;
+    std::deque<std::function<void()>> _queue;
+    std::vector<Worker> _threads;
+    unsigned _working = 0;
+};
+
+DecodeWorkers& Workers() {
+    static DecodeWorkers workers;
+    return workers;
+}
+
+}  // namespace
+
 std::vector<AtlasManager::Preloaded>& AtlasManager::Preloads() {
     static std::vector<Preloaded> preloads;
     return preloads;
-}
-
-std::vector<std::future<AtlasSource>>& AtlasManager::Dropped() {
-    static std::vector<std::future<AtlasSource>> dropped;
-    return dropped;
 }
 
 std::string AtlasManager::ResourcePathOf(const std::string& name, const std::string& suffix) {
@@ -42,40 +164,25 @@ void AtlasManager::Preload(const std::vector<std::string>& names, const std::str
         if (pending || IsLoaded(name))
             continue;
         // The descriptor is small and read through Resources, which belongs to this thread; the
-        // worker only decodes the picture.
+        // workers only decode the picture.
         AtlasSource source = Atlas::ReadSource(path);
-        Preloaded preloaded{name, path, source.error, {}, {}};
+        Preloaded preloaded{name, path, source.error, {}, nullptr};
         if (source.error.empty()) {
             for (const auto& [element, frame] : source.elements)
                 preloaded.elementNames.insert(element);
-            preloaded.source =
-                std::async(std::launch::async, [source = std::move(source)]() mutable {
-                    Atlas::DecodePixels(source);
-                    // SDL keeps its error text in memory of the thread, which only SDL's own
-                    // threads free by themselves.
-                    SDL_TLSCleanup();
-                    return std::move(source);
-                });
+            preloaded.job = std::make_shared<DecodeJob>(std::move(source));
+            Workers().Add(preloaded.job);
         }
         Preloads().push_back(std::move(preloaded));
     }
-}
-
-void AtlasManager::Forget(std::future<AtlasSource> source) {
-    auto& dropped = Dropped();
-    // A future of std::async waits for its decode when destroyed: keep the unfinished ones.
-    std::erase_if(dropped, [](const std::future<AtlasSource>& f) {
-        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-    if (source.valid())
-        dropped.push_back(std::move(source));
 }
 
 void AtlasManager::DropPreload(const std::string& name) {
     std::erase_if(Preloads(), [&](Preloaded& p) {
         if (p.name != name)
             return false;
-        Forget(std::move(p.source));
+        if (p.job)
+            p.job->Drop();
         return true;
     });
 }
@@ -86,12 +193,12 @@ bool AtlasManager::IsPreloaded(const std::string& name) {
 }
 
 void AtlasManager::DropPreloads() {
-    Preloads().clear();
-    Dropped().clear();
-    for (Entry& entry : Entries()) {
-        if (entry.pending && entry.pending->source.valid())
-            entry.pending->source.wait();
+    for (Preloaded& preloaded : Preloads()) {
+        if (preloaded.job)
+            preloaded.job->Drop();
     }
+    Preloads().clear();
+    Workers().Stop();
 }
 
 bool AtlasManager::Load(const std::string& name) {
@@ -128,8 +235,8 @@ void AtlasManager::Unload(const std::string& name) {
     std::erase_if(Entries(), [&](Entry& e) {
         if (e.name != name)
             return false;
-        if (e.pending)
-            Forget(std::move(e.pending->source));
+        if (e.pending && e.pending->job)
+            e.pending->job->Drop();
         return true;
     });
 }
@@ -170,7 +277,7 @@ ElementRef AtlasManager::FindElement(const std::string& elementName) {
             // passed over undecoded.
             if (!entry.pending->elementNames.contains(elementName))
                 continue;
-            AtlasSource source = entry.pending->source.get();
+            AtlasSource source = entry.pending->job->Take();
             entry.pending.reset();
             entry.atlas = Atlas::Make(std::move(source));
             if (!entry.atlas) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,10 +21,12 @@ struct ElementRef {
 // looked up by name across every loaded atlas, oldest first. The plain white element is always
 // there. An atlas unloaded here lives on only while sprites still draw from it.
 //
-// Decoding a picture is the slow part of loading: Preload starts it on worker threads. A
-// preloaded atlas is loaded at once from its descriptor, and made (its decode waited for, its
-// texture made) when one of its elements is first looked up, so that a page waits only for the
-// atlases it draws from. Loading and lookups stay on the main thread; the textures are made there.
+// Decoding a picture is the slow part of loading: Preload queues it for two worker threads (one
+// on a two-core machine), in the order given; the main thread decodes a queued picture itself
+// when it needs it before a worker began. A preloaded atlas is loaded at once from its descriptor,
+// and made (its decode waited for, its texture made) when one of its elements is first looked up,
+// so that a page waits only for the atlases it draws from. Loading and lookups stay on the main
+// thread; the textures are made there.
 class AtlasManager {
 public:
     static constexpr const char* PLAIN_WHITE = "PlainWhite";
@@ -35,15 +36,16 @@ public:
     // picture that turns out undecodable is logged at its first lookup, which then goes on to
     // the next atlases as if it had never loaded. Loading a loaded atlas does nothing.
     static bool Load(const std::string& name);
-    // Starts decoding each atlas not loaded yet at the resolution of suffix (at start-up the
-    // screen's is not known yet). Errors wait for the Load that would have met them. A Load at
-    // another resolution drops the preloaded picture and decodes its own.
+    // Queues the decode of each atlas not loaded yet at the resolution of suffix (at start-up the
+    // screen's is not known yet), first first. Errors wait for the Load that would have met them. A
+    // Load at another resolution drops the preloaded picture and decodes its own.
     static void Preload(const std::vector<std::string>& names, const std::string& suffix);
     // Drops the preloaded picture of an atlas no longer wanted; a decode under way goes on to its
     // end unwaited for.
     static void DropPreload(const std::string& name);
-    // Drops every preloaded picture not loaded yet, after the decodes under way have finished
-    // (before the image library shuts down).
+    // Drops every preloaded picture not loaded yet and stops the workers once their decodes
+    // under way have finished (before the image library shuts down). Loaded atlases still
+    // queued are decoded by the main thread when looked up.
     static void DropPreloads();
     static bool IsPreloaded(const std::string& name);
     static void Unload(const std::string& name);
@@ -57,6 +59,7 @@ public:
     static void Reset();
 
 private:
+    class DecodeJob;
     struct Preloaded {
         std::string name;
         std::string resourcePath;
@@ -64,7 +67,7 @@ private:
         std::string error;
         std::set<std::string> elementNames;
         // None with an error.
-        std::future<AtlasSource> source;
+        std::shared_ptr<DecodeJob> job;
     };
     struct Entry {
         std::string name;
@@ -74,10 +77,7 @@ private:
     };
     static std::vector<Entry>& Entries();
     static std::vector<Preloaded>& Preloads();
-    // Preloads no longer wanted whose decode may still run; let go of once finished.
-    static std::vector<std::future<AtlasSource>>& Dropped();
     static std::string ResourcePathOf(const std::string& name, const std::string& suffix);
-    static void Forget(std::future<AtlasSource> source);
     static ElementRef PlainWhite();
 };
 

@@ -27,9 +27,9 @@ public:
         enum class Type { Frames, Down, Move, Up, Key, Screenshot, Quit };
         Type type = Type::Frames;
         int frames = 0;
-        Vec2 position;
+        Vec2 position{};
         Key key = Key::Escape;
-        std::string file;
+        std::string file{};
         int line = 0;
     };
 

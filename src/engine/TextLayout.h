@@ -19,7 +19,7 @@ enum class TextAlignment { Left, Center, Right };
 struct TextRun {
     std::string text;  // UTF-8
     float scale = 1.0f;
-    Color color;
+    Color color{};
     int action = -1;
 };
 

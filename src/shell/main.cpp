@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -116,10 +117,13 @@ int main(int argc, char** argv) {
         }
     }
     // Decoding the start-up atlases is the longest part of starting: from here on it runs beside
-    // everything else, at the resolution the screen most likely has.
+    // everything else, at the resolution the screen most likely has, what the first page draws
+    // first (a level opened at once draws no title).
+    std::vector<std::string> decodeOrder = AssetsManager::STARTUP_DECODE_ORDER;
+    if (!options.level.empty() || !options.challenge.empty())
+        std::rotate(decodeOrder.begin(), decodeOrder.begin() + 1, decodeOrder.end());
     engine::AtlasManager::Preload(
-        AssetsManager::STARTUP_ATLASES,
-        engine::Stage::ResourceSuffixFor(settings.width, settings.height));
+        decodeOrder, engine::Stage::ResourceSuffixFor(settings.width, settings.height));
     settings.headless = options.headless;
     settings.offline = options.offline;
     settings.drawEveryFrame = options.drawEveryFrame;

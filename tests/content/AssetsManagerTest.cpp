@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ContentTestSupport.h"
 #include "engine/AtlasManager.h"
 #include "engine/BitmapFont.h"
@@ -44,9 +48,20 @@ protected:
 
 TEST(AssetsManagerInitTest, LoadsTheInterfaceAtlasesAndTheFont) {
     engine::Resources::SetRoot(content_test::BuiltAssets());
+    // As the game starts: every atlas Init loads is decoded ahead, and found by its elements.
+    std::vector<std::string> decoded = AssetsManager::STARTUP_DECODE_ORDER;
+    std::vector<std::string> loaded = AssetsManager::STARTUP_ATLASES;
+    std::sort(decoded.begin(), decoded.end());
+    std::sort(loaded.begin(), loaded.end());
+    EXPECT_EQ(decoded, loaded);
+    engine::AtlasManager::Preload(AssetsManager::STARTUP_DECODE_ORDER, "");
     AssetsManager::Init();
     for (const char* atlas : {"UI", "UI2", "UI3", "Themes1"}) {
         EXPECT_TRUE(engine::AtlasManager::IsLoaded(atlas)) << atlas;
+        EXPECT_FALSE(engine::AtlasManager::IsPreloaded(atlas)) << atlas;
+    }
+    for (const char* element : {"start_screen", "background_theme_1", "icon_pause"}) {
+        EXPECT_TRUE(engine::AtlasManager::HasElement(element)) << element;
     }
     EXPECT_NE(engine::BitmapFont::Get(AssetsManager::FONT_NAME), nullptr);
     EXPECT_EQ(AssetsManager::ThemesCollection.size(), 4u);
