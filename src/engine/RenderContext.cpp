@@ -17,8 +17,7 @@ SDL_BlendMode SDL_BlendModeOf(BlendMode blend) {
 }
 }  // namespace
 
-RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* target)
-    : _renderer(renderer) {
+RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* target) : _renderer(renderer) {
     SDL_RendererInfo info{};
     // Only the software renderer gains by copying; the others batch geometry well.
     _copyRectangles =
@@ -112,9 +111,8 @@ bool RenderContext::UprightRectangle(const Vec2 corners[4], SDL_Rect& rectangle)
 void RenderContext::FillRectangle(const SDL_Rect& rectangle, const SDL_Color& color,
                                   BlendMode blend) {
     // An opaque fill needs no blending, which the software renderer does slowly.
-    const SDL_BlendMode mode = color.a == 255 && blend == BlendMode::Normal
-                                   ? SDL_BLENDMODE_NONE
-                                   : SDL_BlendModeOf(blend);
+    const SDL_BlendMode mode =
+        color.a == 255 && blend == BlendMode::Normal ? SDL_BLENDMODE_NONE : SDL_BlendModeOf(blend);
     if (_canvas) {
         Canvas().Fill(rectangle, color, mode);
         return;
@@ -146,8 +144,8 @@ const RenderContext::ScaledCopy* RenderContext::ScaledCopyOf(Texture& texture,
                                                              const SDL_Rect& source,
                                                              const SDL_Rect& destination,
                                                              const SDL_Color& color) {
-    const ScaledKey key{texture.GetUploadId(), source.x, source.y, source.w, source.h,
-                        destination.w, destination.h, color.r, color.g, color.b};
+    const ScaledKey key{texture.GetUploadId(), source.x,      source.y, source.w, source.h,
+                        destination.w,         destination.h, color.r,  color.g,  color.b};
     auto [it, added] = _scaled.try_emplace(key);
     ScaledCopy& copy = it->second;
     const bool seenLastFrame = !added && copy.lastFrame + 1 == _frame;
@@ -366,8 +364,8 @@ int RenderContext::TrianglePieces(const Vec2 corners[4], const Rect& source) {
     // half pixels) in a 32-bit int: past 2^31 it wraps, and the triangle reads outside its
     // texture. A large turned quad far into a large atlas gets there; its pieces do not.
     const Vec2 across = corners[1] - corners[0], down = corners[3] - corners[0];
-    const double area = std::abs(static_cast<double>(across.x) * down.y -
-                                 static_cast<double>(across.y) * down.x);
+    const double area =
+        std::abs(static_cast<double>(across.x) * down.y - static_cast<double>(across.y) * down.x);
     const double farthest = std::max(source.x + source.width, source.y + source.height);
     const double product = 4.0 * area * farthest;
     constexpr double LIMIT = 1u << 30;  // with room for rounding

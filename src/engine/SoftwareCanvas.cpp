@@ -105,7 +105,7 @@ __attribute__((target("avx2"))) inline __m256i Div255Wide(__m256i x) {
 }
 
 __attribute__((target("avx2"))) inline __m256i BlendFour(__m256i s, __m256i d, __m256i alpha,
-                                                           bool modulate, bool add) {
+                                                         bool modulate, bool add) {
     const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
     if (modulate)
@@ -115,15 +115,15 @@ __attribute__((target("avx2"))) inline __m256i BlendFour(__m256i s, __m256i d, _
         colour = _mm256_andnot_si256(alphaLanes, colour);
         return _mm256_min_epi16(_mm256_add_epi16(colour, d), _mm256_set1_epi16(255));
     }
-    colour = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, colour),
-                             _mm256_and_si256(alphaLanes, sa));
+    colour =
+        _mm256_or_si256(_mm256_andnot_si256(alphaLanes, colour), _mm256_and_si256(alphaLanes, sa));
     const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
     return _mm256_add_epi16(colour, Div255Wide(_mm256_mullo_epi16(inverse, d)));
 }
 
 // Eight pixels at a time while they last; returns how many it did.
-__attribute__((target("avx2"))) int CopyRowWide(const Uint8* s, Uint8* d, int count,
-                                                 Uint8 alpha, bool add) {
+__attribute__((target("avx2"))) int CopyRowWide(const Uint8* s, Uint8* d, int count, Uint8 alpha,
+                                                bool add) {
     const bool modulate = alpha != 255;
     const __m256i zero = _mm256_setzero_si256(), factor = _mm256_set1_epi16(alpha);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u));
@@ -266,12 +266,10 @@ void SoftwareCanvas::BlendRow(const Uint8* s, Uint8* d, int count, Uint8 alpha,
                 continue;
             }
             const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-            const __m128i low =
-                BlendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(below, zero),
-                         factor, modulate, add);
-            const __m128i high =
-                BlendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(below, zero),
-                         factor, modulate, add);
+            const __m128i low = BlendTwo(_mm_unpacklo_epi8(source, zero),
+                                         _mm_unpacklo_epi8(below, zero), factor, modulate, add);
+            const __m128i high = BlendTwo(_mm_unpackhi_epi8(source, zero),
+                                          _mm_unpackhi_epi8(below, zero), factor, modulate, add);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(low, high));
         }
     }
@@ -292,8 +290,7 @@ void SoftwareCanvas::Copy(const SDL_Surface* source, int x, int y, Uint8 alpha,
 }
 
 void SoftwareCanvas::CopyScaled(const Uint8* pixels, int pitch, const SDL_Rect& source,
-                                const SDL_Rect& destination, SDL_Color color,
-                                SDL_BlendMode blend) {
+                                const SDL_Rect& destination, SDL_Color color, SDL_BlendMode blend) {
     SDL_Rect area = destination;
     int skipX = 0, skipY = 0;
     if (source.w <= 0 || source.h <= 0 || !Clip(_target, area, skipX, skipY))

@@ -6,9 +6,9 @@
 
 namespace engine {
 
-// Fills, copies and scaled copies straight into a 32-bit RGBA surface, with the very integer arithmetic of
-// SDL's software blitters (its exact blenders, not the approximating fast ones), so a frame
-// drawn through here is the frame SDL would have drawn, only sooner: SDL blends a tinted or
+// Fills, copies and scaled copies straight into a 32-bit RGBA surface, with the very integer
+// arithmetic of SDL's software blitters (its exact blenders, not the approximating fast ones), so a
+// frame drawn through here is the frame SDL would have drawn, only sooner: SDL blends a tinted or
 // translucent rectangle pixel by pixel through its general code.
 class SoftwareCanvas {
 public:

@@ -111,9 +111,8 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         // The software renderer keeps a streaming texture's pixels where they can be read
         // (locked) at no cost, for drawing it scaled without the renderer.
-        SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format->format,
-                                                 SDL_TEXTUREACCESS_STREAMING, surface->w,
-                                                 surface->h);
+        SDL_Texture* texture = SDL_CreateTexture(
+            renderer, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
         if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) == 0) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             return texture;

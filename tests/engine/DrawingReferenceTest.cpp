@@ -147,8 +147,8 @@ TEST_F(DrawingReferenceTest, FadeFramesDarkenThePageAsAWhole) {
         int wrong = 0;
         for (int i = 0; i < whole->h * whole->pitch; ++i) {
             const unsigned below = static_cast<const Uint8*>(whole->pixels)[i];
-            const unsigned expected = (i % 4 == 3) ? (255 - cover) * below / 255 + cover
-                                                   : (255 - cover) * below / 255;
+            const unsigned expected =
+                (i % 4 == 3) ? (255 - cover) * below / 255 + cover : (255 - cover) * below / 255;
             wrong += static_cast<const Uint8*>(faded->pixels)[i] != expected;
         }
         EXPECT_EQ(wrong, 0);

@@ -135,8 +135,7 @@ TEST_F(RenderSceneTest, SceneMatchesItsReferencePicture) {
 
     std::filesystem::path reference = Fixtures() / "render_scene.png";
     Screenshot::Comparison comparison =
-        Screenshot::Compare(actual, reference, 8, 0.002,
-                            folder.Path() / "render_scene.actual.png");
+        Screenshot::Compare(actual, reference, 8, 0.002, folder.Path() / "render_scene.actual.png");
     EXPECT_TRUE(comparison.matches) << comparison.message;
 }
 
@@ -148,8 +147,8 @@ TEST_F(RenderSceneTest, ALargeTurnedQuadFarIntoALargeAtlasSamplesOnlyItsOwnPixel
     SDL_FillRect(s, &far, SDL_MapRGBA(s->format, 255, 0, 0, 255));
     std::map<std::string, AtlasElement> elements;
     elements["far"] = {{1300, 1300, 700, 700}, {0, 0}, {700, 700}};
-    AtlasManager::Add("Large", std::make_shared<Atlas>("Large", std::make_shared<Texture>(s),
-                                                       1.0f, elements));
+    AtlasManager::Add(
+        "Large", std::make_shared<Atlas>("Large", std::make_shared<Texture>(s), 1.0f, elements));
     auto sprite = Add<Sprite>(0, 0, "far");
     sprite->SetSize(1500, 1500);
     sprite->SetRotation(30);

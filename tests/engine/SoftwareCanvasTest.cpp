@@ -32,9 +32,9 @@ std::shared_ptr<Texture> Backdrop() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
-            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(
-                s->format, static_cast<Uint8>(x * 3 + y), static_cast<Uint8>(y * 2),
-                static_cast<Uint8>(x * y), static_cast<Uint8>(128 + (x + y) % 128));
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(x * 3 + y), static_cast<Uint8>(y * 2),
+                            static_cast<Uint8>(x * y), static_cast<Uint8>(128 + (x + y) % 128));
         }
     }
     return std::make_shared<Texture>(s);
@@ -42,8 +42,8 @@ std::shared_ptr<Texture> Backdrop() {
 
 struct Quad {
     const char* what;
-    Rect source;   // in the ramp; none: a plain-colour rectangle
-    Rect target;   // pixels
+    Rect source;  // in the ramp; none: a plain-colour rectangle
+    Rect target;  // pixels
     SDL_Color color;
     BlendMode blend;
 };
@@ -97,7 +97,8 @@ protected:
         SDL_RenderFlush(side.renderer);
     }
 
-    static void DrawWithContext(Side& side, RenderContext& context, const std::vector<Quad>& quads) {
+    static void DrawWithContext(Side& side, RenderContext& context,
+                                const std::vector<Quad>& quads) {
         context.Clear(Color::Black());
         const Vec2 full[4] = {{0, 0}, {WIDTH, 0}, {WIDTH, HEIGHT}, {0, HEIGHT}};
         context.DrawQuad(*side.backdrop, {0, 0, WIDTH, HEIGHT}, full, Color::White(),
@@ -105,11 +106,12 @@ protected:
         for (const Quad& quad : quads) {
             const bool plain = quad.source.width == 0;
             const Rect& t = quad.target;
-            const Vec2 corners[4] = {
-                {t.x, t.y}, {t.x + t.width, t.y}, {t.x + t.width, t.y + t.height},
-                {t.x, t.y + t.height}};
-            const Color color = Color::FromBytes(quad.color.r, quad.color.g, quad.color.b,
-                                                 quad.color.a);
+            const Vec2 corners[4] = {{t.x, t.y},
+                                     {t.x + t.width, t.y},
+                                     {t.x + t.width, t.y + t.height},
+                                     {t.x, t.y + t.height}};
+            const Color color =
+                Color::FromBytes(quad.color.r, quad.color.g, quad.color.b, quad.color.a);
             context.DrawQuad(plain ? *side.white : *side.ramp,
                              plain ? Rect{1, 1, 2, 2} : quad.source, corners, color, quad.blend);
         }
@@ -123,9 +125,9 @@ protected:
             const Uint8* q = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
             for (int x = 0; x < WIDTH * 4; ++x) {
                 if (p[x] != q[x]) {
-                    return "pixel " + std::to_string(x / 4) + "," + std::to_string(y) +
-                           " byte " + std::to_string(x % 4) + ": " + std::to_string(p[x]) +
-                           " instead of " + std::to_string(q[x]);
+                    return "pixel " + std::to_string(x / 4) + "," + std::to_string(y) + " byte " +
+                           std::to_string(x % 4) + ": " + std::to_string(p[x]) + " instead of " +
+                           std::to_string(q[x]);
                 }
             }
         }
@@ -139,28 +141,61 @@ TEST_F(SoftwareCanvasTest, FillsAndScaledCopiesGiveSdlsOwnPixels) {
         {"opaque fill", {}, {60, 2, 21, 13}, {10, 200, 30, 255}, BlendMode::Normal},
         {"additive fill", {}, {20, 20, 70, 40}, {250, 120, 9, 140}, BlendMode::Additive},
         {"fill off the screen", {}, {-30, 90, 400, 100}, {5, 6, 7, 77}, BlendMode::Normal},
-        {"every alpha, scaled down", {0, 0, 256, 8}, {0, 40, 157, 9}, {255, 255, 255, 255},
+        {"every alpha, scaled down",
+         {0, 0, 256, 8},
+         {0, 40, 157, 9},
+         {255, 255, 255, 255},
          BlendMode::Normal},
-        {"every alpha, scaled up and tinted", {0, 2, 256, 3}, {1, 52, 158, 11},
-         {200, 90, 255, 255}, BlendMode::Normal},
-        {"every alpha, faded", {0, 4, 256, 4}, {2, 66, 128, 7}, {255, 255, 255, 150},
+        {"every alpha, scaled up and tinted",
+         {0, 2, 256, 3},
+         {1, 52, 158, 11},
+         {200, 90, 255, 255},
          BlendMode::Normal},
-        {"every alpha, tinted, faded, additive", {0, 0, 256, 8}, {0, 76, 160, 12},
-         {90, 255, 40, 200}, BlendMode::Additive},
-        {"unscaled and tinted", {30, 0, 120, 8}, {20, 92, 120, 8}, {128, 128, 255, 255},
+        {"every alpha, faded",
+         {0, 4, 256, 4},
+         {2, 66, 128, 7},
+         {255, 255, 255, 150},
          BlendMode::Normal},
-        {"unscaled, faded", {0, 1, 150, 7}, {5, 30, 150, 7}, {255, 255, 255, 99},
-         BlendMode::Normal},
-        {"unscaled, additive", {0, 3, 160, 5}, {0, 8, 160, 5}, {255, 255, 255, 255},
+        {"every alpha, tinted, faded, additive",
+         {0, 0, 256, 8},
+         {0, 76, 160, 12},
+         {90, 255, 40, 200},
          BlendMode::Additive},
-        {"unscaled, plain", {0, 0, 160, 8}, {0, 14, 160, 8}, {255, 255, 255, 255},
+        {"unscaled and tinted",
+         {30, 0, 120, 8},
+         {20, 92, 120, 8},
+         {128, 128, 255, 255},
          BlendMode::Normal},
-        {"unscaled and tinted, reaching off the screen", {0, 0, 256, 8}, {-50, 20, 256, 8},
-         {40, 255, 200, 255}, BlendMode::Normal},
-        {"scaled, reaching off the screen", {0, 0, 256, 8}, {-40, 100, 240, 13},
-         {255, 255, 255, 255}, BlendMode::Normal},
-        {"tinted, reaching off the screen", {0, 0, 256, 8}, {-10, 108, 200, 30},
-         {255, 60, 60, 255}, BlendMode::Normal},
+        {"unscaled, faded",
+         {0, 1, 150, 7},
+         {5, 30, 150, 7},
+         {255, 255, 255, 99},
+         BlendMode::Normal},
+        {"unscaled, additive",
+         {0, 3, 160, 5},
+         {0, 8, 160, 5},
+         {255, 255, 255, 255},
+         BlendMode::Additive},
+        {"unscaled, plain",
+         {0, 0, 160, 8},
+         {0, 14, 160, 8},
+         {255, 255, 255, 255},
+         BlendMode::Normal},
+        {"unscaled and tinted, reaching off the screen",
+         {0, 0, 256, 8},
+         {-50, 20, 256, 8},
+         {40, 255, 200, 255},
+         BlendMode::Normal},
+        {"scaled, reaching off the screen",
+         {0, 0, 256, 8},
+         {-40, 100, 240, 13},
+         {255, 255, 255, 255},
+         BlendMode::Normal},
+        {"tinted, reaching off the screen",
+         {0, 0, 256, 8},
+         {-10, 108, 200, 30},
+         {255, 60, 60, 255},
+         BlendMode::Normal},
     };
     Side sdl, canvas;
     RenderContext context(canvas.renderer, canvas.surface);
