@@ -166,12 +166,16 @@ TEST_F(TutorialLessonTest, AStepOnAnotherAtlasReplacesTheCardAndUnloadsThePrevio
     Lesson = std::make_unique<TutorialLesson>(*Page, 1, Steps(1));
     Lesson->AwaitNextStep(false);
     Run(1.3f);
-    const TutorialExplanationView* firstCard = Lesson->ExplanationView().get();
+    // Held, not just its address: a freed card's memory may well hold the next one.
+    const std::shared_ptr<TutorialExplanationView> firstCard = Lesson->ExplanationView();
+    ASSERT_TRUE(firstCard);
     Lesson->HandleTouchBegan();
     Lesson->ValidateMove(Move('R', 1));
     Lesson->AwaitNextStep(true);
     Run(0.5f);
-    EXPECT_NE(Lesson->ExplanationView().get(), firstCard);
+    ASSERT_TRUE(Lesson->ExplanationView());
+    EXPECT_NE(Lesson->ExplanationView(), firstCard);
+    EXPECT_EQ(firstCard->GetParent(), nullptr);
     EXPECT_FALSE(engine::AtlasManager::IsLoaded("Tutorial-1-1"));
     EXPECT_TRUE(engine::AtlasManager::IsLoaded("Tutorial-1-3"));
 
