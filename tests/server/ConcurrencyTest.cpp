@@ -1,5 +1,6 @@
 // Several clients at once, and the indexes behind every list.
 #include <atomic>
+#include <chrono>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <filesystem>
@@ -183,24 +184,36 @@ TEST_F(ConcurrencyTest, SqliteWalStartsOverAtItsBoundUnderConstantReads) {
             }
         });
     }
-    // A level and a download count a group: about six pages, some 23000 frames in all, 15
-    // times the bound. Each time the WAL reaches it, it grows on while a checkpoint pass runs,
-    // which on a busy disk may take a while.
-    for (int group = 0; group < 4000; ++group) {
+    // A level and a download count a group: about six pages, some 23000 frames in 4000
+    // groups, 15 times the bound. Each time the WAL reaches it, it grows on while a checkpoint
+    // pass runs, which on a busy disk may take seconds: the writer goes on after the 4000th
+    // group until the WAL starts over once more, so that a pass still running then cannot
+    // leave the WAL at its full size when the check comes.
+    int groups = 0;
+    const auto write = [&] {
         writer.BeginGroup();
         writer.Savepoint();
         const int number = writer.InsertLevel(level);
         writer.ReleaseSavepoint();
-        writer.AddDownloads(1 + group * 7919 % number, 1);
+        writer.AddDownloads(1 + groups * 7919 % number, 1);
         writer.CommitGroup();
         writer.AfterGroup();
+        ++groups;
+    };
+    while (groups < 4000) {
+        write();
+    }
+    const unsigned restartsAt4000 = WalRestarts(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (WalRestarts(path) == restartsAt4000 && std::chrono::steady_clock::now() < deadline) {
+        write();
     }
     writing = false;
     for (std::thread& reader : readers) {
         reader.join();
     }
-    EXPECT_EQ(writer.CountLevels(), 4000);
-    EXPECT_GE(WalRestarts(path), 1u);
+    EXPECT_EQ(writer.CountLevels(), groups);
+    EXPECT_GT(WalRestarts(path), restartsAt4000) << "the WAL did not start over in a minute";
     const auto frames = std::filesystem::file_size(path + "-wal") / (4096 + 24);
     EXPECT_LT(frames, 20000u);
 }
