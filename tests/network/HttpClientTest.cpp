@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "NetworkTestSupport.h"
 #include "engine/HttpClient.h"
@@ -75,17 +77,27 @@ TEST(HttpClientTest, AWaitingStepLastsItsWaitUntilTheAnswerAndNoLongerOnceTheGra
             while (!peer.AcceptAndSend("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"))
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
-        int frames = 0;
-        while (!request->IsDone() && frames < 10000) {
+        std::vector<double> frameSeconds;
+        while (!request->IsDone() && frameSeconds.size() < 10000) {
+            const auto frameStarted = Clock::now();
             http.Step(FRAME);
-            ++frames;
+            frameSeconds.push_back(
+                std::chrono::duration<double>(Clock::now() - frameStarted).count());
         }
         const std::chrono::duration<double> took = Clock::now() - started;
         answer.join();
         ASSERT_TRUE(request->IsDone());
         EXPECT_EQ(request->Body(), "ok");
-        EXPECT_GE(frames * FRAME, 0.25);
-        EXPECT_LE(frames * FRAME, took.count() + 2 * FRAME);
+        EXPECT_GE(took.count(), 0.3);
+        // Each frame before the answer gave it the whole wait...
+        ASSERT_GE(frameSeconds.size(), 2u);
+        for (std::size_t frame = 0; frame + 1 < frameSeconds.size(); ++frame)
+            EXPECT_GE(frameSeconds[frame], FRAME) << frame;
+        // ...and no more: a frame holding on for the answer, or waiting twice, shows in the
+        // median, which a loaded machine's late wake-ups stretch for a few frames only.
+        std::vector<double> sorted = frameSeconds;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        EXPECT_LT(sorted[sorted.size() / 2], 2 * FRAME);
     }
     {
         // A peer that never answers holds frames back for the grace only.
