@@ -34,11 +34,16 @@ x_session_start() {
   xdotool getdisplaygeometry > /dev/null 2>&1 || { echo "FAIL: no display :$n"; exit 1; }
   openbox > "$out/openbox.log" 2>&1 &
   x_pids+=($!)
-  # openbox owns the screen once it has set its supporting-check window.
-  for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+  # xdotool refuses to activate a window until the window manager lists _NET_ACTIVE_WINDOW
+  # among what it supports, which openbox does only after it has set up the screen (seconds on
+  # a loaded machine).
+  local ready=""
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTED 2> /dev/null | grep -q '_NET_ACTIVE_WINDOW' && { ready=1; break; }
+    kill -0 "${x_pids[-1]}" 2> /dev/null || break
     sleep 0.1
   done
+  [ -n "$ready" ] || { echo "FAIL: openbox did not start"; cat "$out/openbox.log"; exit 1; }
 }
 
 x_find_window() {
