@@ -4,9 +4,8 @@
 #include <thread>
 
 #include "editor/EditorToolboxView.h"
-#include "network/NetworkTestSupport.h"
 #include "play/GameManager.h"
-#include "play/GamePageFixture.h"
+#include "play/OnlineGamePageFixture.h"
 #include "popups/LevelResultSummaryView.h"
 #include "ui/TutorialInstructionView.h"
 #include "ui/UIMessageBox.h"
@@ -14,51 +13,19 @@
 
 namespace {
 
-using quoxle_test::GamePageTest;
+using quoxle_test::OnlineGamePageTest;
 
-struct StorePlayer : NetworkPlayerContext {
-    std::string PlayerId() const override {
-        return UserDataManager::Player ? UserDataManager::Player->ID : "";
-    }
-    std::string PlayerDisplayName() const override {
-        return UserDataManager::Player ? UserDataManager::Player->DisplayName : "";
-    }
-    int CurrentWorldId() const override { return 3; }
-    std::vector<int> ChallengeLevelsBought() const override { return {}; }
-};
-
-class GamePageEditorTest : public GamePageTest {
+class GamePageEditorTest : public OnlineGamePageTest {
 protected:
-    GamePageEditorTest() : Client(Settings(), Player) {
+    GamePageEditorTest() : OnlineGamePageTest(3) {
         AssetsManager::CurrentWorld = AssetsManager::GetWorld(3);
         UserDataManager::LandingPermitPoints = 1;
-    }
-
-    NetworkSettings Settings() {
-        NetworkSettings settings;
-        settings.configurationUrl = Service.Url();
-        settings.decimalSeparator = '.';
-        settings.isNetworkReachable = [this] { return IsReachable; };
-        return settings;
-    }
-
-    bool Until(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
-            Stage.RunUpdateHandlers(1.0f / 60);
-            Stage.RunTweens(1.0f / 60);
-            Stage.EndFrame();
-            Client.Step(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
     }
 
     void GoOnline() {
         Client.Init();
         ASSERT_TRUE(Until([this] { return Client.ServerStatus() == ServerStatusEnum::Available; }));
-        Client.CreateNewInternalUser();
-        ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
-        UserDataManager::SetPlayer(User(*Client.ServerReturnedValue()));
+        Register();
     }
 
     void OpenEditor() {
@@ -109,11 +76,6 @@ protected:
         ASSERT_EQ(Page->EditorStep(), EditorStepEnum::SetPassengersMatrix);
         Run(1);
     }
-
-    TestLevelService Service;
-    StorePlayer Player;
-    bool IsReachable = true;
-    NetworkManager Client;
 };
 
 TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
@@ -218,10 +180,8 @@ TEST_F(GamePageEditorTest, ShuffleRulesAndATestThatReplacesTheSolution) {
     EXPECT_EQ(Page->Level->Solution.NbMoves(), 5);
     Run(1.5f);
     // The two undoing moves are not needed: three moves solve it.
-    for (const auto& [direction, index] :
-         std::vector<std::pair<DirectionEnum, int>>{{DirectionEnum::Down, 3},
-                                                    {DirectionEnum::Down, 0},
-                                                    {DirectionEnum::Down, 0}}) {
+    for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
+             {DirectionEnum::Down, 3}, {DirectionEnum::Down, 0}, {DirectionEnum::Down, 0}}) {
         Page->HandleSlide(direction, index);
         Run(0.5f);
     }

@@ -5,32 +5,19 @@
 #include <thread>
 
 #include "content/LocalisationHelper.h"
-#include "network/NetworkTestSupport.h"
 #include "play/GameManager.h"
 #include "play/GamePage.h"
-#include "play/GamePageFixture.h"
+#include "play/OnlineGamePageFixture.h"
 #include "popups/LevelResultSummaryView.h"
 #include "ui/UIMessageBox.h"
 
 namespace {
 
-using quoxle_test::GamePageTest;
+using quoxle_test::OnlineGamePageTest;
 
-// The requests' view of the player: the progress store's, as in the game.
-struct StorePlayer : NetworkPlayerContext {
-    std::string PlayerId() const override {
-        return UserDataManager::Player ? UserDataManager::Player->ID : "";
-    }
-    std::string PlayerDisplayName() const override {
-        return UserDataManager::Player ? UserDataManager::Player->DisplayName : "";
-    }
-    int CurrentWorldId() const override { return 1; }
-    std::vector<int> ChallengeLevelsBought() const override { return {}; }
-};
-
-class GamePageOnlineTest : public GamePageTest {
+class GamePageOnlineTest : public OnlineGamePageTest {
 protected:
-    GamePageOnlineTest() : Client(Settings(), Player) {
+    GamePageOnlineTest() : OnlineGamePageTest(1) {
         Client.Init();
         EXPECT_TRUE(Until([this] { return Client.ServerStatus() == ServerStatusEnum::Available; }));
         // Another player posts the level: 3 x 3, won by "L0", its own solution "R0R0".
@@ -46,38 +33,12 @@ protected:
         Posted->IsLocked = false;
     }
 
-    NetworkSettings Settings() {
-        NetworkSettings settings;
-        settings.configurationUrl = Service.Url();
-        settings.decimalSeparator = '.';
-        settings.isNetworkReachable = [this] { return IsReachable; };
-        return settings;
-    }
-
-    // Frames of the page and of the client, with a pause for the service's threads.
-    bool Until(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
-            Stage.RunUpdateHandlers(1.0f / 60);
-            Stage.RunTweens(1.0f / 60);
-            Stage.EndFrame();
-            Client.Step(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
     void OpenOnline(std::shared_ptr<Level> level) {
         Page = std::make_shared<GamePage>(level, GamePageModeEnum::Game, &Client, -1, -1);
         Page->SetNavigator(Navigation);
         Stage.AddChild(Page);
         Page->Create();
         Run(1);
-    }
-
-    void Register() {
-        Client.CreateNewInternalUser();
-        ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
-        UserDataManager::SetPlayer(User(*Client.ServerReturnedValue()));
     }
 
     std::shared_ptr<LevelResultSummaryView> Summary() const {
@@ -94,10 +55,6 @@ protected:
         return count;
     }
 
-    TestLevelService Service;
-    StorePlayer Player;
-    bool IsReachable = true;
-    NetworkManager Client;
     std::shared_ptr<ChallengeLevel> Posted;
 };
 
