@@ -13,6 +13,7 @@
 #include "menus/MenuAtlases.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
+#include "model/WorldLevelID.h"
 #include "ui/UIShadowedLabel.h"
 #include "userdata/AchievementEnum.h"
 #include "userdata/AchievementsManager.h"
@@ -246,22 +247,25 @@ void MainMenuPage::Play() {
     if (_isQuitting)
         return;
     MenuAtlases::SwapToCurrentWorldTheme();
-    if (!(UserDataManager::CampaignLevelState.Size() == 0)) {
+    // A new player until 1-1 is won: pausing its lesson already stores its state.
+    const LevelStateEnum* first =
+        UserDataManager::CampaignLevelState.Find(WorldLevelID(1, 1).Serialize());
+    if (first != nullptr && *first != LevelStateEnum::Unresolved) {
         Navigator().GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
         return;
     }
     // The very first game goes straight into the first level.
     AssetsManager::SetCurrentWorld(1);
-    std::shared_ptr<CampaignLevel> first =
+    std::shared_ptr<CampaignLevel> firstLevel =
         AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->GetLevel(1) : nullptr;
-    if (!first) {
+    if (!firstLevel) {
         DebugHelper::LogError("Play: world 1 has no first level");
         return;
     }
     DebugHelper::Log("First game: level 1-1", true);
     UserDataManager::UpdateWorldCampaignPoints();
     UserDataManager::UpdateCampaignLevelsLocking(*AssetsManager::CurrentWorld);
-    Navigator().GoToPage(PageEnum::GamePage, first, GamePageModeEnum::Game, -1, -1);
+    Navigator().GoToPage(PageEnum::GamePage, firstLevel, GamePageModeEnum::Game, -1, -1);
 }
 
 void MainMenuPage::OpenSettings() {

@@ -110,6 +110,8 @@ public:
     static void CheckWheelData();
     static bool CanTryWheelAgain();
     static void IncrementWheelNbTriesToday();
+    // A spin: its count and its prize (none for nothing) written together.
+    static void StartWheelSpin(std::optional<RewardTypeEnum> prize);
     static void SetWheelLastPlayDate();
     static void SaveWheelData();
     static void GetWheelData();
@@ -164,6 +166,8 @@ public:
     static inline int NbLevelsCreated = 0;
     static inline int WheelLastPlayDate = 0;
     static inline int WheelNbTriesToday = 0;
+    // The minute (since 1970, UTC) at which the day after the last spin begins; 0 when unknown.
+    static inline int WheelNextDayMinute = 0;
     static inline LevelSelectTabEnum StateLevelSelectionSelectedTab = LevelSelectTabEnum::Campaign;
     static inline ChallengeLevelsSortingEnum StateLevelSelectionChallengeLevelsSelectedSubTab =
         ChallengeLevelsSortingEnum::Recent;
@@ -177,6 +181,7 @@ private:
     static std::string ReadProtectedRecord(const char* key);
     static void WriteProtectedRecord(const char* key, const std::string& text);
     static int TodayDayOfYear();
+    static int NowMinute();
 
     static inline UserDataServices _services;
 };

@@ -231,6 +231,10 @@ std::string UserDataManager::WheelDataText() {
     AppendNumberMember(text, "Wheel-LPD", WheelLastPlayDate);
     text += ',';
     AppendNumberMember(text, "Wheel-NTT", WheelNbTriesToday);
+    if (WheelNextDayMinute > 0) {
+        text += ',';
+        AppendNumberMember(text, "Wheel-ND", WheelNextDayMinute);
+    }
     text += '}';
     return text;
 }
@@ -288,13 +292,13 @@ void UserDataManager::DeserializeAllPlayerProgress() {
                                    ConversionExtensionMethods::SafeConvertToInt(key), value);
                            }
                        });
-        ReadMapEntries(
-            record, "ChaLvlNbM", "ChallengeLevelNbMoves", [](std::string_view key, int value) {
-                if (IsBestScore("ChallengeLevelNbMoves", key, value)) {
-                    ChallengeLevelNbMoves.Set(ConversionExtensionMethods::SafeConvertToInt(key),
-                                              value);
-                }
-            });
+        ReadMapEntries(record, "ChaLvlNbM", "ChallengeLevelNbMoves",
+                       [](std::string_view key, int value) {
+                           if (IsBestScore("ChallengeLevelNbMoves", key, value)) {
+                               ChallengeLevelNbMoves.Set(
+                                   ConversionExtensionMethods::SafeConvertToInt(key), value);
+                           }
+                       });
     });
 }
 
@@ -327,5 +331,6 @@ void UserDataManager::DeserializeWheelData() {
     ReadRecord(ReadProtectedRecord(WHEEL_KEY), [](const nlohmann::json& record) {
         ReadNumber(record, "Wheel-LPD", WheelLastPlayDate, 0, 366);
         ReadNumber(record, "Wheel-NTT", WheelNbTriesToday, 0, Config::WHEEL_MAX_NB_TRIES_PER_DAY);
+        ReadNumber(record, "Wheel-ND", WheelNextDayMinute);
     });
 }
