@@ -13,7 +13,6 @@
 #include "menus/MenuAtlases.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
-#include "model/WorldLevelID.h"
 #include "ui/UIShadowedLabel.h"
 #include "userdata/AchievementEnum.h"
 #include "userdata/AchievementsManager.h"
@@ -247,10 +246,9 @@ void MainMenuPage::Play() {
     if (_isQuitting)
         return;
     MenuAtlases::SwapToCurrentWorldTheme();
-    // A new player until 1-1 is won: pausing its lesson already stores its state.
-    const LevelStateEnum* first =
-        UserDataManager::CampaignLevelState.Find(WorldLevelID(1, 1).Serialize());
-    if (first != nullptr && *first != LevelStateEnum::Unresolved) {
+    // A new player until a level is won (1-1 first of all): pausing its lesson already stores
+    // an unwon state.
+    if (UserDataManager::HasWonACampaignLevel()) {
         Navigator().GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
         return;
     }

@@ -379,6 +379,15 @@ int UserDataManager::TotalNbCampaignBadges() {
     return count;
 }
 
+bool UserDataManager::HasWonACampaignLevel() {
+    for (const auto& [key, state] : CampaignLevelState) {
+        if (state != LevelStateEnum::Unresolved) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int UserDataManager::MaxNbCampaignBadgesForWorld(int worldId) {
     return _services.Worlds != nullptr ? _services.Worlds->CountLevelFiles(worldId) : 0;
 }

@@ -70,6 +70,8 @@ public:
     static int NbCampaignBadgesForWorld(int worldId);
     static int NbCampaignBadges();
     static int TotalNbCampaignBadges();
+    // Whether any campaign level has a state above Unresolved.
+    static bool HasWonACampaignLevel();
     static int MaxNbCampaignBadgesForWorld(int worldId);
     static int MaxNbCampaignBadges();
     static std::string CampaignLevelKey(const Level& level);

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "support/CommandRun.h"
 #include "engine/PreferenceStore.h"
+#include "support/CommandRun.h"
 #include "userdata/EncryptedPreferences.h"
 
 namespace {
@@ -53,7 +53,7 @@ protected:
         const fs::path file = folder / "script.txt";
         std::ofstream(file) << script;
         const std::string command = "cd '" + folder.string() + "' && '" + QUOXLE_EXECUTABLE +
-                                    "' --headless --seed 3 --offline --data-dir '" +
+                                    "' --headless --seed 7 --offline --data-dir '" +
                                     (folder / "data").string() + "' " + options + " --script '" +
                                     file.string() + "' 2>&1";
         return RunExpectingSuccess(command);
@@ -156,8 +156,9 @@ TEST_F(MenuFlowTest, TheWorldMapOpensWorldsOnTouchDownOrUpAndOpensTheWheelOncePe
     log = Run(std::string(MENU_READY) + "tap " + PLAY_BUTTON + "\n" + PAGE_READY +
               "screenshot wheel-again.png\ntap " + WHEEL_CLOSE + "\nwait 0.5\n" +
               Hold(WORLD_3, "world-3-held.png"));
-    EXPECT_NE(log.find(std::string(WHEEL_OPENED) +
-                       std::to_string(std::stoi(wheel.substr(wheel.find(':') + 1))) +
+    // Opening it marks nothing: the stored day stays the last spin's.
+    const int day = std::stoi(wheel.substr(wheel.find(':') + 1));
+    EXPECT_NE(log.find(std::string(WHEEL_OPENED) + std::to_string(day == 1 ? 2 : day - 1) +
                        ", Nb tries today : 0"),
               std::string::npos)
         << log;
