@@ -147,6 +147,7 @@ void UserDataManager::Reset() {
     ChallengeLevelNbMoves.Clear();
     ChallengeLevelsRated.clear();
     ChallengeLevelsHadReward.clear();
+    CampaignLevelsRewardOwed.clear();
     NbOfGamesPlayed = 0;
     NbOfGamesPlayedSinceLastUpdate = 0;
     LastVersionNbUsed = 0;

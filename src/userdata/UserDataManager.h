@@ -106,6 +106,12 @@ public:
     static void UseLandingPermitPoint();
     static void ManageReward(const GameReward& reward, const Level& level);
     static bool HadRewardForChallengeLevel(const Level& level);
+    // A campaign level's first medal owes its reward until one is chosen: the mark is stored with
+    // the medal, so a game closed or killed before the choice offers it again.
+    static void OweReward(const CampaignLevel& level);
+    static bool IsRewardOwed(const Level& level);
+    // Grants the reward owed for the campaign level of that key and clears the mark, in one write.
+    static void ManageOwedReward(const GameReward& reward, const std::string& campaignLevelKey);
 
     // ---- daily wheel
     static bool HasPlayedWheelToday();
@@ -157,6 +163,7 @@ public:
     static inline InsertionOrderedMap<int, int> ChallengeLevelNbMoves;
     static inline std::vector<int> ChallengeLevelsRated;
     static inline std::vector<int> ChallengeLevelsHadReward;
+    static inline std::vector<std::string> CampaignLevelsRewardOwed;
     static inline int NbOfGamesPlayed = 0;
     static inline int NbOfGamesPlayedSinceLastUpdate = 0;
     static inline int LastVersionNbUsed = 0;
@@ -183,6 +190,8 @@ private:
     static std::string ReadProtectedRecord(const char* key);
     static void WriteProtectedRecord(const char* key, const std::string& text);
     static int TodayDayOfYear();
+    // Adds a reward's points, unsaved.
+    static void Credit(const GameReward& reward);
     static int NowMinute();
 
     static inline UserDataServices _services;

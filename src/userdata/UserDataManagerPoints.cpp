@@ -126,7 +126,7 @@ void UserDataManager::UseLandingPermitPoint() {
 
 // ---- rewards
 
-void UserDataManager::ManageReward(const GameReward& reward, const Level& level) {
+void UserDataManager::Credit(const GameReward& reward) {
     switch (reward.Type) {
         case RewardTypeEnum::Hint:
             HintPoints = SaturatingAdd(HintPoints, reward.Number);
@@ -140,15 +140,46 @@ void UserDataManager::ManageReward(const GameReward& reward, const Level& level)
         default:
             throw ModelError("unkown reward type");
     }
+}
+
+void UserDataManager::ManageReward(const GameReward& reward, const Level& level) {
+    Credit(reward);
     if (dynamic_cast<const ChallengeLevel*>(&level) != nullptr &&
         !Contains(ChallengeLevelsHadReward, level.Number)) {
         ChallengeLevelsHadReward.push_back(level.Number);
+    }
+    if (dynamic_cast<const CampaignLevel*>(&level) != nullptr) {
+        std::erase(CampaignLevelsRewardOwed, CampaignLevelKey(level));
     }
     SavePlayerProgression();
 }
 
 bool UserDataManager::HadRewardForChallengeLevel(const Level& level) {
     return Contains(ChallengeLevelsHadReward, level.Number);
+}
+
+void UserDataManager::OweReward(const CampaignLevel& level) {
+    std::string key = CampaignLevelKey(level);
+    if (std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(), key) ==
+        CampaignLevelsRewardOwed.end()) {
+        CampaignLevelsRewardOwed.push_back(std::move(key));
+    }
+    SavePlayerProgression();
+}
+
+bool UserDataManager::IsRewardOwed(const Level& level) {
+    if (dynamic_cast<const CampaignLevel*>(&level) == nullptr) {
+        return false;
+    }
+    return std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(),
+                     CampaignLevelKey(level)) != CampaignLevelsRewardOwed.end();
+}
+
+void UserDataManager::ManageOwedReward(const GameReward& reward,
+                                       const std::string& campaignLevelKey) {
+    Credit(reward);
+    std::erase(CampaignLevelsRewardOwed, campaignLevelKey);
+    SavePlayerProgression();
 }
 
 // ---- daily wheel

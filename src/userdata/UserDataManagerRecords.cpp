@@ -194,6 +194,15 @@ std::string UserDataManager::PlayerProgressText() {
     AppendStringMember(text, "ChaLvlR", ListEntries(ChallengeLevelsRated));
     text += ',';
     AppendStringMember(text, "ChaLvlHR", ListEntries(ChallengeLevelsHadReward));
+    // Only while a reward is owed, so that the record keeps its documented form otherwise.
+    if (!CampaignLevelsRewardOwed.empty()) {
+        text += ',';
+        std::string keys;
+        for (const std::string& key : CampaignLevelsRewardOwed) {
+            keys += key + ',';
+        }
+        AppendStringMember(text, "CamLvlRO", keys);
+    }
     text += ",}";
     return text;
 }
@@ -281,6 +290,25 @@ void UserDataManager::DeserializeAllPlayerProgress() {
                                CampaignLevelNbMoves.Set(std::string(key), value);
                            }
                        });
+
+        // A reward is owed only for a medal.
+        if (std::optional<std::string> owed = NonEmptyText(record, "CamLvlRO")) {
+            for (std::string_view key : Split(*owed, ',')) {
+                if (key.empty()) {
+                    continue;
+                }
+                const LevelStateEnum* state = CampaignLevelState.Find(std::string(key));
+                if (state == nullptr || *state != LevelStateEnum::Badged) {
+                    DebugHelper::LogWarning("CampaignLevelsRewardOwed entry " + std::string(key) +
+                                            " has no medal, skipped");
+                    continue;
+                }
+                if (std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(),
+                              key) == CampaignLevelsRewardOwed.end()) {
+                    CampaignLevelsRewardOwed.emplace_back(key);
+                }
+            }
+        }
 
         ReadListEntries(record, "ChaLvlB", ChallengeLevelsBought);
         ReadListEntries(record, "ChaLvlR", ChallengeLevelsRated);

@@ -121,6 +121,38 @@ TEST_F(WorldSelectionPageTest, AWheelClosedWithoutASpinOpensAgainTheSameDay) {
     EXPECT_TRUE(page->GetWheel()->GetPlayButton()->IsVisible());
 }
 
+// A medal's reward left unchosen (the game closed on the result) is offered on the world map, after
+// the wheel; the map takes no input until one is picked.
+TEST_F(WorldSelectionPageTest, ARewardOwedIsOfferedAfterTheWheelUntilOneIsPicked) {
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    UserDataManager::CampaignLevelState.Set("1-2", LevelStateEnum::Badged);
+    UserDataManager::CampaignLevelsRewardOwed = {"1-2"};
+    UserDataManager::SavePlayerProgression();
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    ASSERT_TRUE(page->IsDisplayingWheel());
+    EXPECT_EQ(page->GetOwedReward(), nullptr);
+    Tap(*page->GetWheel()->GetCloseButton());
+    Run(1, 0.1f);
+    const auto offer = page->GetOwedReward();
+    ASSERT_NE(offer, nullptr);
+    Back();
+    Tap(*page->GetWorldArea(2));
+    EXPECT_TRUE(Navigator.Requests.empty());
+
+    const auto& buttons = offer->GetRewardSelectView()->RewardButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    const auto& hint = buttons[2];
+    ASSERT_EQ(hint->Reward.Type, RewardTypeEnum::Hint);
+    Tap(*hint->Button);
+    Run(1, 0.1f);
+    EXPECT_EQ(page->GetOwedReward(), nullptr);
+    EXPECT_EQ(UserDataManager::HintPoints, 60 + hint->Reward.Number);
+    Start();
+    EXPECT_TRUE(UserDataManager::CampaignLevelsRewardOwed.empty());
+    EXPECT_EQ(UserDataManager::HintPoints, 60 + hint->Reward.Number);
+}
+
 TEST_F(WorldSelectionPageTest, AFullSpinStopsOnItsPrizeCreditsItAndLeavesOnlyTheRetryText) {
     UserDataManager::WheelLastPlayDate = Today - 1;
     auto page = Open<WorldSelectionPage>();

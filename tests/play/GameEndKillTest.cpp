@@ -40,8 +40,8 @@ WriterRun RunWriter(const std::filesystem::path& file, int killAt) {
 // The end of a game is one unit on disk: killed at any file change it makes (or that the reward
 // taken after it or a wheel spin after that makes), the store holds either the state before the
 // game (no grade, no best score, no game counted) or all of its result (the medal, its best score
-// and the game counted), never a mix; the reward is there or not, with the whole result; a spin is
-// counted only with its prize.
+// and the game counted), never a mix; the medal's reward is there or still owed; a spin is counted
+// only with its prize.
 TEST_F(UserDataTest, AKillAtAnyStoreChangeOfAGameEndLeavesTheStateBeforeOrTheWholeResult) {
     TempFolder folder;
     const WriterRun full = RunWriter(folder.Path() / "full.sqlite", 0);
@@ -75,6 +75,11 @@ TEST_F(UserDataTest, AKillAtAnyStoreChangeOfAGameEndLeavesTheStateBeforeOrTheWho
         EXPECT_TRUE(hintPoints == Config::INITIAL_HINT_POINTS ||
                     (isWhole && hintPoints == Config::INITIAL_HINT_POINTS + 1 + hasSpun))
             << "kill at change " << killAt << ": " << hintPoints << " spun " << hasSpun;
+        // The medal's reward is there, or still owed.
+        const bool isOwed =
+            UserDataManager::CampaignLevelsRewardOwed == std::vector<std::string>{"1-2"};
+        EXPECT_EQ(isOwed, isWhole && hintPoints == Config::INITIAL_HINT_POINTS)
+            << "kill at change " << killAt << ": " << Store->GetString("PlayerProgress");
         EXPECT_TRUE(isBefore || isWhole)
             << "kill at change " << killAt << ": " << Store->GetString("PlayerProgress")
             << " games " << UserDataManager::NbOfGamesPlayed;

@@ -65,12 +65,15 @@ protected:
     }
     std::string Stored(const std::string& key) { return OpenStore()->GetString(key); }
 
-    // A won level leaves a campaign state: from then on play leads to the world map.
+    // A won level leaves a campaign state: from then on play leads to the world map. Its medal's
+    // reward is taken (a build ticket), or the map would offer it first.
     void WinLevelTwo() {
         const std::string log =
-            Run("wait 1.5\ndrag 210 -175 210 -25 0.2\nwait 0.6\ndrag 0 35 -150 35 0.2\nwait 4\n",
+            Run("wait 1.5\ndrag 210 -175 210 -25 0.2\nwait 0.6\ndrag 0 35 -150 35 0.2\nwait 4\n"
+                "tap 0 -447\nwait 0.5\n",
                 "--level 1-2");
         ASSERT_NE(log.find("level 1-2 reached state 3"), std::string::npos) << log;
+        ASSERT_NE(Stored("PlayerProgress").find("\"LanPP\":26,"), std::string::npos);
     }
 
     // The summed colour channels of a screenshot's pixel at stage coordinates.
