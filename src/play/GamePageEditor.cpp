@@ -321,7 +321,7 @@ bool GamePage::ValidateEditorMove(const Move& move) {
 
 bool GamePage::ValidatePassengerMatrix() {
     const EditorRules::EditorWarning warning =
-        EditorRules::ValidatePassengerMatrix(Board->Matrix, *VehicleMatrix, GameManager::NbMoves());
+        EditorRules::ValidatePassengerMatrix(Board->Matrix, *VehicleMatrix, GameManager::Moves);
     if (warning == EditorRules::EditorWarning::None) {
         return true;
     }
@@ -340,7 +340,8 @@ void GamePage::StartTestingLevel() {
     VehicleMatrix = &Level->GoalMatrix;
     PassengerMatrix = &Level->StartMatrix;
     if (Level->Solution.NbMoves() == 0) {
-        Level->Solution = Solution(GameManager::Moves);
+        Level->Solution = Solution(
+            EditorRules::FirstSolution(Level->StartMatrix, Level->GoalMatrix, GameManager::Moves));
     }
     ChallengeLevel->GoalMatrix = Level->GoalMatrix;
     ChallengeLevel->StartMatrix = Level->StartMatrix;

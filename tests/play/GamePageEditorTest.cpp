@@ -177,22 +177,50 @@ TEST_F(GamePageEditorTest, ShuffleRulesAndATestThatReplacesTheSolution) {
     EXPECT_EQ(GameManager::NbMoves(), 5);
     Page->EditorNextButton_SignalRelease();
     ASSERT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
-    EXPECT_EQ(Page->Level->Solution.NbMoves(), 5);
+    // The way back passes the solved position before the two undoing moves: it stops there.
+    EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
     Run(1.5f);
-    // The two undoing moves are not needed: three moves solve it.
+    // Column 0 down three times on a 6-row board is up three times: a longer way round.
     for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
-             {DirectionEnum::Down, 3}, {DirectionEnum::Down, 0}, {DirectionEnum::Down, 0}}) {
+             {DirectionEnum::Down, 3}, {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0},
+             {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0}}) {
         Page->HandleSlide(direction, index);
         Run(0.5f);
     }
     ASSERT_TRUE(GameManager::GameEnded);
-    EXPECT_TRUE(GameManager::GameResult.HasMadeABetterScore);
+    EXPECT_FALSE(GameManager::GameResult.HasMadeABetterScore);
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
-    // A restarted test keeps the start and the shorter solution.
+    // A restarted test keeps the start and the solution.
     ClosePopup(LevelResultSummaryView::RESTART_RETURN_CODE);
     EXPECT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
     EXPECT_FALSE(GameManager::GameEnded);
+}
+
+// Back and forth at the start of the shuffle, the warning, then shuffling on: the service takes
+// the level with the way back cut where it is first won.
+TEST_F(GamePageEditorTest, AShuffleThatPassesTheSolvedPositionPublishes) {
+    GoOnline();
+    BuildLevel();
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Right, 0);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->EditorStep(), EditorStepEnum::SetPassengersMatrix);
+    ClosePopup("Ok");
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
+    EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0");
+    Run(1.5f);
+    Page->EditorNextButton_SignalRelease();
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
 }
 
 TEST_F(GamePageEditorTest, OfflinePublishingSpendsNothingAndKeepsTheLevel) {
