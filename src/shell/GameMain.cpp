@@ -34,8 +34,7 @@ const char* GameMain::OrientationsFor(const std::string& modelName) {
     return modelName.find("iPad") != std::string::npos ? "Portrait PortraitUpsideDown" : "Portrait";
 }
 
-std::optional<std::pair<int, int>> GameMain::RememberedWindowSize(
-    engine::PreferenceStore& store) {
+std::optional<std::pair<int, int>> GameMain::RememberedWindowSize(engine::PreferenceStore& store) {
     const int width = store.GetInt(WINDOW_WIDTH_KEY, 0);
     const int height = store.GetInt(WINDOW_HEIGHT_KEY, 0);
     // A damaged or hand-edited value must not open a window nobody can see or grab.
@@ -113,6 +112,9 @@ void GameMain::Start() {
                               playerData.Identifiers);
     NavigationManager::Init(_networkManager.get(), _application.GetStagePtr(),
                             [this] { DeveloperLevel::Open(_options); });
+    _storeNotice = std::make_shared<StoreNotice>(*_store);
+    _application.GetStage().AddChild(_storeNotice, StoreNotice::NOTICE_Z);
+    _storeNoticeStep = _application.AddFrameHook([this](float dt) { _storeNotice->Step(dt); });
     _lifecycle = _application.LifecycleEvent().Subscribe([this](engine::AppLifecycle lifecycle) {
         if (lifecycle != engine::AppLifecycle::DidEnterForeground)
             SaveEverything();
@@ -128,6 +130,7 @@ void GameMain::Shutdown() {
         _store->SetInt(WINDOW_WIDTH_KEY, _application.GetWindowedWidth());
         _store->SetInt(WINDOW_HEIGHT_KEY, _application.GetWindowedHeight());
     }
+    _storeNoticeStep.Cancel();
     SocialManager::Exit();
     UserDataManager::Exit();
     if (_networkManager)
