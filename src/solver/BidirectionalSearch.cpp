@@ -10,14 +10,16 @@ namespace {
 constexpr std::uint8_t ROOT_CODE = 0xFF;
 // How many expansions pass between two looks at the clock.
 constexpr std::uint64_t CLOCK_INTERVAL = 1024;
-// Frontier positions expanded per block: the block's successors stay a few megabytes.
-constexpr std::size_t BLOCK_SIZE = 16384;
 // The smallest block worth waking the threads for.
-constexpr std::size_t PARALLEL_BLOCK_SIZE = 2048;
+constexpr std::size_t SHARED_BLOCK_SIZE = 2048;
+
+// How many keys ahead a shard's insertion loads table slots.
+constexpr std::size_t PREFETCH_DISTANCE = 12;
 
 enum Verdict : std::uint8_t { DUPLICATE, NEW, MEETING };
 
-static_assert(StateTable<NarrowKey>::NB_SHARDS <= 256, "a chunk keeps each successor's shard in a byte");
+static_assert(StateTable<NarrowKey>::NB_SHARDS <= 256,
+              "a chunk keeps each successor's shard in a byte");
 
 }  // namespace
 
@@ -45,20 +47,22 @@ SolverResult BidirectionalSearch<Key>::Run(Clock::time_point started) {
     SolverResult result;
     Side forward;
     Side backward;
-    forward.Reached.Insert(_keys.Pack(_board.Start()), ROOT_CODE);
-    forward.Frontier.push_back(_keys.Pack(_board.Start()));
-    backward.Reached.Insert(_keys.Pack(*_board.Goal()), ROOT_CODE);
-    backward.Frontier.push_back(_keys.Pack(*_board.Goal()));
+    const Key start = _keys.Pack(_board.Start());
+    const Key goal = _keys.Pack(*_board.Goal());
+    forward.Reached.Insert(start, ROOT_CODE);
+    forward.Frontier.Append({&start, 1});
+    backward.Reached.Insert(goal, ROOT_CODE);
+    backward.Frontier.Append({&goal, 1});
     _nbStates = 2;
 
     while (true) {
         // Grow the smaller frontier by one whole layer. Before the layer no position is on both
         // sides, so every path is longer than the two depths together; hence the first meeting in
         // the layer already gives the shortest length, and any other meeting in it would tie.
-        const bool growForward = forward.Frontier.size() <= backward.Frontier.size();
+        const bool growForward = forward.Frontier.Size() <= backward.Frontier.Size();
         Side& side = growForward ? forward : backward;
         const Side& other = growForward ? backward : forward;
-        std::vector<Key> next;
+        KeyBlocks<Key> next;
         const LayerEnd end = ExpandLayer(side, other, next);
         result.NbStatesExplored = _nbStates;
         result.PeakMemoryBytes = _peakMemoryBytes;
@@ -82,14 +86,14 @@ SolverResult BidirectionalSearch<Key>::Run(Clock::time_point started) {
             result.Message = message.str();
             return result;
         }
-        if (next.empty()) {
+        if (next.Size() == 0) {
             result.Status = SolverStatusEnum::NoSolution;
             result.Message = "no solution: all " + std::to_string(side.Reached.Size()) +
                              " positions reachable from the " + (growForward ? "start" : "goal") +
                              " were searched";
             return result;
         }
-        side.Frontier.swap(next);
+        side.Frontier = std::move(next);
         ++side.Depth;
         if (_progress) {
             _progress(forward.Depth, backward.Depth, _nbStates);
@@ -99,32 +103,19 @@ SolverResult BidirectionalSearch<Key>::Run(Clock::time_point started) {
 
 template <typename Key>
 typename BidirectionalSearch<Key>::LayerEnd BidirectionalSearch<Key>::ExpandLayer(
-    Side& side, const Side& other, std::vector<Key>& next) {
-    const std::vector<Key>& frontier = side.Frontier;
-    for (std::size_t begin = 0; begin < frontier.size(); begin += BLOCK_SIZE) {
-        const std::size_t end = std::min(frontier.size(), begin + BLOCK_SIZE);
-        const bool parallel = _nbThreads > 1 && end - begin >= PARALLEL_BLOCK_SIZE;
-        const std::size_t nbChunks = parallel ? static_cast<std::size_t>(_nbThreads) : 1;
-        if (_chunks.size() < nbChunks) {
-            _chunks.resize(nbChunks);
-        }
-        RunTasks(parallel, nbChunks, [&](std::size_t c) {
-            MakeSuccessors(frontier, begin + (end - begin) * c / nbChunks,
-                           begin + (end - begin) * (c + 1) / nbChunks, _chunks[c]);
-        });
-        RunTasks(parallel, NB_SHARDS, [&](std::size_t shard) {
-            for (std::size_t c = 0; c < nbChunks; ++c) {
-                InsertShard(shard, _chunks[c], side, other);
-            }
-        });
-        RunTasks(parallel, nbChunks, [&](std::size_t c) { GatherNewKeys(_chunks[c]); });
-        const LayerEnd blockEnd = TakeNewKeys(nbChunks, next);
-        RecordPeakMemory(side, other, next, nbChunks);
+    Side& side, const Side& other, KeyBlocks<Key>& next) {
+    for (std::size_t b = 0; b < side.Frontier.NbBlocks(); ++b) {
+        const std::span<const Key> block = side.Frontier.Block(b);
+        const bool shared = _nbThreads > 1 && block.size() >= SHARED_BLOCK_SIZE;
+        const LayerEnd blockEnd = shared ? ExpandShared(block, side, other, next)
+                                         : ExpandInOrder(block, side, other, next);
+        RecordPeakMemory(side, other, next, shared ? _nbThreads : 1);
         if (blockEnd != LayerEnd::Complete) {
             return blockEnd;
         }
         const std::uint64_t before = _nbExpansions;
-        _nbExpansions += end - begin;
+        _nbExpansions += block.size();
+        side.Frontier.Release(b);
         if (_nbExpansions / CLOCK_INTERVAL != before / CLOCK_INTERVAL &&
             std::chrono::duration<double>(Clock::now() - _started).count() >= _limits.MaxSeconds) {
             return LayerEnd::TimeLimit;
@@ -134,22 +125,81 @@ typename BidirectionalSearch<Key>::LayerEnd BidirectionalSearch<Key>::ExpandLaye
 }
 
 template <typename Key>
-void BidirectionalSearch<Key>::MakeSuccessors(const std::vector<Key>& frontier, std::size_t begin,
-                                              std::size_t end, Chunk& chunk) const {
+typename BidirectionalSearch<Key>::LayerEnd BidirectionalSearch<Key>::ExpandInOrder(
+    std::span<const Key> positions, Side& side, const Side& other, KeyBlocks<Key>& next) {
+    _newKeys.clear();
+    LayerEnd end = LayerEnd::Complete;
+    for (std::size_t i = 0; i < positions.size() && end == LayerEnd::Complete; ++i) {
+        // Successors are gathered first so that their table slots load while the others are
+        // made: the search is bound by memory, not by the moves.
+        _successors.clear();
+        _board.ForEachSuccessor(_keys.Unpack(positions[i]),
+                                [&](std::uint8_t code, const SolverState& successor) {
+                                    const Key key = _keys.Pack(successor);
+                                    const std::uint64_t hash = HashKey(key);
+                                    side.Reached.Prefetch(hash);
+                                    other.Reached.Prefetch(hash);
+                                    _successors.emplace_back(key, code);
+                                });
+        for (const auto& [key, code] : _successors) {
+            const std::uint64_t hash = HashKey(key);
+            if (!side.Reached.Insert(key, hash, code)) {
+                continue;
+            }
+            ++_nbStates;
+            if (other.Reached.Find(key, hash)) {
+                _meeting = key;
+                return LayerEnd::Met;
+            }
+            _newKeys.push_back(key);
+            if (_nbStates >= _limits.MaxStates) {
+                end = LayerEnd::StateLimit;
+                break;
+            }
+        }
+    }
+    next.Append(_newKeys);
+    return end;
+}
+
+template <typename Key>
+typename BidirectionalSearch<Key>::LayerEnd BidirectionalSearch<Key>::ExpandShared(
+    std::span<const Key> positions, Side& side, const Side& other, KeyBlocks<Key>& next) {
+    const std::size_t nbChunks = static_cast<std::size_t>(_nbThreads);
+    if (!_pool) {
+        _pool = std::make_unique<WorkerPool>(_nbThreads);
+        _chunks.resize(nbChunks);
+    }
+    _pool->Run(nbChunks, [&](std::size_t c) {
+        const std::size_t begin = positions.size() * c / nbChunks;
+        const std::size_t end = positions.size() * (c + 1) / nbChunks;
+        MakeSuccessors(positions.subspan(begin, end - begin), _chunks[c]);
+    });
+    _pool->Run(NB_SHARDS, [&](std::size_t shard) {
+        for (Chunk& chunk : _chunks) {
+            InsertShard(shard, chunk, side, other);
+        }
+    });
+    _pool->Run(nbChunks, [&](std::size_t c) { GatherNewKeys(_chunks[c]); });
+    return TakeNewKeys(next);
+}
+
+template <typename Key>
+void BidirectionalSearch<Key>::MakeSuccessors(std::span<const Key> positions, Chunk& chunk) const {
     for (std::size_t s = 0; s < NB_SHARDS; ++s) {
         chunk.Keys[s].clear();
         chunk.Codes[s].clear();
     }
     chunk.ShardSequence.clear();
-    for (std::size_t i = begin; i < end; ++i) {
-        _board.ForEachSuccessor(_keys.Unpack(frontier[i]),
-                                [&](std::uint8_t code, const SolverState& successor) {
-                                    const Key key = _keys.Pack(successor);
-                                    const std::size_t shard = StateTable<Key>::ShardOf(HashKey(key));
-                                    chunk.Keys[shard].push_back(key);
-                                    chunk.Codes[shard].push_back(code);
-                                    chunk.ShardSequence.push_back(static_cast<std::uint8_t>(shard));
-                                });
+    for (const Key position : positions) {
+        _board.ForEachSuccessor(
+            _keys.Unpack(position), [&](std::uint8_t code, const SolverState& successor) {
+                const Key key = _keys.Pack(successor);
+                const std::size_t shard = StateTable<Key>::ShardOf(HashKey(key));
+                chunk.Keys[shard].push_back(key);
+                chunk.Codes[shard].push_back(code);
+                chunk.ShardSequence.push_back(static_cast<std::uint8_t>(shard));
+            });
     }
 }
 
@@ -159,6 +209,12 @@ void BidirectionalSearch<Key>::InsertShard(std::size_t shard, Chunk& chunk, Side
     const std::vector<Key>& keys = chunk.Keys[shard];
     std::vector<std::uint8_t>& codes = chunk.Codes[shard];
     for (std::size_t i = 0; i < keys.size(); ++i) {
+        // The probes miss the cache: start loading those of a few keys ahead.
+        if (i + PREFETCH_DISTANCE < keys.size()) {
+            const std::uint64_t ahead = HashKey(keys[i + PREFETCH_DISTANCE]);
+            side.Reached.Prefetch(ahead);
+            other.Reached.Prefetch(ahead);
+        }
         const std::uint64_t hash = HashKey(keys[i]);
         if (!side.Reached.Insert(keys[i], hash, codes[i])) {
             codes[i] = DUPLICATE;
@@ -189,13 +245,12 @@ void BidirectionalSearch<Key>::GatherNewKeys(Chunk& chunk) {
 
 template <typename Key>
 typename BidirectionalSearch<Key>::LayerEnd BidirectionalSearch<Key>::TakeNewKeys(
-    std::size_t nbChunks, std::vector<Key>& next) {
-    for (std::size_t c = 0; c < nbChunks; ++c) {
-        const Chunk& chunk = _chunks[c];
+    KeyBlocks<Key>& next) {
+    for (const Chunk& chunk : _chunks) {
         // The search made one position at a time stops at the first new position that meets the
         // other side or that brings the count to the limit, the meeting first.
-        const std::uint64_t limitAt =
-            std::max<std::uint64_t>(1, _limits.MaxStates > _nbStates ? _limits.MaxStates - _nbStates : 0);
+        const std::uint64_t limitAt = std::max<std::uint64_t>(
+            1, _limits.MaxStates > _nbStates ? _limits.MaxStates - _nbStates : 0);
         if (chunk.Meets && chunk.NewKeys.size() <= limitAt) {
             _nbStates += chunk.NewKeys.size();
             _meeting = chunk.NewKeys.back();
@@ -205,39 +260,24 @@ typename BidirectionalSearch<Key>::LayerEnd BidirectionalSearch<Key>::TakeNewKey
             _nbStates += limitAt;
             return LayerEnd::StateLimit;
         }
-        next.insert(next.end(), chunk.NewKeys.begin(), chunk.NewKeys.end());
+        next.Append(chunk.NewKeys);
         _nbStates += chunk.NewKeys.size();
     }
     return LayerEnd::Complete;
 }
 
 template <typename Key>
-void BidirectionalSearch<Key>::RunTasks(bool parallel, std::size_t nbTasks,
-                                        const std::function<void(std::size_t)>& task) {
-    if (!parallel) {
-        for (std::size_t i = 0; i < nbTasks; ++i) {
-            task(i);
-        }
-        return;
-    }
-    if (!_pool) {
-        _pool = std::make_unique<WorkerPool>(_nbThreads);
-    }
-    _pool->Run(nbTasks, task);
-}
-
-template <typename Key>
 void BidirectionalSearch<Key>::RecordPeakMemory(const Side& side, const Side& other,
-                                                const std::vector<Key>& next,
-                                                std::size_t nbChunks) {
+                                                const KeyBlocks<Key>& next, int nbThreads) {
     std::size_t bytes = side.Reached.MemoryBytes() + other.Reached.MemoryBytes() +
-                        (side.Frontier.capacity() + other.Frontier.capacity() + next.capacity()) *
-                            sizeof(Key);
+                        side.Frontier.MemoryBytes() + other.Frontier.MemoryBytes() +
+                        next.MemoryBytes();
     for (const Chunk& chunk : _chunks) {
         bytes += chunk.MemoryBytes();
     }
+    bytes += _successors.capacity() * sizeof(_successors[0]) + _newKeys.capacity() * sizeof(Key);
     // Each thread growing a shard held its old arrays too, half the shard's new size at most.
-    bytes += nbChunks * side.Reached.LargestShardBytes() / 2;
+    bytes += static_cast<std::size_t>(nbThreads) * side.Reached.LargestShardBytes() / 2;
     _peakMemoryBytes = std::max(_peakMemoryBytes, bytes);
 }
 

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
+#include "solver/KeyBlocks.h"
 #include "solver/LevelSolver.h"
 #include "solver/PackedKey.h"
 #include "solver/SolverBoard.h"
@@ -16,12 +19,12 @@
 
 // The meet-in-the-middle search of LevelSolver over positions packed into keys of type Key.
 //
-// A layer is expanded block by block, and each block in three steps that threads share: the
-// successors of each thread's part of the block are made and bucketed by the table shard of their
-// key; each shard's successors enter the table in the order they were made; each part's new
-// positions are gathered in that order. So every position keeps the move of the first position
-// that reached it, and the frontiers, the meeting and the counts are those of a search made one
-// position at a time, whatever the number of threads.
+// A layer is expanded block by block. With several threads, a large block goes in three steps that
+// the threads share: the successors of each thread's part of the block are made and bucketed by the
+// table shard of their key; each shard's successors enter the table in the order they were made;
+// each part's new positions are gathered in that order. So every position keeps the move of the
+// first position that reached it, and the frontiers, the meeting and the counts are those of the
+// search made one position at a time, whatever the number of threads.
 template <typename Key>
 class BidirectionalSearch {
 public:
@@ -39,7 +42,7 @@ private:
 
     struct Side {
         StateTable<Key> Reached;
-        std::vector<Key> Frontier;
+        KeyBlocks<Key> Frontier;
         int Depth = 0;
     };
 
@@ -60,18 +63,20 @@ private:
 
     enum class LayerEnd { Complete, Met, StateLimit, TimeLimit };
 
-    LayerEnd ExpandLayer(Side& side, const Side& other, std::vector<Key>& next);
-    void MakeSuccessors(const std::vector<Key>& frontier, std::size_t begin, std::size_t end,
-                        Chunk& chunk) const;
+    LayerEnd ExpandLayer(Side& side, const Side& other, KeyBlocks<Key>& next);
+    // Expands a block one position at a time, on this thread.
+    LayerEnd ExpandInOrder(std::span<const Key> positions, Side& side, const Side& other,
+                           KeyBlocks<Key>& next);
+    // Expands a block on every thread, with the same outcome.
+    LayerEnd ExpandShared(std::span<const Key> positions, Side& side, const Side& other,
+                          KeyBlocks<Key>& next);
+    void MakeSuccessors(std::span<const Key> positions, Chunk& chunk) const;
     static void InsertShard(std::size_t shard, Chunk& chunk, Side& side, const Side& other);
     static void GatherNewKeys(Chunk& chunk);
-    LayerEnd TakeNewKeys(std::size_t nbChunks, std::vector<Key>& next);
-    // Runs the tasks on the worker pool when parallel, else on this thread.
-    void RunTasks(bool parallel, std::size_t nbTasks, const std::function<void(std::size_t)>& task);
-    void RecordPeakMemory(const Side& side, const Side& other, const std::vector<Key>& next,
-                          std::size_t nbChunks);
-    std::vector<std::uint8_t> PathFromRoot(const StateTable<Key>& reached,
-                                           SolverState state) const;
+    LayerEnd TakeNewKeys(KeyBlocks<Key>& next);
+    void RecordPeakMemory(const Side& side, const Side& other, const KeyBlocks<Key>& next,
+                          int nbThreads);
+    std::vector<std::uint8_t> PathFromRoot(const StateTable<Key>& reached, SolverState state) const;
     Solution BuildSolution(const Side& forward, const Side& backward) const;
 
     const SolverBoard& _board;
@@ -80,8 +85,12 @@ private:
     const PackedKey<Key> _keys;
     const int _nbThreads;
     Clock::time_point _started;
+    // Made when the first block large enough to share comes.
     std::unique_ptr<WorkerPool> _pool;
     std::vector<Chunk> _chunks;
+    // The in-order expansion's successors of one position, and new positions of one block.
+    std::vector<std::pair<Key, std::uint8_t>> _successors;
+    std::vector<Key> _newKeys;
     std::uint64_t _nbStates = 0;
     std::uint64_t _nbExpansions = 0;
     std::size_t _peakMemoryBytes = 0;

@@ -29,6 +29,11 @@ public:
     // The same, given the key's hash. Calls for keys of different shards may run at once.
     bool Insert(Key key, std::uint64_t hash, std::uint8_t moveCode);
     std::optional<std::uint8_t> Find(Key key, std::uint64_t hash) const;
+    // Starts loading the home slot of a key of this hash into the cache, ahead of a call above.
+    void Prefetch(std::uint64_t hash) const {
+        const Shard& shard = _shards[ShardOf(hash)];
+        __builtin_prefetch(&shard.Keys[hash & shard.Mask]);
+    }
 
     std::size_t Size() const;
     std::size_t MemoryBytes() const;
