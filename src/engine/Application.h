@@ -29,7 +29,7 @@ struct ApplicationSettings {
     int height = 960;
     // Where the window's client area was last, kept when the window still fits there; and
     // whether it was fullscreen.
-    std::optional<std::pair<int, int>> position;
+    std::optional<std::pair<int, int>> position{};
     bool fullscreen = false;
     bool resizable = true;
     // Draws with the software renderer into memory, no window, no sound device.
