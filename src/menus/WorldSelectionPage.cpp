@@ -107,8 +107,7 @@ void WorldSelectionPage::Create() {
 
     ManageWheel();
     _update = ScheduleUpdate([this](float dt) {
-        engine::Stage* stage = GetStage();
-        if (stage != nullptr && stage->WentDown(engine::Key::Escape) && !_isDisplayingWheel) {
+        if (TakeBackKey()) {
             GoBack();
         }
         StepStars(dt);
@@ -204,18 +203,11 @@ void WorldSelectionPage::ManageWheel() {
     _backButton->IsEnabled = false;
     _backButton->Button->SetEnabled(false);
     _wheel = std::make_shared<WheelView>();
-    AddChild(_wheel);
-    _wheel->Create();
-    _wheelClosed =
-        _wheel->ClosePopupEvent.Subscribe([this](const ClosePopupEventArgs&) { CloseWheel(); });
+    Popups().Open(_wheel, [this](const std::string&) { CloseWheel(); });
 }
 
 void WorldSelectionPage::CloseWheel() {
-    _wheelClosed.Cancel();
-    if (auto wheel = std::move(_wheel)) {
-        wheel->Destroy();
-        wheel->RemoveFromParent();
-    }
+    _wheel.reset();
     _isDisplayingWheel = false;
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
@@ -241,9 +233,8 @@ void WorldSelectionPage::GoBack() {
 void WorldSelectionPage::Destroy() {
     _update.Cancel();
     _subscriptions.clear();
-    _wheelClosed.Cancel();
-    if (auto wheel = std::move(_wheel))
-        wheel->Destroy();
+    Popups().CloseAll();
+    _wheel.reset();
     StopAllTweensInTree();
     RemoveAllChildren();
     _stars.clear();

@@ -62,6 +62,5 @@ private:
     bool _isDisplayingWheel = false;
     std::shared_ptr<WheelView> _wheel;
     std::vector<engine::Subscription> _subscriptions;
-    engine::Subscription _wheelClosed;
     engine::Subscription _update;
 };
