@@ -99,7 +99,7 @@ void WorldSelectionPage::Create() {
     _backButton->Button->SetTouchMargin(BACK_BUTTON_TOUCH_MARGIN, BACK_BUTTON_TOUCH_MARGIN);
     AddChild(_backButton);
     _subscriptions.push_back(_backButton->Button->ReleaseEvent.Subscribe([this](engine::Button&) {
-        if (!_isDisplayingWheel)
+        if (!IsDisplayingPopup())
             GoBack();
     }));
 
@@ -172,7 +172,7 @@ void WorldSelectionPage::BuildWorlds(float widthFactor, engine::Vec2 screen) {
         _worldsContainer->AddChild(tapArea);
         _worldAreas.push_back(tapArea);
         auto choose = [this, k](engine::Button&) {
-            if (_isDisplayingWheel)
+            if (IsDisplayingPopup())
                 return;
             AudioManager::PlaySoundEffect(Config::SOUND_BUTTON_PRESSED);
             Play(k);
@@ -196,6 +196,7 @@ void WorldSelectionPage::StepStars(float dt) {
 void WorldSelectionPage::ManageWheel() {
     if (UserDataManager::HasPlayedWheelToday()) {
         AudioManager::PlayMusic(MUSIC);
+        OfferOwedReward();
         return;
     }
     AudioManager::StopMusic();
@@ -212,6 +213,25 @@ void WorldSelectionPage::CloseWheel() {
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
     AudioManager::PlayMusic(MUSIC);
+    OfferOwedReward();
+}
+
+void WorldSelectionPage::OfferOwedReward() {
+    if (UserDataManager::CampaignLevelsRewardOwed.empty())
+        return;
+    _backButton->IsEnabled = false;
+    _backButton->Button->SetEnabled(false);
+    _owedReward =
+        std::make_shared<OwedRewardView>(UserDataManager::CampaignLevelsRewardOwed.front());
+    Popups().Open(_owedReward, [this](const std::string&) { CloseOwedReward(); });
+}
+
+void WorldSelectionPage::CloseOwedReward() {
+    _owedReward.reset();
+    _backButton->IsEnabled = true;
+    _backButton->Button->SetEnabled(true);
+    // One medal after the other.
+    OfferOwedReward();
 }
 
 void WorldSelectionPage::Play(int worldId) {
@@ -235,6 +255,7 @@ void WorldSelectionPage::Destroy() {
     _subscriptions.clear();
     Popups().CloseAll();
     _wheel.reset();
+    _owedReward.reset();
     StopAllTweensInTree();
     RemoveAllChildren();
     _stars.clear();
