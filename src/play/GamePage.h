@@ -245,6 +245,9 @@ private:
     // Shows why the post failed, then gives the publishing form back.
     void HandlePostLevelFailure(const std::string& message);
     void ReopenPublishingForm();
+    // A post of an earlier run whose answer never came: the creator's list tells what became
+    // of it, and the creator is told. Left pending while the service cannot say.
+    void SettlePendingPost();
     void BuildPreviewViews();
     void BuildEditorTestButtons();
 
