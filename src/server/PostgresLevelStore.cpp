@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -104,10 +104,11 @@ void PostgresLevelStore::ResultDeleter::operator()(pg_result* result) const {
 }
 
 PostgresLevelStore::PostgresLevelStore(const std::string& url,
-                                       std::chrono::milliseconds statementTimeout)
+                                       std::chrono::milliseconds statementTimeout,
+                                       const SchemaLog& schemaLog)
     : _url(url), _statementTimeout(statementTimeout) {
     Connect();
-    Migrate();
+    Migrate(schemaLog);
     Prepare();
 }
 
@@ -133,8 +134,9 @@ void PostgresLevelStore::Connect() {
     // does not answer must not hold a connection for ever.
     const std::string connectSeconds =
         std::to_string(std::max<long long>(1, (_statementTimeout.count() + 999) / 1000));
-    const std::string options = "-c statement_timeout=" + std::to_string(_statementTimeout.count()) +
-                                " -c lock_timeout=" + std::to_string(_statementTimeout.count());
+    const std::string options =
+        "-c statement_timeout=" + std::to_string(_statementTimeout.count()) +
+        " -c lock_timeout=" + std::to_string(_statementTimeout.count());
     const char* keys[] = {"dbname", "connect_timeout", "options", nullptr};
     const char* values[] = {_url.c_str(), connectSeconds.c_str(), options.c_str(), nullptr};
     _connection = PQconnectdbParams(keys, values, 1);
@@ -142,7 +144,8 @@ void PostgresLevelStore::Connect() {
         const std::string message = PQerrorMessage(_connection);
         PQfinish(_connection);
         _connection = nullptr;
-        throw StoreError("postgresql: cannot connect: " + message);
+        throw StoreUnreachable("postgresql: cannot connect: " +
+                               message.substr(0, message.find_last_not_of('\n') + 1));
     }
     // Notices such as "relation already exists, skipping" are expected; keep them off stderr.
     PQsetNoticeProcessor(
@@ -160,31 +163,42 @@ PostgresLevelStore::Result PostgresLevelStore::Run(const char* sql) {
     return result;
 }
 
-void PostgresLevelStore::Migrate() {
-    if (!_writable) {
+int PostgresLevelStore::SchemaVersion() {
+    try {
         const Result version = Run("SELECT coalesce(max(version), 0) FROM schema_migrations");
-        if (std::atoi(PQgetvalue(version.get(), 0, 0)) !=
-            static_cast<int>(PostgresMigrations().size())) {
-            throw StoreError("postgresql: the database is read-only and its schema is not current");
-        }
+        return std::atoi(PQgetvalue(version.get(), 0, 0));
+    } catch (const StoreError&) {
+        // A new database: no table yet.
+        return 0;
+    }
+}
+
+void PostgresLevelStore::Migrate(const SchemaLog& log) {
+    const int newest = PostgresMigrations().back().version;
+    // Every connection opens here: a current schema needs no lock.
+    if (SchemaVersion() == newest) {
         return;
+    }
+    if (!_writable) {
+        throw StoreError("postgresql: the database is read-only and its schema is not current");
     }
     Run("BEGIN");
     try {
+        // A step may rewrite a large table, and another process's step may hold the lock
+        // meanwhile: neither is bound by the time-out of a request.
+        Run("SET LOCAL statement_timeout = 0");
+        Run("SET LOCAL lock_timeout = 0");
         Run(kMigrationLock);
         Run("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
             "applied_at TIMESTAMPTZ NOT NULL DEFAULT now())");
         const Result version = Run("SELECT coalesce(max(version), 0) FROM schema_migrations");
-        const int current = std::atoi(PQgetvalue(version.get(), 0, 0));
-        for (const SchemaMigration& migration : PostgresMigrations()) {
-            if (migration.version <= current) {
-                continue;
-            }
-            Run(std::string(migration.sql).c_str());
-            Run(("INSERT INTO schema_migrations (version) VALUES (" +
-                 std::to_string(migration.version) + ")")
-                    .c_str());
-        }
+        ApplyMigrations(PostgresMigrations(), std::atoi(PQgetvalue(version.get(), 0, 0)),
+                        "PostgreSQL", log, [&](const SchemaMigration& migration) {
+                            Run(std::string(migration.sql).c_str());
+                            Run(("INSERT INTO schema_migrations (version) VALUES (" +
+                                 std::to_string(migration.version) + ")")
+                                    .c_str());
+                        });
         Run("COMMIT");
     } catch (...) {
         PQclear(PQexec(_connection, "ROLLBACK"));
@@ -203,7 +217,7 @@ void PostgresLevelStore::Prepare() {
 }
 
 PostgresLevelStore::Result PostgresLevelStore::ExecuteOnce(const char* statement,
-                                                            const std::vector<const char*>& values) {
+                                                           const std::vector<const char*>& values) {
     // A connection lost earlier (server restart, network) is opened again for the next request;
     // a request that failed on it was never acknowledged.
     if (_connection == nullptr || PQstatus(_connection) != CONNECTION_OK) {
@@ -240,9 +254,9 @@ PostgresLevelStore::Result PostgresLevelStore::Execute(
         if (!lost || _inGroup || !_writable || std::string_view(statement).starts_with("add_")) {
             throw;
         }
-        static const std::string_view reads[] = {"recent", "top",   "created",      "listed",
-                                                 "find",   "probe", "player_exists", "count_levels",
-                                                 "count_players"};
+        static const std::string_view reads[] = {"recent",        "top",          "created",
+                                                 "listed",        "find",         "probe",
+                                                 "player_exists", "count_levels", "count_players"};
         if (std::find(std::begin(reads), std::end(reads), statement) == std::end(reads)) {
             throw;
         }
@@ -297,6 +311,13 @@ void PostgresLevelStore::RollbackToSavepoint() {
 
 void PostgresLevelStore::Probe() {
     Execute("probe", {});
+}
+
+void PostgresLevelStore::ProbeWrite() {
+    // "" is no player id the service gives.
+    Run("INSERT INTO players (id, created_at) VALUES ('', '') ON CONFLICT DO NOTHING");
+    Run("DELETE FROM players WHERE id = ''");
+    Run("UPDATE levels SET downloads = downloads WHERE number = 0");
 }
 
 std::vector<StoredLevel> PostgresLevelStore::ReadLevels(const Result& result) {

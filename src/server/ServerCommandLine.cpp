@@ -68,12 +68,6 @@ void ReadListen(const std::string& value, ServerSettings& settings) {
     settings.listenAddress = host.empty() ? "0.0.0.0" : ResolveHost(host);
 }
 
-bool IsLoopback(const std::string& address) {
-    boost::system::error_code error;
-    const auto parsed = boost::asio::ip::make_address(address, error);
-    return !error && parsed.is_loopback();
-}
-
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
     std::size_t start = 0;
@@ -93,6 +87,8 @@ const char* ServerCommandLine::Usage() {
     return R"(usage: quoxle-server [options]
   --listen HOST:PORT        address to listen on (default 127.0.0.1:8088; port 0 picks one)
   --db URL                  sqlite:PATH (default sqlite:quoxle-levels.db) or postgresql://...
+  --db-wait-seconds N       how long to wait at start for a database server that cannot be
+                            reached yet, trying each second (default 30)
   --threads N               event-loop threads (default: the CPUs the process may use)
   --store-threads N         threads that read the store, each with its own database connection
                             (default: twice --threads); as many check writing requests,
@@ -102,8 +98,9 @@ const char* ServerCommandLine::Usage() {
   --config FILE             JSON file with "ServerStatus" and "ServerURL", re-read when it
                             changes and on SIGHUP
   --server-status N         "ServerStatus" without a config file (default 1)
-  --server-url URL          "ServerURL" without a config file (default http://127.0.0.1:8088/);
-                            needed when --listen is not a loopback address
+  --server-url URL          "ServerURL" when the config file gives none (default: the
+                            address listened on, for games on this host only); needed when
+                            --listen is not a loopback address or --trusted-proxy is given
   --edition TAG             the client edition tag served (default QXDESKTOP1)
   --min-client-version N    lowest client version served (default 351)
   --scramble-offset N       answer scrambling offset (default 3)
@@ -157,6 +154,8 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& argum
             s.threads = static_cast<unsigned>(Number(option, value(), 0, 1024));
         } else if (option == "--store-threads") {
             s.storeThreads = static_cast<unsigned>(Number(option, value(), 0, 1024));
+        } else if (option == "--db-wait-seconds") {
+            s.databaseWait = std::chrono::seconds(Number(option, value(), 0, 3600));
         } else if (option == "--store-timeout-ms") {
             s.storeTimeout = std::chrono::milliseconds(Number(option, value(), 10, 600000));
         } else if (option == "--wal-limit-mib") {
@@ -166,7 +165,8 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& argum
         } else if (option == "--max-connections") {
             s.maxConnections = static_cast<unsigned>(Number(option, value(), 1, 10000000));
         } else if (option == "--max-connections-per-address") {
-            s.maxConnectionsPerAddress = static_cast<unsigned>(Number(option, value(), 0, 10000000));
+            s.maxConnectionsPerAddress =
+                static_cast<unsigned>(Number(option, value(), 0, 10000000));
         } else if (option == "--trusted-proxy") {
             for (std::string& network : SplitList(value())) {
                 s.trustedProxies.push_back(std::move(network));
@@ -184,12 +184,12 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& argum
         } else if (option == "--server-status") {
             s.serverStatus = Number(option, value(), 0, 2);
         } else if (option == "--server-url") {
-            s.serverUrl = value();
-            s.serverUrlGiven = true;
-            if (!RemoteConfig::IsValidServerUrl(s.serverUrl)) {
+            const auto url = RemoteConfig::ServerUrlOf(value());
+            if (!url) {
                 throw std::invalid_argument(
-                    "--server-url needs an http:// or https:// address ending in \"/\"");
+                    "--server-url needs an http:// or https:// address without ? or #");
             }
+            s.serverUrl = *url;
         } else if (option == "--edition") {
             s.editionTag = value();
             if (s.editionTag.empty() || s.editionTag.size() > 64 ||
@@ -214,16 +214,6 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& argum
         } else {
             throw std::invalid_argument("unknown option " + option);
         }
-    }
-    // Games are sent to the served ServerURL: a loopback one would point every remote game at
-    // its own device.
-    if (!command.help && !command.explain && command.backupFile.empty() &&
-        !IsLoopback(s.listenAddress) && !s.serverUrlGiven && s.configFile.empty()) {
-        throw std::invalid_argument(
-            "--listen " + s.listenAddress +
-            " is not a loopback address: give --server-url with the address games reach this "
-            "service at (e.g. --server-url http://levels.example.org:8088/), or a --config "
-            "file with a ServerURL");
     }
     return command;
 }

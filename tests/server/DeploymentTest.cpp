@@ -30,7 +30,8 @@ public:
                                      "?host=" + std::getenv("QUOXLE_TEST_POSTGRES_HOST"))
                                         .c_str());
             PQclear(PQexec(_postgres, "BEGIN"));
-            PQclear(PQexec(_postgres, ("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE").c_str()));
+            PQclear(
+                PQexec(_postgres, ("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE").c_str()));
         } else {
             sqlite3_open(database.SqlitePath().c_str(), &_sqlite);
             sqlite3_exec(_sqlite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -204,7 +205,7 @@ TEST_F(DeploymentTest, UpgradeOfALargeStoreIsNotBoundByTheRequestTimeout) {
                              "table_name = 'levels' AND column_name = 'downloads'"),
               "bigint");
     EXPECT_TRUE(Logs("schema: version 2 (")) << "the step is named";
-    EXPECT_TRUE(Logs(" s)")) << "and how long it took";
+    EXPECT_TRUE(Logs(") applied in ")) << "and how long it took";
     EXPECT_EQ(Call("level/get/200000").status, 200u);
 }
 
@@ -237,9 +238,9 @@ TEST_F(DeploymentTest, BackupOfAMissingDatabaseCreatesNothingAndACopyIsPrivate) 
     PostLevel(SmallLevel(NewPlayer()));
     const std::filesystem::path mistyped = folder.Path() / "levles.db";
     const std::filesystem::path copy = folder.Path() / "copy.db";
-    EXPECT_NE(ServerProcess::RunToEnd({"--db", "sqlite:" + mistyped.string(), "--backup",
-                                       copy.string()}),
-              0);
+    EXPECT_NE(
+        ServerProcess::RunToEnd({"--db", "sqlite:" + mistyped.string(), "--backup", copy.string()}),
+        0);
     EXPECT_FALSE(std::filesystem::exists(mistyped));
     EXPECT_FALSE(std::filesystem::exists(copy));
 
@@ -262,12 +263,12 @@ TEST_F(DeploymentTest, ServiceWaitsABoundedTimeForTheDatabase) {
         GTEST_SKIP() << "an SQLite file is there or not";
     }
     const std::string name = database.PostgresName() + "_later";
-    const std::string url = "postgresql://postgres@/" + name + "?host=" +
-                            std::getenv("QUOXLE_TEST_POSTGRES_HOST");
+    const std::string url =
+        "postgresql://postgres@/" + name + "?host=" + std::getenv("QUOXLE_TEST_POSTGRES_HOST");
     const auto start = Clock::now();
-    EXPECT_EQ(ServerProcess::RunToEnd({"--listen", "127.0.0.1:0", "--db", url,
-                                       "--db-wait-seconds", "1"}),
-              1);
+    EXPECT_EQ(
+        ServerProcess::RunToEnd({"--listen", "127.0.0.1:0", "--db", url, "--db-wait-seconds", "1"}),
+        1);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
 
     std::thread later([&] {

@@ -10,8 +10,8 @@ namespace {
 TEST(DownloadCounterTest, OneClientFillingTheMemoryDoesNotStopCountingForOthers) {
     DownloadCounter counter(std::chrono::minutes(60));
     const auto now = DownloadCounter::Clock::now();
-    for (std::size_t i = 0; i < DownloadCounter::MAX_REMEMBERED + 10; ++i) {
-        counter.Count(static_cast<int>(i % 50000) + 1, "203.0.113.1/" + std::to_string(i / 50000),
+    for (std::size_t i = 0; i < 2 * DownloadCounter::MAX_REMEMBERED + 10; ++i) {
+        counter.Count(static_cast<int>(i % 50000) + 1, "203.0.113." + std::to_string(i / 50000),
                       now);
     }
     counter.Take();
@@ -27,7 +27,7 @@ TEST(DownloadCounterTest, OneClientFillingTheMemoryDoesNotStopCountingForOthers)
         counted += count;
     }
     EXPECT_EQ(counted, 12);
-    //FORGOTTEN
+    EXPECT_GT(counter.Forgotten(), 0u);
 }
 
 }  // namespace
