@@ -10,8 +10,9 @@ DownloadCounter::DownloadCounter(std::chrono::minutes recount, const ServiceLog*
 
 void DownloadCounter::Count(int number, std::string_view client, Clock::time_point now) {
     // A 64-bit digest stands for the pair: a rare collision costs one uncounted download.
-    const std::uint64_t key = std::hash<std::string_view>{}(client)*0x9E3779B97F4A7C15ULL ^
-                              static_cast<std::uint64_t>(static_cast<unsigned>(number));
+    const std::uint64_t key =
+        std::hash<std::string_view>{}(client) * 0x9E3779B97F4A7C15ULL ^
+        static_cast<std::uint64_t>(static_cast<unsigned>(number));
     std::lock_guard lock(_mutex);
     if (_recount.count() > 0) {
         if (now - _generationStart >= _recount) {

@@ -34,8 +34,8 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, std::string peer,
-                         bool exempt)
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker,
+                         std::string peer, bool exempt)
     : _worker(worker),
       _stream(std::move(socket)),
       _storeTimer(_stream.get_executor()),
@@ -153,8 +153,7 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     // Reserve room for the body before reading it; chunked bodies may grow to the limit.
     const auto length = _parser->content_length();
-    const std::size_t need =
-        length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
+    const std::size_t need = length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
     const std::size_t held = context.bodyMemory.fetch_add(need, std::memory_order_relaxed);
     _bodyMemory = need;
     if (held + need > context.settings.maxBodyMemory) {
@@ -227,10 +226,10 @@ void HttpSession::Dispatch(RequestHandler::Screened screened, std::string body) 
         [self = shared_from_this(), executor, number](Outcome outcome) mutable {
             // From a store thread: the answer is taken up on the connection's own loop, which
             // also gets the last reference to the session.
-            boost::asio::post(
-                executor, [self = std::move(self), number, outcome = std::move(outcome)]() mutable {
-                    self->OnStoreAnswer(number, std::move(outcome));
-                });
+            boost::asio::post(executor, [self = std::move(self), number,
+                                         outcome = std::move(outcome)]() mutable {
+                self->OnStoreAnswer(number, std::move(outcome));
+            });
         });
     if (now) {
         Send(std::move(*now), _keepAliveAfterStore);

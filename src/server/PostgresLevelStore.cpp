@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -134,9 +134,8 @@ void PostgresLevelStore::Connect() {
     // does not answer must not hold a connection for ever.
     const std::string connectSeconds =
         std::to_string(std::max<long long>(1, (_statementTimeout.count() + 999) / 1000));
-    const std::string options =
-        "-c statement_timeout=" + std::to_string(_statementTimeout.count()) +
-        " -c lock_timeout=" + std::to_string(_statementTimeout.count());
+    const std::string options = "-c statement_timeout=" + std::to_string(_statementTimeout.count()) +
+                                " -c lock_timeout=" + std::to_string(_statementTimeout.count());
     const char* keys[] = {"dbname", "connect_timeout", "options", nullptr};
     const char* values[] = {_url.c_str(), connectSeconds.c_str(), options.c_str(), nullptr};
     _connection = PQconnectdbParams(keys, values, 1);
@@ -217,7 +216,7 @@ void PostgresLevelStore::Prepare() {
 }
 
 PostgresLevelStore::Result PostgresLevelStore::ExecuteOnce(const char* statement,
-                                                           const std::vector<const char*>& values) {
+                                                            const std::vector<const char*>& values) {
     // A connection lost earlier (server restart, network) is opened again for the next request;
     // a request that failed on it was never acknowledged.
     if (_connection == nullptr || PQstatus(_connection) != CONNECTION_OK) {
@@ -254,9 +253,9 @@ PostgresLevelStore::Result PostgresLevelStore::Execute(
         if (!lost || _inGroup || !_writable || std::string_view(statement).starts_with("add_")) {
             throw;
         }
-        static const std::string_view reads[] = {"recent",        "top",          "created",
-                                                 "listed",        "find",         "probe",
-                                                 "player_exists", "count_levels", "count_players"};
+        static const std::string_view reads[] = {"recent", "top",   "created",      "listed",
+                                                 "find",   "probe", "player_exists", "count_levels",
+                                                 "count_players"};
         if (std::find(std::begin(reads), std::end(reads), statement) == std::end(reads)) {
             throw;
         }

@@ -21,10 +21,9 @@ class PostgresLevelStore : public LevelStore {
 public:
     // statementTimeout bounds every statement (and the connection attempt) of this connection.
     // schemaLog hears of each schema step this connection applies.
-    explicit PostgresLevelStore(
-        const std::string& url,
-        std::chrono::milliseconds statementTimeout = std::chrono::seconds(5),
-        const SchemaLog& schemaLog = {});
+    explicit PostgresLevelStore(const std::string& url,
+                                std::chrono::milliseconds statementTimeout = std::chrono::seconds(5),
+                                const SchemaLog& schemaLog = {});
     ~PostgresLevelStore() override;
 
     bool IsWritable() const override { return _writable; }

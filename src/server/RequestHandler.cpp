@@ -113,8 +113,9 @@ std::optional<std::pair<std::string, int>> ListKey(const RequestHandler::Screene
         return std::nullopt;
     }
     // Recent and top are the same for every player.
-    std::string key = std::string(kind) + "/" +
-                      (request.method == ServiceMethod::GetUserLevels ? s[2] : std::string()) +
+    std::string key = std::string(kind) + "/" + (request.method == ServiceMethod::GetUserLevels
+                                                     ? s[2]
+                                                     : std::string()) +
                       "/" + s[3] + "/" + s[4];
     return std::pair{std::move(key), *world};
 }
@@ -128,8 +129,8 @@ RequestHandler::Outcome RequestHandler::Busy(ServiceMethod method) {
 RequestHandler::Outcome RequestHandler::Finish(ServiceMethod method, ServiceAnswer answer) const {
     Outcome outcome = Outcome::Text(method, answer.status, {});
     outcome.contentType = answer.contentType;
-    outcome.body =
-        answer.scrambled ? _context.scrambler.Scramble(answer.body) : std::move(answer.body);
+    outcome.body = answer.scrambled ? _context.scrambler.Scramble(answer.body)
+                                    : std::move(answer.body);
     return outcome;
 }
 
@@ -159,8 +160,7 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
         unsigned retryAfter = 0;
         if (IsWrite(route->method) &&
             !_context.writeLimiter.Allow(client, RateLimiter::Clock::now(), &retryAfter)) {
-            Outcome refusal =
-                Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
+            Outcome refusal = Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
             refusal.retryAfter = std::max(1u, retryAfter);
             return refusal;
         }
@@ -168,9 +168,9 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
     return Screened{route->method, verb, std::move(*parsed), std::move(client), forwarded};
 }
 
-std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, std::string body,
-                                                              Clock::time_point deadline,
-                                                              std::function<void(Outcome)> reply) {
+std::optional<RequestHandler::Outcome> RequestHandler::Answer(
+    Screened request, std::string body, Clock::time_point deadline,
+    std::function<void(Outcome)> reply) {
     switch (request.method) {
         case ServiceMethod::Ping:
             return Finish(request.method, ServiceAnswer::Success("pong"));
@@ -199,10 +199,9 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, 
         }
         ticket = _context.cache.Take(key->second);
     }
-    auto shared =
-        std::make_shared<std::pair<Screened, std::string>>(std::move(request), std::move(body));
-    StorePool<StoreSlot>& pool =
-        IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
+    auto shared = std::make_shared<std::pair<Screened, std::string>>(std::move(request),
+                                                                     std::move(body));
+    StorePool<StoreSlot>& pool = IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
     pool.Submit(
         [this, shared, reply = std::move(reply), deadline, key, ticket](StoreSlot* slot) {
             const ServiceMethod method = shared->first.method;
@@ -314,39 +313,32 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
 }
 
 std::string RequestHandler::MetricsText() const {
-    std::string text =
-        _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
-    text +=
-        "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
-        "# TYPE quoxle_log_lines_dropped_total counter\n"
-        "quoxle_log_lines_dropped_total " +
-        std::to_string(_context.log.Dropped()) + "\n";
-    text +=
-        "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
-        "quoxle_connections " +
-        std::to_string(_context.connections.Open()) + "\n";
-    text +=
-        "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
-        "# TYPE quoxle_connections_refused_total counter\n"
-        "quoxle_connections_refused_total " +
-        std::to_string(_context.connections.Refused()) + "\n";
-    text +=
-        "# HELP quoxle_download_pairs_forgotten_total (Address, level) pairs forgotten before "
-        "their recount time, the memory of them being full.\n"
-        "# TYPE quoxle_download_pairs_forgotten_total counter\n"
-        "quoxle_download_pairs_forgotten_total " +
-        std::to_string(_context.downloads.Forgotten()) + "\n";
-    text +=
-        "# HELP quoxle_downloads_uncounted_total Downloads not counted, too many levels "
-        "waiting for the store.\n"
-        "# TYPE quoxle_downloads_uncounted_total counter\n"
-        "quoxle_downloads_uncounted_total " +
-        std::to_string(_context.downloads.Dropped()) + "\n";
-    text +=
-        "# HELP quoxle_write_groups_total Groups of writes committed.\n"
-        "# TYPE quoxle_write_groups_total counter\n"
-        "quoxle_write_groups_total " +
-        std::to_string(_context.writer->Groups()) + "\n";
+    std::string text = _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
+    text += "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
+            "# TYPE quoxle_log_lines_dropped_total counter\n"
+            "quoxle_log_lines_dropped_total " +
+            std::to_string(_context.log.Dropped()) + "\n";
+    text += "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
+            "quoxle_connections " +
+            std::to_string(_context.connections.Open()) + "\n";
+    text += "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
+            "# TYPE quoxle_connections_refused_total counter\n"
+            "quoxle_connections_refused_total " +
+            std::to_string(_context.connections.Refused()) + "\n";
+    text += "# HELP quoxle_download_pairs_forgotten_total (Address, level) pairs forgotten before "
+            "their recount time, the memory of them being full.\n"
+            "# TYPE quoxle_download_pairs_forgotten_total counter\n"
+            "quoxle_download_pairs_forgotten_total " +
+            std::to_string(_context.downloads.Forgotten()) + "\n";
+    text += "# HELP quoxle_downloads_uncounted_total Downloads not counted, too many levels "
+            "waiting for the store.\n"
+            "# TYPE quoxle_downloads_uncounted_total counter\n"
+            "quoxle_downloads_uncounted_total " +
+            std::to_string(_context.downloads.Dropped()) + "\n";
+    text += "# HELP quoxle_write_groups_total Groups of writes committed.\n"
+            "# TYPE quoxle_write_groups_total counter\n"
+            "quoxle_write_groups_total " +
+            std::to_string(_context.writer->Groups()) + "\n";
     return text;
 }
 

@@ -165,8 +165,7 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& argum
         } else if (option == "--max-connections") {
             s.maxConnections = static_cast<unsigned>(Number(option, value(), 1, 10000000));
         } else if (option == "--max-connections-per-address") {
-            s.maxConnectionsPerAddress =
-                static_cast<unsigned>(Number(option, value(), 0, 10000000));
+            s.maxConnectionsPerAddress = static_cast<unsigned>(Number(option, value(), 0, 10000000));
         } else if (option == "--trusted-proxy") {
             for (std::string& network : SplitList(value())) {
                 s.trustedProxies.push_back(std::move(network));

@@ -36,7 +36,10 @@ long long Nanos(StoreWriter::Clock::time_point time) {
 
 StoreWriter::StoreWriter(std::unique_ptr<LevelStore> store, DownloadCounter& downloads,
                          const ServiceLog& log)
-    : _store(std::move(store)), _downloads(downloads), _log(log), _writable(_store->IsWritable()) {
+    : _store(std::move(store)),
+      _downloads(downloads),
+      _log(log),
+      _writable(_store->IsWritable()) {
     RefreshFigures();
     _thread = std::thread([this] { Loop(); });
 }

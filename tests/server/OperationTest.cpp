@@ -37,9 +37,10 @@ class HeldLock {
 public:
     explicit HeldLock(const TestDatabase& database) {
         if (database.IsPostgres()) {
-            _postgres = PQconnectdb(("postgresql://postgres@/" + database.PostgresName() +
-                                     "?host=" + std::getenv("QUOXLE_TEST_POSTGRES_HOST"))
-                                        .c_str());
+            _postgres = PQconnectdb(
+                ("postgresql://postgres@/" + database.PostgresName() + "?host=" +
+                 std::getenv("QUOXLE_TEST_POSTGRES_HOST"))
+                    .c_str());
             PQclear(PQexec(_postgres, "BEGIN"));
             PQclear(PQexec(_postgres, "LOCK TABLE levels IN ACCESS EXCLUSIVE MODE"));
         } else {
@@ -234,8 +235,7 @@ TEST_F(OperationTest, DownloadCountsPassTheProtocolIntegerAndMeanPlayers) {
         ASSERT_EQ(download.status, 200u);
         EXPECT_EQ(json::parse(download.body)["DN"], 2147483647);
     }
-    for (int i = 0; i < 100 && database.Query("SELECT downloads FROM levels") != "2147483655";
-         ++i) {
+    for (int i = 0; i < 100 && database.Query("SELECT downloads FROM levels") != "2147483655"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(database.Query("SELECT downloads FROM levels WHERE number = " + n), "2147483655");
@@ -272,11 +272,11 @@ TEST_F(OperationTest, PlayerNotSeenYetIsRecordedOnFirstWrite) {
 TEST_F(OperationTest, TrustedProxyNamesTheClientNobodyElseDoes) {
     const auto rate = [&](const std::string& forwardedFor) {
         const std::string body = "number=1&userId=1&rating=3";
-        return client->Raw(
-            "POST /level/rate" + Suffix() +
-            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-Forwarded-For: " + forwardedFor +
-            "\r\nContent-Type: application/x-www-form-urlencoded" +
-            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        return client->Raw("POST /level/rate" + Suffix() +
+                           " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-Forwarded-For: " +
+                           forwardedFor + "\r\nContent-Type: application/x-www-form-urlencoded" +
+                           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                           body);
     };
     ServerSettings behindProxy = Logged(TestSettings());
     behindProxy.writesPerMinute = 2;
@@ -350,16 +350,15 @@ TEST_F(OperationTest, RefusalsSayWhatTheyMeanAndTheLogStaysPlain) {
                                             " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(wrongVerb.status, 405u);
     EXPECT_NE(wrongVerb.head.find("Allow: POST\r\n"), std::string::npos) << wrongVerb.head;
-    EXPECT_NE(client
-                  ->Raw("POST /level/get/1 HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
-                        "Connection: close\r\n\r\n")
+    EXPECT_NE(client->Raw("POST /level/get/1 HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+                          "Connection: close\r\n\r\n")
                   .head.find("Allow: GET\r\n"),
               std::string::npos);
     EXPECT_EQ(client->PostBody("/level" + Suffix(), "json=" + std::string(70 * 1024, 'a')).status,
               413u);
     EXPECT_EQ(client
-                  ->Raw("GET /ping" + Suffix() +
-                        " HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'b') + "\r\n\r\n")
+                  ->Raw("GET /ping" + Suffix() + " HTTP/1.1\r\nHost: x\r\nX-Big: " +
+                        std::string(9000, 'b') + "\r\n\r\n")
                   .status,
               431u);
     client->Raw("GET /level/get/\xff\x01x HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
@@ -411,9 +410,8 @@ TEST_F(OperationTest, ReadsSurviveTheDatabaseDroppingEveryConnection) {
     const std::string player = NewPlayer();
     const std::string n = std::to_string(PostLevel(SmallLevel(player)));
     // What a restart of the database server does to the service's connections.
-    database.RunAdminSql(
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-        database.PostgresName() + "' AND pid <> pg_backend_pid()");
+    database.RunAdminSql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                         database.PostgresName() + "' AND pid <> pg_backend_pid()");
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(Call("level/get/" + n).status, 200u) << i;
         EXPECT_EQ(Call("level/user/" + player + "/1/" + std::to_string(i % 3 + 1)).status, 200u);
@@ -444,15 +442,12 @@ TEST_F(OperationTest, CachedListsFollowEveryKindOfWrite) {
         {"new level", [&] { PostLevel(SmallLevel(creator)); }, true},
         {"solution",
          [&] {
-             CallPost(
-                 "level/solution",
-                 {{"number", n}, {"userId", NewPlayer()}, {"userName", "P"}, {"solution", "L0"}});
+             CallPost("level/solution",
+                      {{"number", n}, {"userId", NewPlayer()}, {"userName", "P"}, {"solution", "L0"}});
          },
          true},
         {"rating",
-         [&] {
-             CallPost("level/rate", {{"number", n}, {"userId", NewPlayer()}, {"rating", "5"}});
-         },
+         [&] { CallPost("level/rate", {{"number", n}, {"userId", NewPlayer()}, {"rating", "5"}}); },
          false},
         {"download", [&] { Call("level/get/" + n); }, false},
     };

@@ -52,16 +52,16 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
             .settings;
     EXPECT_EQ(anyAddress.listenAddress, "0.0.0.0");
     EXPECT_EQ(anyAddress.serverUrl, "http://levels.example/");
-    EXPECT_EQ(ServerCommandLine::Parse({"--listen", "localhost:8088"})
-                          .settings.listenAddress.find("127.0.0.1") == 0 ||
+    EXPECT_EQ(ServerCommandLine::Parse({"--listen", "localhost:8088"}).settings.listenAddress.find(
+                  "127.0.0.1") == 0 ||
                   ServerCommandLine::Parse({"--listen", "localhost:8088"}).settings.listenAddress ==
                       "::1",
               true);
-    const ServerSettings more =
-        ServerCommandLine::Parse({"--trusted-proxy", "10.0.0.0/8,192.0.2.7", "--trusted-proxy",
-                                  "fd00::/8", "--max-connections-per-address", "5",
-                                  "--download-recount-minutes", "0"})
-            .settings;
+    const ServerSettings more = ServerCommandLine::Parse({"--trusted-proxy", "10.0.0.0/8,192.0.2.7",
+                                                          "--trusted-proxy", "fd00::/8",
+                                                          "--max-connections-per-address", "5",
+                                                          "--download-recount-minutes", "0"})
+                                    .settings;
     EXPECT_EQ(more.trustedProxies,
               (std::vector<std::string>{"10.0.0.0/8", "192.0.2.7", "fd00::/8"}));
     EXPECT_EQ(more.maxConnectionsPerAddress, 5u);
@@ -72,21 +72,12 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--listen"},
-        {"--listen", "8088"},
-        {"--listen", "host:99999"},
-        {"--threads", "-1"},
-        {"--scramble-period", "0"},
-        {"--max-body", "12"},
-        {"--unknown"},
-        {"--server-status", "3"},
-        {"--edition", ""},
-        {"--edition", "QX DESK"},
-        {"--server-url", "http://x.example/?a"},
-        {"--server-url", "ftp://x.example/"},
-        {"--trusted-proxy", "10.0.0.0/33"},
-        {"--trusted-proxy", "proxy.example"},
-        {"--listen", "no-such-host.invalid:1"},
+        {"--listen"},        {"--listen", "8088"},       {"--listen", "host:99999"},
+        {"--threads", "-1"}, {"--scramble-period", "0"}, {"--max-body", "12"},
+        {"--unknown"},       {"--server-status", "3"},
+        {"--edition", ""},   {"--edition", "QX DESK"},   {"--server-url", "http://x.example/?a"},
+        {"--server-url", "ftp://x.example/"},            {"--trusted-proxy", "10.0.0.0/33"},
+        {"--trusted-proxy", "proxy.example"},            {"--listen", "no-such-host.invalid:1"},
         {"--backup", ""},
     };
     for (const auto& arguments : bad) {
