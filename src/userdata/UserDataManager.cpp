@@ -19,6 +19,7 @@ constexpr const char* SOUND_VOLUME_KEY = "SoundVolume";
 constexpr const char* MUSIC_VOLUME_KEY = "MusicVolume";
 constexpr const char* COLORBLIND_MODE_KEY = "ColorblindMode";
 constexpr const char* LANGUAGE_KEY = "Language";
+constexpr const char* PENDING_LEVEL_POST_KEY = "PendingLevelPost";
 
 // The languages the game has texts for; the stored "Language" is one of them.
 constexpr const char* LANGUAGES[] = {"en", "fr"};
@@ -254,6 +255,19 @@ void UserDataManager::SetLanguage(const std::string& language) {
 void UserDataManager::SetColorblindMode(bool on) {
     Config::ColorblindMode = on;
     Store().SetInt(COLORBLIND_MODE_KEY, on ? 1 : 0);
+    Store().Flush();
+}
+
+std::string UserDataManager::PendingLevelPost() {
+    return Store().GetString(PENDING_LEVEL_POST_KEY);
+}
+
+void UserDataManager::SetPendingLevelPost(const std::string& levelJson) {
+    if (levelJson.empty()) {
+        Store().DeleteKey(PENDING_LEVEL_POST_KEY);
+    } else {
+        Store().SetString(PENDING_LEVEL_POST_KEY, levelJson);
+    }
     Store().Flush();
 }
 

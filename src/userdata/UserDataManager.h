@@ -102,6 +102,10 @@ public:
     static bool HasEnoughLandingPermitPoints();
     static void AddLandingPermitPoints(int nb);
     static void UseLandingPermitPoint();
+    // The level object of a post sent but not yet answered, empty when there is none. Kept at
+    // once, so a game killed meanwhile still knows of it at its next start.
+    static std::string PendingLevelPost();
+    static void SetPendingLevelPost(const std::string& levelJson);
     static void ManageReward(const GameReward& reward, const Level& level);
     static bool HadRewardForChallengeLevel(const Level& level);
 
