@@ -1,5 +1,6 @@
 #include "server/RequestHandler.h"
 
+#include "model/CommandLine.h"
 #include "model/WorldFacts.h"
 #include "server/ProtocolFields.h"
 
@@ -314,6 +315,10 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
 
 std::string RequestHandler::MetricsText() const {
     std::string text = _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
+    text += std::string("# HELP quoxle_build_info The release that answers.\n"
+                        "# TYPE quoxle_build_info gauge\n"
+                        "quoxle_build_info{version=\"") +
+            CommandLine::Version() + "\"} 1\n";
     text += "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
             "# TYPE quoxle_log_lines_dropped_total counter\n"
             "quoxle_log_lines_dropped_total " +

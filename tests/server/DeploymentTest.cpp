@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "model/CommandLine.h"
 #include "server/ServerProcess.h"
 #include "server/ServiceTestFixture.h"
 #include "support/TempFolder.h"
@@ -181,6 +182,13 @@ TEST_F(DeploymentTest, GamesAreGivenOnlyAnAddressTheOperatorGaveOrTheOneListened
     given.configFile = writeConfig(R"({"ServerURL": "http://levels.example.org"})");
     Start(given);
     EXPECT_EQ(ServedUrl(), "http://levels.example.org/");
+}
+
+TEST_F(DeploymentTest, MetricsNameTheReleaseThatAnswers) {
+    EXPECT_NE(client->Get("/metrics")
+                  .body.find("\nquoxle_build_info{version=\"" +
+                             std::string(CommandLine::Version()) + "\"} 1\n"),
+              std::string::npos);
 }
 
 TEST_F(DeploymentTest, UpgradeOfALargeStoreIsNotBoundByTheRequestTimeout) {
