@@ -165,6 +165,7 @@ public:
     const std::optional<EditorTool>& CurrentTool() const { return _currentTool; }
     bool IsEditorToolboxOpened() const { return _isEditorToolboxOpened; }
     const std::shared_ptr<engine::Node>& EditorContainer() const { return _editorContainer; }
+    std::weak_ptr<TutorialInstructionView> _editorInstruction;
     const std::shared_ptr<UIShadowedLabel>& EditorBoardSizeLabel() const {
         return _editorBoardSizeLabel;
     }
@@ -237,6 +238,8 @@ private:
     // The editor's own rules on a shuffle move; false (having said why) when it is refused.
     bool ValidateEditorMove(const Move& move);
     void ShowEditorInstruction(const std::string& key);
+    // The step's instruction covers the board's top row: the creator's first touch sends it away.
+    void DismissEditorInstruction();
     void ResetEditorContainer();
     void AddEditorBottomBar();
     void ShowEditorWarning(const std::string& text);

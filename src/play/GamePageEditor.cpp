@@ -25,6 +25,7 @@
 #include "userdata/AchievementsManager.h"
 #include "userdata/SocialManager.h"
 #include "userdata/UserDataManager.h"
+#include "views/BoardSizeText.h"
 
 namespace {
 
@@ -39,17 +40,10 @@ const engine::Color SIZE_LABEL_COLOR{0.227f, 0.725f, 0.804f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
 const engine::Insets MESSAGE_BOX_INSETS{42.0f, 68.0f, 70.0f, 42.0f};
 
-std::string SizeText(int nbCols, int nbRows) {
-    return std::to_string(nbCols) + " x " + std::to_string(nbRows);
-}
-
-// A round button with the white "1" under it: the ticket that its press spends.
+// A round button with the white "1" on it: the ticket that its press spends.
 std::shared_ptr<UIRoundButton> TicketButton(const std::string& overlay, const std::string& sound) {
     auto button = std::make_shared<UIRoundButton>(overlay, sound);
-    auto cost = std::make_shared<UIShadowedLabel>();
-    cost->SetText("1");
-    cost->SetY(-12);
-    button->AddChild(cost);
+    button->AddCost(1);
     return button;
 }
 
@@ -76,13 +70,20 @@ void GamePage::ShowEditorInstruction(const std::string& key) {
     auto panel = std::make_shared<TutorialInstructionView>(LocalisationHelper::Get(key));
     _editorContainer->AddChild(panel);
     std::weak_ptr<TutorialInstructionView> weak = panel;
+    _editorInstruction = panel;
     panel->ShowAfter(INSTRUCTION_DELAY);
     // On the page: showing the panel stops the panel's own timers.
     Wait(INSTRUCTION_DELAY + INSTRUCTION_DURATION, [weak] {
-        if (auto shown = weak.lock()) {
+        if (auto shown = weak.lock(); shown && shown->IsDisplayed) {
             shown->Hide(false);
         }
     });
+}
+
+void GamePage::DismissEditorInstruction() {
+    if (const auto panel = _editorInstruction.lock(); panel && panel->IsDisplayed) {
+        panel->Hide(false);
+    }
 }
 
 void GamePage::AddEditorBottomBar() {
@@ -136,7 +137,7 @@ void GamePage::StartEditing() {
     _editorContainer->AddChild(_editorCenterBox);
     _editorBoardSizeLabel = std::make_shared<UIShadowedLabel>();
     _editorBoardSizeLabel->SetColor(SIZE_LABEL_COLOR);
-    _editorBoardSizeLabel->SetText(SizeText(Board->NbCols, Board->NbRows));
+    _editorBoardSizeLabel->SetText(BoardSizeText(Board->NbCols, Board->NbRows));
     _editorBoardSizeLabel->SetY(EDITOR_BUTTONS_Y + 4);
     _editorContainer->AddChild(_editorBoardSizeLabel);
     SettlePendingPost();
@@ -175,7 +176,7 @@ void GamePage::BoardView_DimensionsChangedEvent() {
     if (!_editorBoardSizeLabel || !BoardView) {
         return;
     }
-    _editorBoardSizeLabel->SetText(SizeText(BoardView->NbCols, BoardView->NbRows));
+    _editorBoardSizeLabel->SetText(BoardSizeText(BoardView->NbCols, BoardView->NbRows));
 }
 
 void GamePage::EditorNextButton_SignalRelease() {

@@ -36,6 +36,9 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
     if (_mode == GamePageModeEnum::Preview) {
         return false;
     }
+    if (_mode == GamePageModeEnum::Editor) {
+        DismissEditorInstruction();
+    }
     if (_mode == GamePageModeEnum::Editor && !IsShuffling() && !IsEditorTesting()) {
         return HandleEditorTouch(touch);
     }
