@@ -212,7 +212,8 @@ private:
     void HandleRestartFailure(const std::string& message);
     // Opens a popup over the page; onClose receives its return code ("" when it has none).
     void OpenPopup(std::shared_ptr<BasePopup> popup,
-                   std::function<void(const std::string&)> onClose);
+                   std::function<void(const std::string&)> onClose,
+                   PopupKindEnum kind = PopupKindEnum::Popup);
     void OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
                         float width, float textScale, std::function<void()> onClose);
     void GoToLevelSelection();
@@ -274,10 +275,7 @@ private:
     bool _areAliensShown = false;
     bool _isPopupDisplayed = false;
     bool _isMessageBoxDisplayed = false;
-    bool _isConfirmQuitDisplayed = false;
-    std::shared_ptr<BasePopup> _confirmMessageBox;
     std::shared_ptr<BasePopup> _openPopup;
-    std::vector<engine::Subscription> _popupSubscriptions;
 
     std::shared_ptr<UIRoundButton> _pauseButton;
     std::shared_ptr<UIShadowedLabel> _nbMovesLabel;

@@ -257,8 +257,7 @@ void GamePage::DisplayEditorToolbox() {
     }
     if (_isEditorToolboxOpened) {
         if (_openPopup) {
-            _openPopup->Destroy();
-            _openPopup->RemoveFromParent();
+            Popups().Dismiss(*_openPopup);
             _openPopup.reset();
         }
         _isEditorToolboxOpened = false;
@@ -563,5 +562,7 @@ void GamePage::PlayTicketButton_SignalRelease() {
     _isMessageBoxDisplayed = true;
     auto box = std::make_shared<UITwoButtonsMessageBox>(
         "", LocalisationHelper::Get("need_more_departure_points"), 720, 650, 1, MESSAGE_TEXT_COLOR);
-    OpenPopup(box, [this](const std::string&) { _isMessageBoxDisplayed = false; });
+    OpenPopup(
+        box, [this](const std::string&) { _isMessageBoxDisplayed = false; },
+        PopupKindEnum::MessageBox);
 }
