@@ -146,6 +146,8 @@ void GameMain::Shutdown() {
     _lifecycle.Cancel();
     RememberWindow();
     _storeNoticeStep.Cancel();
+    // The pages first: what they store on leaving goes into the player's data.
+    NavigationManager::Exit();
     SocialManager::Exit();
     UserDataManager::Exit();
     if (_networkManager)
