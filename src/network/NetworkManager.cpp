@@ -32,6 +32,7 @@ void NetworkManager::Init() {
 
 void NetworkManager::Exit() {
     _configSubscription.Cancel();
+    _awaitingConfiguration.clear();
 }
 
 void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
@@ -40,7 +41,7 @@ void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
             DebugHelper::Log(
                 "(RemoteConfigManager) No settings loaded this session; using default values.");
             _configRetryIn = CONFIG_RETRY_INTERVAL;
-            return;
+            break;
         case ConfigOriginEnum::Cached:
             DebugHelper::Log(
                 "(RemoteConfigManager) No settings loaded this session; using cached values from "
@@ -50,7 +51,7 @@ void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
             if (!_hasRemoteConfiguration)
                 GetValues();
             _configRetryIn = CONFIG_RETRY_INTERVAL;
-            return;
+            break;
         case ConfigOriginEnum::Remote:
             DebugHelper::Log(
                 "(RemoteConfigManager) New settings loaded this session; update values "
@@ -58,8 +59,29 @@ void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
             _hasRemoteConfiguration = true;
             _configRetryIn.reset();
             GetValues();
-            return;
+            break;
     }
+    ReleaseAwaitingConfiguration();
+}
+
+void NetworkManager::ReleaseAwaitingConfiguration() {
+    // A listener may start requests of its own: those wait for the next fetch.
+    std::vector<AwaitingRequest> released = std::move(_awaitingConfiguration);
+    _awaitingConfiguration.clear();
+    for (AwaitingRequest& request : released) {
+        _serverReturnedValue.reset();
+        WaitForServerResponse(FormatURL(request.path, true), request.method, request.httpMethod,
+                              request.form);
+    }
+}
+
+bool NetworkManager::RefreshConfiguration() {
+    if (!_configSubscription.IsActive() || !IsInternetConnectionAvailable() ||
+        !_remoteConfig.IsSignedIn())
+        return false;
+    DebugHelper::Log("Fetching...");
+    _remoteConfig.FetchConfigs();
+    return true;
 }
 
 void NetworkManager::GetValues() {
@@ -74,7 +96,8 @@ void NetworkManager::GetValues() {
 }
 
 void NetworkManager::FetchConfigurationIfNeeded() {
-    if (_hasRemoteConfiguration || !_configSubscription.IsActive() || !IsInternetConnectionAvailable())
+    if (_hasRemoteConfiguration || !_configSubscription.IsActive() ||
+        !IsInternetConnectionAvailable())
         return;
     _configRetryIn.reset();
     if (!_remoteConfig.IsSignedIn())
@@ -125,6 +148,9 @@ void NetworkManager::Conclude(PendingServerRequest& request) {
             _serverReturnedValue = Decypher(handle.Body());
     } else if (handle.IsDone()) {
         request.hasErrorOrTimedOut = true;
+        // The service may have gone into maintenance: the next request should know.
+        if (handle.Error().find("503") != std::string::npos)
+            RefreshConfiguration();
         HandleServerError(request.methodName, handle.Error(), handle.Body());
     } else {
         request.hasErrorOrTimedOut = true;

@@ -45,6 +45,9 @@ public:
     // Fetches the remote configuration again unless one arrived in this run (a screen that
     // needs the service may call it; failed requests and a timer do).
     void FetchConfigurationIfNeeded();
+    // Fetches the remote configuration again whatever arrived before; false when it cannot be
+    // fetched (no network, no usable address, after Exit).
+    bool RefreshConfiguration();
     // The network step of a frame: moves the transfers on, then every request and the
     // configuration fetch by the frame's duration.
     void Step(float dt);
@@ -88,7 +91,8 @@ public:
     void ClearLastReturnedValue() { _serverReturnedValue.reset(); }
     ServerStatusEnum ServerStatus() const { return _serverStatus; }
     const std::optional<std::string>& ServerURL() const { return _serverURL; }
-    size_t NbPendingRequests() const { return _pending.size(); }
+    // Requests sent and not yet ended, and those waiting for the configuration.
+    size_t NbPendingRequests() const { return _pending.size() + _awaitingConfiguration.size(); }
 
     // The rating as the form carries it: two decimals, the device's separator.
     static std::string FormatRating(float rating, char decimalSeparator);
@@ -116,6 +120,8 @@ private:
     // Fails a request that needs a registered player, at once.
     void RefuseUnregistered(ServerMethodEnum method);
     void OnConfigFetched(ConfigOriginEnum origin);
+    // Sends the requests that waited for the configuration, or fails them by the status now.
+    void ReleaseAwaitingConfiguration();
     void GetValues();
     float TimeSinceStart() const;
 
@@ -132,4 +138,13 @@ private:
     bool _hasRemoteConfiguration = false;
     std::optional<float> _configRetryIn;
     std::vector<std::unique_ptr<PendingServerRequest>> _pending;
+    // Started while the service was not known to be available: they wait for a fresh
+    // configuration, so that the first request after a maintenance or an outage goes through.
+    struct AwaitingRequest {
+        ServerMethodEnum method;
+        std::string path;
+        HttpMethodEnum httpMethod;
+        engine::HttpFormFields form;
+    };
+    std::vector<AwaitingRequest> _awaitingConfiguration;
 };

@@ -15,6 +15,10 @@ bool IsDecimalNumber(std::string_view text) {
 void NetworkManager::Start(ServerMethodEnum method, const std::string& path,
                            HttpMethodEnum httpMethod, const engine::HttpFormFields& form) {
     _serverReturnedValue.reset();
+    if (_serverStatus != ServerStatusEnum::Available && RefreshConfiguration()) {
+        _awaitingConfiguration.push_back({method, path, httpMethod, form});
+        return;
+    }
     WaitForServerResponse(FormatURL(path, true), method, httpMethod, form);
 }
 
