@@ -410,7 +410,7 @@ void GamePage::HandleEditorResultCode(const std::string& code) {
 }
 
 void GamePage::PublishLevel() {
-    if (_awaitedAnswer) {
+    if (_requests.IsAwaiting()) {
         DebugHelper::LogWarning("PublishLevel: a request of this page is still running");
         return;
     }
@@ -436,9 +436,10 @@ void GamePage::PublishLevel() {
                        });
         return;
     }
-    Await(ServerMethodEnum::PostLevel);
-    _networkManager->ClearLastReturnedValue();
-    _networkManager->PostNewLevel(*ChallengeLevel);
+    Await(ServerMethodEnum::PostLevel, [this](NetworkManager& client) {
+        client.ClearLastReturnedValue();
+        client.PostNewLevel(*ChallengeLevel);
+    });
 }
 
 void GamePage::HandlePostLevelFailure() {
