@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,15 +22,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/CommandRun.h"
-#include "support/KeptScreenshots.h"
 #include "e2e/LevelServiceProcess.h"
 #include "engine/HttpClient.h"
 #include "engine/PreferenceStore.h"
 #include "model/Config.h"
-#include "shell/EmbeddedLevelService.h"
 #include "server/LevelService.h"
 #include "server/Scrambler.h"
+#include "shell/EmbeddedLevelService.h"
+#include "support/CommandRun.h"
+#include "support/KeptScreenshots.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ std::string Tap(const char* at) {
 }
 
 // The challenge tab, accepted in the network box, its list given time to arrive.
-const std::string OPEN_CHALLENGES = std::string("wait 1\n") + Tap(CHALLENGE_TAB) + "wait 1\n" +
-                                    Tap(NETWORK_BOX_YES) + "wait 2\n";
+const std::string OPEN_CHALLENGES =
+    std::string("wait 1\n") + Tap(CHALLENGE_TAB) + "wait 1\n" + Tap(NETWORK_BOX_YES) + "wait 2\n";
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -184,9 +184,10 @@ private:
                 ++_nbHeld;
                 continue;
             }
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                                       "Connection: close\r\nContent-Length: " +
-                                       std::to_string(body.size()) + "\r\n\r\n" + body;
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                "Connection: close\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body;
             (void)!write(connection, answer.data(), answer.size());
             close(connection);
         }
@@ -257,12 +258,11 @@ protected:
 
 TEST_F(SelectionFlowTest, ANewPlayerIsWelcomedAndSeesTheLevelsAnotherPlayerPostedPageByPage) {
     // A fresh data folder and the game's own level service: the player is created on demand.
-    const std::string first =
-        Run("", std::string("wait 1\n") + Tap(CHALLENGE_TAB) +
-                    "wait 1\nscreenshot network-box.png\n" + Tap(NETWORK_BOX_YES) +
-                    "wait 2\nscreenshot welcome.png\n" + Tap(BIG_BOX_OK) +
-                    "wait 2\nscreenshot recent-empty.png\n" + Tap(MY_CREATED_CHALLENGES) +
-                    "wait 1.5\nscreenshot created-empty.png\n");
+    const std::string first = Run(
+        "", std::string("wait 1\n") + Tap(CHALLENGE_TAB) + "wait 1\nscreenshot network-box.png\n" +
+                Tap(NETWORK_BOX_YES) + "wait 2\nscreenshot welcome.png\n" + Tap(BIG_BOX_OK) +
+                "wait 2\nscreenshot recent-empty.png\n" + Tap(MY_CREATED_CHALLENGES) +
+                "wait 1.5\nscreenshot created-empty.png\n");
     const std::string id = Store()->GetString("PlayerId");
     ASSERT_FALSE(id.empty()) << first;
     EXPECT_EQ(Store()->GetString("PlayerDisplayName"), "User" + id);
@@ -299,10 +299,10 @@ TEST_F(SelectionFlowTest, ANewPlayerIsWelcomedAndSeesTheLevelsAnotherPlayerPoste
                 Tap(NEXT_PAGE) + "wait 1.5\nscreenshot page2.png\n" + Tap(PREVIOUS_PAGE) +
                 "wait 1.5\n" + Tap(MY_CHALLENGES) + "wait 1\nscreenshot my-empty.png\n" +
                 Tap(CAMPAIGN_TAB) + "wait 1\nscreenshot campaign.png\n");
-    EXPECT_TRUE(InOrder(second, {"Challenge list Recent page 1: 9 levels",
-                                 "Challenge list Recent page 2: 1 levels",
-                                 "Challenge list Recent page 1: 9 levels",
-                                 "Challenge list MyChallenges page 1: 0 levels", "Tab Campaign"}))
+    EXPECT_TRUE(InOrder(
+        second, {"Challenge list Recent page 1: 9 levels", "Challenge list Recent page 2: 1 levels",
+                 "Challenge list Recent page 1: 9 levels",
+                 "Challenge list MyChallenges page 1: 0 levels", "Tab Campaign"}))
         << second;
     // The previous-page spot of page 1 holds no button.
     EXPECT_EQ(Count(second, "Challenge list Recent page 1"), 2u) << second;
@@ -314,16 +314,16 @@ TEST_F(SelectionFlowTest, ANewPlayerIsWelcomedAndSeesTheLevelsAnotherPlayerPoste
 
 TEST_F(SelectionFlowTest, ACampaignLevelOpensItsSummaryThenTheGameAndAWinShowsItsMedalInTheGrid) {
     // Level 2 of world 1, the second button of the grid; won in its 2 moves.
-    const std::string log =
-        Run("--offline", "wait 1\ntap -61 263\nwait 1\nscreenshot summary.png\n"
-                         "tap 194 -451\nwait 1.5\n"
-                         "drag 210 -175 210 -25 0.2\nwait 0.6\n"
-                         "drag 0 35 -150 35 0.2\nwait 0.6\n"
-                         "wait 3.5\ntap 184 -447\nwait 1\ntap -184 -447\nwait 1.5\n"
-                         "screenshot grid-after-win.png\n");
-    EXPECT_TRUE(InOrder(log, {"Campaign grid of world 1: 30 levels, 0 medals",
-                              "level 1-2 reached state 3",
-                              "Campaign grid of world 1: 30 levels, 1 medals"}))
+    const std::string log = Run("--offline",
+                                "wait 1\ntap -61 263\nwait 1\nscreenshot summary.png\n"
+                                "tap 194 -451\nwait 1.5\n"
+                                "drag 210 -175 210 -25 0.2\nwait 0.6\n"
+                                "drag 0 35 -150 35 0.2\nwait 0.6\n"
+                                "wait 3.5\ntap 184 -447\nwait 1\ntap -184 -447\nwait 1.5\n"
+                                "screenshot grid-after-win.png\n");
+    EXPECT_TRUE(
+        InOrder(log, {"Campaign grid of world 1: 30 levels, 0 medals", "level 1-2 reached state 3",
+                      "Campaign grid of world 1: 30 levels, 1 medals"}))
         << log;
 }
 
@@ -333,9 +333,9 @@ TEST_F(SelectionFlowTest, TheArrowsWipeToTheNextWorldsAndEndOnTheComingSoonWorld
                          "wait 1.5\nscreenshot world2.png\n" + Tap(NEXT_WORLD) +
                          "wait 2\nscreenshot world3.png\n" + Tap(NEXT_WORLD) +
                          "wait 2\nscreenshot world4.png\n" + Tap(NEXT_WORLD) + "wait 2\n");
-    EXPECT_TRUE(InOrder(log, {"Campaign grid of world 1: 30 levels",
-                              "Campaign grid of world 2: 30 levels",
-                              "Campaign grid of world 3: 30 levels"}))
+    EXPECT_TRUE(
+        InOrder(log, {"Campaign grid of world 1: 30 levels", "Campaign grid of world 2: 30 levels",
+                      "Campaign grid of world 3: 30 levels"}))
         << log;
     EXPECT_EQ(log.find("Campaign grid of world 4"), std::string::npos) << log;
 }
@@ -380,9 +380,9 @@ TEST_F(SelectionFlowTest, AServiceStoppedMidWayShowsTheErrorAndGoesBackToTheCamp
         }
     }
     stopper.join();
-    EXPECT_TRUE(InOrder(log, {"Challenge list Recent page 1: 1 levels", "GetUserLevels failed",
-                              "Message box: error_label / The level service cannot be reached",
-                              "Tab Campaign"}))
+    EXPECT_TRUE(InOrder(
+        log, {"Challenge list Recent page 1: 1 levels", "GetUserLevels failed",
+              "Message box: error_label / The level service cannot be reached", "Tab Campaign"}))
         << log;
     EXPECT_EQ(log.find("Challenge list MyCreatedChallenges"), std::string::npos) << log;
 }
@@ -390,15 +390,14 @@ TEST_F(SelectionFlowTest, AServiceStoppedMidWayShowsTheErrorAndGoesBackToTheCamp
 TEST_F(SelectionFlowTest, AServiceThatNeverAnswersTimesOutAfterNinetySecondsAndThePageStaysUsable) {
     FakeLevelService service(FakeLevelService::Mode::NeverAnswers);
     RegisterOffline();
-    const std::string log =
-        Run("--server-url " + service.Url(),
-            OPEN_CHALLENGES + "wait 86\nscreenshot waiting.png\nwait 3\n" +
-                "screenshot timeout.png\n" + Tap(BIG_BOX_OK) + "wait 1\n" + Tap(CAMPAIGN_TAB) +
-                "wait 1\nscreenshot usable.png\n");
+    const std::string log = Run("--server-url " + service.Url(),
+                                OPEN_CHALLENGES + "wait 86\nscreenshot waiting.png\nwait 3\n" +
+                                    "screenshot timeout.png\n" + Tap(BIG_BOX_OK) + "wait 1\n" +
+                                    Tap(CAMPAIGN_TAB) + "wait 1\nscreenshot usable.png\n");
     // 89 s after the request the page still waits; by 91 s the time-out is shown.
     EXPECT_TRUE(InOrder(log, {"waiting.png", "GetRecentLevels timed-out.",
-                              "Message box: error_label / The level service took too long", "timeout.png",
-                              "Tab Campaign"}))
+                              "Message box: error_label / The level service took too long",
+                              "timeout.png", "Tab Campaign"}))
         << log;
     EXPECT_EQ(service.NbRequestsHeld(), 1);
 }
@@ -409,7 +408,9 @@ TEST_F(SelectionFlowTest, AListAnswerThatIsNotAnArrayShowsTheGenericErrorThenThe
     const std::string log = Run("--server-url " + service.Url(),
                                 OPEN_CHALLENGES + "screenshot not-an-array.png\n" +
                                     Tap(BIG_BOX_OK) + "wait 1\nscreenshot campaign.png\n");
-    EXPECT_TRUE(InOrder(log, {"Message box: error_label / The level service cannot be reached",
+    // The answer did arrive: the player is not told that the service cannot be reached.
+    EXPECT_TRUE(InOrder(log, {"Message box: error_label / The level service sent an answer this "
+                              "game cannot read",
                               "Tab Campaign"}))
         << log;
     EXPECT_EQ(log.find("Challenge list"), std::string::npos) << log;
