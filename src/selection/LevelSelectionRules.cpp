@@ -6,9 +6,10 @@
 LevelSelectionRules::GridCell LevelSelectionRules::CampaignGridCell(int index, int nbLevels,
                                                                     float screenHalfHeight) {
     const int nbRows = (std::max(nbLevels, 1) + GRID_COLUMNS - 1) / GRID_COLUMNS;
-    const float scale = nbRows > GRID_FULL_SIZE_ROWS ? static_cast<float>(GRID_FULL_SIZE_ROWS - 1) /
-                                                           static_cast<float>(nbRows - 1)
-                                                     : 1.0f;
+    const float scale = nbRows > GRID_FULL_SIZE_ROWS
+                            ? static_cast<float>(GRID_FULL_SIZE_ROWS - 1) /
+                                  static_cast<float>(nbRows - 1)
+                            : 1.0f;
     const int column = index % GRID_COLUMNS;
     const int row = index / GRID_COLUMNS;
     return {(static_cast<float>(column) * GRID_COLUMN_WIDTH + GRID_LEFT_X) * scale,
