@@ -13,6 +13,20 @@ std::string Refusal(const CLI::App& app, const std::string& problem) {
     return app.get_name() + ": " + problem + "\n";
 }
 
+// CLI11 says "The following argument was not expected"; a user thinks of a mistyped option.
+std::string Problem(const CLI::App& app, const CLI::Error& error) {
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) == nullptr)
+        return error.what();
+    std::vector<std::string> extras = app.remaining(true);
+    std::erase(extras, "--");
+    if (extras.empty())
+        return error.what();
+    std::string text = extras.front().starts_with("-") ? "unknown option" : "unexpected argument";
+    for (const std::string& extra : extras)
+        text += " " + extra;
+    return text;
+}
+
 }  // namespace
 
 const char* CommandLine::Version() {
@@ -24,7 +38,7 @@ void CommandLine::Style(CLI::App& app) {
                          "print the version and exit");
     app.set_help_flag("-h,--help", "print this help and exit");
     app.failure_message([](const CLI::App* program, const CLI::Error& error) {
-        return Refusal(*program, error.what());
+        return Refusal(*program, Problem(*program, error));
     });
     app.get_formatter()->column_width(32);
 }

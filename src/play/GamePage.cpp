@@ -567,7 +567,7 @@ bool GamePage::PublishSolution(::ChallengeLevel& level) {
     }
     // The game is over: nothing on the page may start a second request meanwhile.
     SetIsGameActive(false);
-    ShowSendingSolution();
+    ShowSendingNotice("sending_solution_label");
     if (_networkManager->PlayerId().empty()) {
         // The service takes solutions from registered players only: register first.
         Await(ServerMethodEnum::CreateNewInternalUser, [](NetworkManager& client) {
@@ -587,9 +587,10 @@ void GamePage::SendSolution() {
     });
 }
 
-void GamePage::ShowSendingSolution() {
+void GamePage::ShowSendingNotice(const char* key) {
+    HideSendingNotice();
     _sendingLabel = std::make_shared<UIShadowedLabel>();
-    _sendingLabel->SetKey("sending_solution_label");
+    _sendingLabel->SetKey(key);
     _sendingLabel->SetScale(Config::MEDIUM_FONT_SCALE);
     _sendingLabel->SetPosition(0, SENDING_LABEL_Y);
     _sendingLabel->RunTween(Tween::To(TweenProperty::Alpha, 0.4f, 0.6f, engine::Easing::SineInOut)
@@ -597,11 +598,15 @@ void GamePage::ShowSendingSolution() {
     AddChild(_sendingLabel);
 }
 
-void GamePage::EndPublication(bool isAccepted) {
+void GamePage::HideSendingNotice() {
     if (_sendingLabel) {
         _sendingLabel->RemoveFromParent();
         _sendingLabel.reset();
     }
+}
+
+void GamePage::EndPublication(bool isAccepted) {
+    HideSendingNotice();
     GameManager::GameResult.IsSolutionUnpublished = !isAccepted;
     DisplayLevelResult(false);
 }
@@ -694,8 +699,7 @@ void GamePage::HandleServerTimeOut(ServerMethodEnum method) {
         return;
     }
     if (method == ServerMethodEnum::PostLevel) {
-        OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, 1,
-                       [this] { HandlePostLevelFailure(); });
+        HandlePostLevelFailure(LocalisationHelper::Get("timeout"));
         return;
     }
     EndPublication(false);
@@ -715,6 +719,10 @@ void GamePage::HandleServerError(ServerMethodEnum method, const std::string& err
             EndPublication(false);
             OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
         });
+        return;
+    }
+    if (method == ServerMethodEnum::PostLevel) {
+        HandlePostLevelFailure(message);
         return;
     }
     OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {

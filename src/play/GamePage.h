@@ -204,7 +204,9 @@ private:
     void SendSolution();
     // The end of a publication: the sending notice goes and the result shows.
     void EndPublication(bool isAccepted);
-    void ShowSendingSolution();
+    // The blinking notice while a solution or a level is sent.
+    void ShowSendingNotice(const char* key);
+    void HideSendingNotice();
     // A restart that brought no level: the player gets the result summary back.
     void HandleRestartFailure(const std::string& message);
     // Opens a popup over the page; onClose receives its return code ("" when it has none).
@@ -239,7 +241,9 @@ private:
     void AddEditorBottomBar();
     void ShowEditorWarning(const std::string& text);
     void HandleEditorResultCode(const std::string& code);
-    void HandlePostLevelFailure();
+    // Shows why the post failed, then gives the publishing form back.
+    void HandlePostLevelFailure(const std::string& message);
+    void ReopenPublishingForm();
     void BuildPreviewViews();
     void BuildEditorTestButtons();
 
