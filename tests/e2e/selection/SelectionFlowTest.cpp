@@ -27,6 +27,7 @@
 #include "engine/PreferenceStore.h"
 #include "model/Config.h"
 #include "server/LevelService.h"
+#include "server/LevelStoreFactory.h"
 #include "server/Scrambler.h"
 #include "shell/EmbeddedLevelService.h"
 #include "support/CommandRun.h"
@@ -46,6 +47,14 @@ constexpr const char* MY_CREATED_CHALLENGES = "192 307";
 constexpr const char* NEXT_PAGE = "300 307";
 constexpr const char* PREVIOUS_PAGE = "-304 307";
 constexpr const char* NEXT_WORLD = "312 564";
+constexpr const char* SMALL_BOX_OK = "0 -170";
+constexpr const char* FIRST_ROW = "0 206";
+constexpr const char* SUMMARY_PLAY = "194 -451";
+// The preview's play-ticket button, which unlocks the level.
+constexpr const char* UNLOCK = "282 -552";
+// The level result: the hint reward, then the list button of its navigation row.
+constexpr const char* REWARD_HINT = "184 -447";
+constexpr const char* RESULT_LIST = "-184 -481";
 
 std::string Tap(const char* at) {
     return std::string("tap ") + at + "\n";
@@ -105,14 +114,20 @@ public:
 
     const std::string& Url() const { return _url; }
     ServiceClient& Client() { return *_client; }
+    // As an operator does: the configuration file rewritten, then reloaded.
+    void SetStatus(int serverStatus) {
+        WriteConfig(_url, serverStatus);
+        _service.ReloadConfig();
+    }
     std::string Log() {
         std::lock_guard lock(_mutex);
         return _log;
     }
 
 private:
-    void WriteConfig(const std::string& url) {
-        std::ofstream(_configFile) << nlohmann::json{{"ServerStatus", 1}, {"ServerURL", url}};
+    void WriteConfig(const std::string& url, int serverStatus = 1) {
+        std::ofstream(_configFile)
+            << nlohmann::json{{"ServerStatus", serverStatus}, {"ServerURL", url}};
     }
 
     server::LevelService _service;
@@ -417,3 +432,100 @@ TEST_F(SelectionFlowTest, AListAnswerThatIsNotAnArrayShowsTheGenericErrorThenThe
 }
 
 }  // namespace
+
+namespace {
+
+// Levels of world 1 straight into the store: 3 x 3, won by "L0", their own solution "R0R0".
+void StoreLevels(const fs::path& dataFolder, int count) {
+    fs::create_directories(dataFolder);
+    auto store = server::OpenLevelStore(
+        "sqlite:" + (dataFolder / EmbeddedLevelService::DATABASE_FILE_NAME).string());
+    const std::string creator = "100000000000000003";
+    store->CreatePlayer(creator, "2026-12-01T10:00:00Z");
+    for (int i = 0; i < count; ++i) {
+        store->InsertLevel({1, 3, 3, "01.......", ".01......", "R0R0", 2, creator, "Poster",
+                            "2026-12-01T10:00:00Z"});
+    }
+}
+
+// A picture the game writes into a named pipe: the game waits there until the test has read it
+// and done what it must at that point of the script.
+class ScriptPoint {
+public:
+    ScriptPoint(const fs::path& pipe, std::function<void()> action) : _pipe(pipe) {
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        _thread = std::thread([this, action = std::move(action)] {
+            const int fd = open(_pipe.c_str(), O_RDONLY);
+            char buffer[65536];
+            while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+            }
+            if (fd >= 0) {
+                close(fd);
+            }
+            if (!_abandoned) {
+                action();
+            }
+        });
+    }
+    // A run that ended before the point must not leave the thread waiting for it.
+    ~ScriptPoint() {
+        _abandoned = true;
+        const int fd = open(_pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            close(fd);
+        }
+        _thread.join();
+    }
+
+private:
+    fs::path _pipe;
+    std::atomic<bool> _abandoned = false;
+    std::thread _thread;
+};
+
+}  // namespace
+
+TEST_F(SelectionFlowTest, FortyFiveLevelsPagedToTheEndAndBackAWinFromPageFiveAndAMaintenance) {
+    StoreLevels(folder / "data", 45);
+    TestLevelService service(folder / "data");
+    Register(service.Client());
+    // The operator's two moves, each while the game waits at a point of its script.
+    ScriptPoint maintenanceIn(folder / "maintenance-in.png", [&] { service.SetStatus(2); });
+    ScriptPoint maintenanceOut(folder / "maintenance-out.png", [&] { service.SetStatus(1); });
+    std::string forward;
+    std::string back;
+    for (int page = 0; page < 4; ++page) {
+        forward += Tap(NEXT_PAGE) + "wait 1.5\n";
+        back += Tap(PREVIOUS_PAGE) + "wait 1.5\n";
+    }
+    // Page 5 holds the oldest nine; its first row, level 9, is won in one move (row 0 to the
+    // left), the hint taken as the reward, and the result's list button leads back.
+    const std::string script =
+        OPEN_CHALLENGES + forward + "screenshot page5.png\n" + Tap(NEXT_PAGE) +
+        "wait 1.5\nscreenshot no-more.png\n" + Tap(SMALL_BOX_OK) + "wait 1\n" + back +
+        "screenshot page1.png\n" + forward + Tap(FIRST_ROW) + "wait 1.5\n" + Tap(SUMMARY_PLAY) +
+        "wait 2\n" + Tap(UNLOCK) + "wait 3\ndrag 205 -186 35 -186 0.2\nwait 5\n" +
+        Tap(REWARD_HINT) + "wait 1\nscreenshot result.png\n" + Tap(RESULT_LIST) +
+        "wait 2.5\nscreenshot back-on-page5.png\nscreenshot maintenance-in.png\n" +
+        Tap(PREVIOUS_PAGE) + "wait 1.5\nscreenshot maintenance.png\n" + Tap(BIG_BOX_OK) +
+        "wait 1\nscreenshot maintenance-out.png\n" + Tap(CHALLENGE_TAB) +
+        "wait 2\nscreenshot after-maintenance.png\n";
+    const std::string log = Run("--server-url " + service.Url(), script);
+    const std::string page1 = "Challenge list Recent page 1: 9 levels";
+    const std::string page5 = "Challenge list Recent page 5: 9 levels";
+    EXPECT_TRUE(InOrder(
+        log, {page5, "Message box: info_label / There are no more levels", page1, page5,
+              "result.png", page5, "back-on-page5.png",
+              "Message box: error_label / The level service is under maintenance", "Tab Campaign",
+              "maintenance-out.png", "Tab Challenge", page1, "after-maintenance.png"}))
+        << log;
+    EXPECT_EQ(Count(log, "There are no more levels"), 1u) << log;
+    EXPECT_EQ(log.substr(log.find("maintenance-out.png")).find("failed"), std::string::npos) << log;
+    // The win reached the service: level 9's record is the player's one move.
+    auto store = server::OpenLevelStore(
+        "sqlite:" + (folder / "data" / EmbeddedLevelService::DATABASE_FILE_NAME).string());
+    const auto won = store->FindLevel(9);
+    ASSERT_TRUE(won.has_value());
+    EXPECT_EQ(won->solution, "L0");
+    EXPECT_EQ(won->solutionUserId.value_or(""), Store()->GetString("PlayerId"));
+}
