@@ -448,37 +448,51 @@ void StoreLevels(const fs::path& dataFolder, int count) {
     }
 }
 
-// A picture the game writes into a named pipe: the game waits there until the test has read it
-// and done what it must at that point of the script.
+// Two pictures the game writes into named pipes, "NAME.png" then "NAME-resume.png": between
+// them the game waits until the test has done what it must at that point of the script.
 class ScriptPoint {
 public:
-    ScriptPoint(const fs::path& pipe, std::function<void()> action) : _pipe(pipe) {
-        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ScriptPoint(const fs::path& folder, const std::string& name, std::function<void()> action)
+        : _pipes{folder / (name + ".png"), folder / (name + "-resume.png")} {
+        for (const fs::path& pipe : _pipes) {
+            EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        }
         _thread = std::thread([this, action = std::move(action)] {
-            const int fd = open(_pipe.c_str(), O_RDONLY);
-            char buffer[65536];
-            while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
-            }
-            if (fd >= 0) {
-                close(fd);
-            }
+            Drain(_pipes[0]);
             if (!_abandoned) {
                 action();
             }
+            Drain(_pipes[1]);
         });
     }
     // A run that ended before the point must not leave the thread waiting for it.
     ~ScriptPoint() {
         _abandoned = true;
-        const int fd = open(_pipe.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            close(fd);
+        for (const fs::path& pipe : _pipes) {
+            const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                close(fd);
+            }
         }
         _thread.join();
     }
+    // The script's lines that reach the point and go on once the test is done.
+    static std::string Lines(const std::string& name) {
+        return "screenshot " + name + ".png\nscreenshot " + name + "-resume.png\n";
+    }
 
 private:
-    fs::path _pipe;
+    static void Drain(const fs::path& pipe) {
+        const int fd = open(pipe.c_str(), O_RDONLY);
+        char buffer[65536];
+        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+
+    fs::path _pipes[2];
     std::atomic<bool> _abandoned = false;
     std::thread _thread;
 };
@@ -490,8 +504,8 @@ TEST_F(SelectionFlowTest, FortyFiveLevelsPagedToTheEndAndBackAWinFromPageFiveAnd
     TestLevelService service(folder / "data");
     Register(service.Client());
     // The operator's two moves, each while the game waits at a point of its script.
-    ScriptPoint maintenanceIn(folder / "maintenance-in.png", [&] { service.SetStatus(2); });
-    ScriptPoint maintenanceOut(folder / "maintenance-out.png", [&] { service.SetStatus(1); });
+    ScriptPoint maintenanceIn(folder, "maintenance-in", [&] { service.SetStatus(2); });
+    ScriptPoint maintenanceOut(folder, "maintenance-out", [&] { service.SetStatus(1); });
     std::string forward;
     std::string back;
     for (int page = 0; page < 4; ++page) {
@@ -506,9 +520,9 @@ TEST_F(SelectionFlowTest, FortyFiveLevelsPagedToTheEndAndBackAWinFromPageFiveAnd
         "screenshot page1.png\n" + forward + Tap(FIRST_ROW) + "wait 1.5\n" + Tap(SUMMARY_PLAY) +
         "wait 2\n" + Tap(UNLOCK) + "wait 3\ndrag 205 -186 35 -186 0.2\nwait 5\n" +
         Tap(REWARD_HINT) + "wait 1\nscreenshot result.png\n" + Tap(RESULT_LIST) +
-        "wait 2.5\nscreenshot back-on-page5.png\nscreenshot maintenance-in.png\n" +
+        "wait 2.5\nscreenshot back-on-page5.png\n" + ScriptPoint::Lines("maintenance-in") +
         Tap(PREVIOUS_PAGE) + "wait 1.5\nscreenshot maintenance.png\n" + Tap(BIG_BOX_OK) +
-        "wait 1\nscreenshot maintenance-out.png\n" + Tap(CHALLENGE_TAB) +
+        "wait 1\n" + ScriptPoint::Lines("maintenance-out") + Tap(CHALLENGE_TAB) +
         "wait 2\nscreenshot after-maintenance.png\n";
     const std::string log = Run("--server-url " + service.Url(), script);
     const std::string page1 = "Challenge list Recent page 1: 9 levels";
