@@ -36,8 +36,8 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
     if (_mode == GamePageModeEnum::Preview) {
         return false;
     }
-    if (_mode == GamePageModeEnum::Editor && !IsShuffling() && !IsEditorTesting()) {
-        return HandleEditorTouch(touch);
+    if (_editor && !_editor->IsShuffling() && !_editor->IsTesting()) {
+        return _editor->HandleTouch(touch);
     }
     if (_gesture.IsMovingItem() || !CanPlayerMove() || !BoardView) {
         return false;
@@ -141,8 +141,7 @@ void GamePage::AfterSlide(const Move& move) {
 }
 
 bool GamePage::CanPlayerMove() const {
-    return _isGameActive && _areAliensShown && !GameManager::GameEnded && !_isPopupDisplayed &&
-           !_isMessageBoxDisplayed;
+    return _isGameActive && _areAliensShown && !GameManager::GameEnded && !Popups().IsOpen();
 }
 
 bool GamePage::ValidateMove(const Move& move) {
@@ -152,7 +151,7 @@ bool GamePage::ValidateMove(const Move& move) {
     if (_tutorial && !_tutorial->ValidateMove(move)) {
         return false;
     }
-    if (IsShuffling() && !ValidateEditorMove(move)) {
+    if (IsShuffling() && !_editor->ValidateShuffleMove(move, *Board, GameManager::NbMoves())) {
         return false;
     }
     HideHint();
@@ -208,7 +207,7 @@ void GamePage::DisallowTeleport() {
 }
 
 void GamePage::TeleportButtonReleased(engine::Button* button) {
-    if (_isPopupDisplayed || _isMessageBoxDisplayed || GameManager::GameEnded) {
+    if (Popups().IsOpen() || GameManager::GameEnded) {
         return;
     }
     // A press of a button that has slid away, or while the game waits, does nothing.
