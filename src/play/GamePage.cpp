@@ -211,6 +211,17 @@ void GamePage::BuildScoreBoxView() {
     auto box = std::make_shared<engine::Sprite>("score_box");
     box->SetPosition(0, BOTTOM_BAR_Y);
     AddChild(box);
+    _nbMovesToRewardLabel.reset();
+    _scoreBoxRewardSprite.reset();
+    if (_mode == GamePageModeEnum::Editor) {
+        // A test has no move limit and no grade to aim at: only its moves.
+        _nbMovesLabel = std::make_shared<UIShadowedLabel>();
+        _nbMovesLabel->SetColor(MOVE_COUNTER_COLOR);
+        _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+        _nbMovesLabel->SetPosition(0, BOTTOM_BAR_Y);
+        AddChild(_nbMovesLabel);
+        return;
+    }
     auto slash = std::make_shared<engine::Sprite>("character_slash");
     slash->SetPosition(-58, BOTTOM_BAR_Y);
     AddChild(slash);
@@ -235,6 +246,9 @@ void GamePage::UpdateScoreBox() {
         return;
     }
     _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    if (!_nbMovesToRewardLabel) {
+        return;
+    }
     const ScoreBoxState state =
         ScoreBoxState::For(LevelType, GameManager::NbMoves(),
                            {GameManager::NbMovesForBadge, GameManager::NbMovesForStar,
