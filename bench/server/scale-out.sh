@@ -27,14 +27,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quoxle-server quoxle-server-seed >/dev/null
 [ -n "$server" ] || server="$build/src/server/quoxle-server"
 
-# Two cores for each of the three processes, two for nginx, two for wrk, the rest PostgreSQL's.
+# Two cores for each of the three processes, four for nginx, three for wrk, the rest
+# PostgreSQL's: one process answers list pages faster than two cores of nginx pass them on.
 mapfile -t usable < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
   awk -F- '{ if (NF == 2) for (i = $1; i <= $2; i++) print i; else print $1 }')
-[ "${#usable[@]}" -ge 12 ] || { echo "scale-out: needs 12 cores, has ${#usable[@]}" >&2; exit 1; }
+[ "${#usable[@]}" -ge 15 ] || { echo "scale-out: needs 15 cores, has ${#usable[@]}" >&2; exit 1; }
 node_cores=("${usable[0]},${usable[1]}" "${usable[2]},${usable[3]}" "${usable[4]},${usable[5]}")
-nginx_cores="${usable[6]},${usable[7]}"
-wrk_cores="${usable[8]},${usable[9]}"
-db_cores=$(IFS=,; echo "${usable[*]:10}")
+nginx_cores="${usable[6]},${usable[7]},${usable[8]},${usable[9]}"
+wrk_cores="${usable[10]},${usable[11]},${usable[12]}"
+db_cores=$(IFS=,; echo "${usable[*]:13}")
 
 work=$(mktemp -d /tmp/quoxle-scale.XXXXXX)
 chmod 755 "$work"
@@ -79,7 +80,7 @@ start_nodes() {
     upstream+="    server 127.0.0.1:${ports[$i]};"$'\n'
   done
   cat > "$work/nginx.conf" <<CONF
-worker_processes 2;
+worker_processes 4;
 pid $work/nginx.pid;
 error_log $work/nginx.log;
 events { worker_connections 4096; }
@@ -123,7 +124,7 @@ for count in 1 2 3; do
   echo "== $count process(es) on cores ${node_cores[*]:0:$count}; nginx on $nginx_cores, wrk on $wrk_cores, PostgreSQL on $db_cores"
   for script in list mix; do
     runs=$((runs + 1))
-    QUOXLE_BENCH_RUN=$runs taskset -c "$wrk_cores" wrk --latency -t 2 -c "$connections" \
+    QUOXLE_BENCH_RUN=$runs taskset -c "$wrk_cores" wrk --latency -t 3 -c "$connections" \
       -d "$duration" -s "$here/$script.lua" "http://127.0.0.1:$balancer" > "$work/out"
     echo "-- $script"
     grep -E 'Requests/sec|Non-2xx|Socket errors|^ +(50|99)%' "$work/out" || true
