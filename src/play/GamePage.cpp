@@ -38,17 +38,25 @@ constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
 // Between the board and the bottom bar.
 constexpr float SENDING_LABEL_Y = -462;
 
+// The editor starts from a new level of the player's.
+std::shared_ptr<::Level> LevelOfMode(std::shared_ptr<::Level> level, GamePageModeEnum mode) {
+    if (level || mode != GamePageModeEnum::Editor) {
+        return level;
+    }
+    return UserDataManager::Player ? std::make_shared<::ChallengeLevel>(*UserDataManager::Player)
+                                   : std::make_shared<::ChallengeLevel>();
+}
+
 }  // namespace
 
 GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
                    NetworkManager* networkManager, int tutorialID, int restartCount)
-    : Level(std::move(level)), _mode(mode), _networkManager(networkManager),
+    : Level(LevelOfMode(std::move(level), mode)),
+      Board(std::make_unique<::Board>(Level ? Level->GoalMatrix.NbRows : 0,
+                                      Level ? Level->GoalMatrix.NbCols : 0)),
+      _mode(mode),
+      _networkManager(networkManager),
       _requests(networkManager) {
-    if (!Level && mode == GamePageModeEnum::Editor) {
-        Level = UserDataManager::Player
-                    ? std::make_shared<::ChallengeLevel>(*UserDataManager::Player)
-                    : std::make_shared<::ChallengeLevel>();
-    }
     if (!Level) {
         throw ModelError("this.Level is null");
     }
@@ -59,9 +67,6 @@ GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
     } else {
         throw ModelError("unkown level type");
     }
-    Board = std::make_unique<::Board>(Level->GoalMatrix.NbRows, Level->GoalMatrix.NbCols);
-    VehicleMatrix = &Level->GoalMatrix;
-    PassengerMatrix = &Level->StartMatrix;
     if (tutorialID > 0) {
         if (auto* campaignLevel = dynamic_cast<CampaignLevel*>(Level.get())) {
             campaignLevel->TutorialID = tutorialID;
@@ -132,11 +137,11 @@ void GamePage::BuildViews() {
     BoardView = std::make_shared<::BoardView>(*Board, false);
     BoardView->SetY(BOARD_Y);
     AddChild(BoardView);
-    AccessoryMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, *VehicleMatrix, true);
+    AccessoryMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, VehicleMatrix(), true);
     AddChild(AccessoryMatrixView);
-    PassengerMatrixView = std::make_shared<::PassengerMatrixView>(BoardView, *PassengerMatrix);
+    PassengerMatrixView = std::make_shared<::PassengerMatrixView>(BoardView, PassengerMatrix());
     AddChild(PassengerMatrixView);
-    VehicleMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, *VehicleMatrix, false);
+    VehicleMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, VehicleMatrix(), false);
     AddChild(VehicleMatrixView);
     _highlightRowContainer = std::make_shared<engine::Node>();
     _highlightRowContainer->SetY(BOARD_Y);
@@ -206,6 +211,17 @@ void GamePage::BuildScoreBoxView() {
     auto box = std::make_shared<engine::Sprite>("score_box");
     box->SetPosition(0, BOTTOM_BAR_Y);
     AddChild(box);
+    _nbMovesToRewardLabel.reset();
+    _scoreBoxRewardSprite.reset();
+    if (_mode == GamePageModeEnum::Editor) {
+        // A test has no move limit and no grade to aim at: only its moves.
+        _nbMovesLabel = std::make_shared<UIShadowedLabel>();
+        _nbMovesLabel->SetColor(MOVE_COUNTER_COLOR);
+        _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+        _nbMovesLabel->SetPosition(0, BOTTOM_BAR_Y);
+        AddChild(_nbMovesLabel);
+        return;
+    }
     auto slash = std::make_shared<engine::Sprite>("character_slash");
     slash->SetPosition(-58, BOTTOM_BAR_Y);
     AddChild(slash);
@@ -230,6 +246,9 @@ void GamePage::UpdateScoreBox() {
         return;
     }
     _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    if (!_nbMovesToRewardLabel) {
+        return;
+    }
     const ScoreBoxState state =
         ScoreBoxState::For(LevelType, GameManager::NbMoves(),
                            {GameManager::NbMovesForBadge, GameManager::NbMovesForStar,
@@ -600,7 +619,8 @@ void GamePage::HandlePublishSolutionResponse(const std::string& response) {
 
 void GamePage::HandleRestartFailure(const std::string& message) {
     OpenMessageBox("error_label", message, 750, 700, 1, [this] {
-        if (!IsPopupDisplayed()) {
+        // From the result summary, the player gets it back; from the pause, the game goes on.
+        if (GameManager::GameEnded && !IsPopupDisplayed()) {
             DisplayLevelResult(GameManager::GameResult.HasLostBeforeTheEnd());
         }
     });
@@ -634,8 +654,8 @@ void GamePage::HandleServerAnswer(ServerMethodEnum method, const std::string& va
                 HandleRestartFailure(LocalisationHelper::Get("error_server_generic"));
                 return;
             }
-            Level = level;
-            Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
+            // The next page plays it; this one keeps its own until it is gone.
+            Navigator().GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1,
                                  UserDataManager::StateCurrentLevelNbRestarts);
             break;
         }

@@ -160,13 +160,15 @@ public:
     // A hint used during the lesson's hint step: the arrows of the next step's move.
     void ShowTutorialHint(float delayBeforeExplanation);
 
-    std::shared_ptr<::Level> Level;
+    // The page's own level and board, for its whole life: views and rules may hold references
+    // into them. A board of another size is the same board given new contents.
+    const std::shared_ptr<::Level> Level;
     // The challenge level whose solution is being published.
     std::shared_ptr<::ChallengeLevel> ChallengeLevel;
     LevelTypeEnum LevelType = LevelTypeEnum::Campaign;
-    std::unique_ptr<::Board> Board;
-    ItemMatrix<Vehicle>* VehicleMatrix = nullptr;
-    ItemMatrix<Passenger>* PassengerMatrix = nullptr;
+    const std::unique_ptr<::Board> Board;
+    ItemMatrix<Vehicle>& VehicleMatrix() const { return Level->GoalMatrix; }
+    ItemMatrix<Passenger>& PassengerMatrix() const { return Level->StartMatrix; }
 
     std::shared_ptr<::BoardView> BoardView;
     std::shared_ptr<::VehicleMatrixView> AccessoryMatrixView;
@@ -210,7 +212,7 @@ private:
     void SendSolution();
     // The end of a publication: the sending notice goes and the result shows.
     void EndPublication(bool isAccepted);
-    // A restart that brought no level: the player gets the result summary back.
+    // A restart that brought no level: the summary it came from comes back, or the game goes on.
     void HandleRestartFailure(const std::string& message);
     // Opens a popup over the page; onClose receives its return code ("" when it has none).
     void OpenPopup(std::shared_ptr<BasePopup> popup,

@@ -20,9 +20,7 @@ void GamePage::LeaveForLevelSelection(bool askFirst) {
 }
 
 void GamePage::RebuildBoard(int nbRows, int nbCols) {
-    Board = std::make_unique<::Board>(nbRows, nbCols);
-    VehicleMatrix = &Level->GoalMatrix;
-    PassengerMatrix = &Level->StartMatrix;
+    *Board = ::Board(nbRows, nbCols);
     BuildViews();
 }
 
@@ -46,7 +44,6 @@ void GamePage::ResetGame() {
 }
 
 void GamePage::StartShuffle() {
-    PassengerMatrix = &Level->StartMatrix;
     Board->Matrix = Level->StartMatrix;
     PassengerMatrixView->SetPassengerMatrix(Board->Matrix);
     PassengerMatrixView->UpdateView(true, 0);
@@ -56,9 +53,7 @@ void GamePage::StartShuffle() {
 }
 
 void GamePage::StartTestGame() {
-    VehicleMatrix = &Level->GoalMatrix;
-    PassengerMatrix = &Level->StartMatrix;
-    Board = std::make_unique<::Board>(Level->GoalMatrix.NbRows, Level->GoalMatrix.NbCols);
+    *Board = ::Board(Level->GoalMatrix.NbRows, Level->GoalMatrix.NbCols);
     BuildViews();
     GameManager::InitGame(*this);
     StartPlaying();

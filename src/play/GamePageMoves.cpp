@@ -36,6 +36,9 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
     if (_mode == GamePageModeEnum::Preview) {
         return false;
     }
+    if (_editor) {
+        _editor->DismissInstruction();
+    }
     if (_editor && !_editor->IsShuffling() && !_editor->IsTesting()) {
         return _editor->HandleTouch(touch);
     }
@@ -159,7 +162,7 @@ bool GamePage::ValidateMove(const Move& move) {
 }
 
 bool GamePage::IsMoveInAnEmptyRowOrCol(const Move& move) const {
-    return BoardRules::IsMoveInAnEmptyRowOrCol(Board->Matrix, *VehicleMatrix, move);
+    return BoardRules::IsMoveInAnEmptyRowOrCol(Board->Matrix, VehicleMatrix(), move);
 }
 
 void GamePage::StartMove() {
@@ -178,7 +181,7 @@ void GamePage::StartMove() {
 }
 
 bool GamePage::IsAPassengerOnATeleport() const {
-    return BoardRules::IsAPassengerOnATeleport(Board->Matrix, *VehicleMatrix);
+    return BoardRules::IsAPassengerOnATeleport(Board->Matrix, VehicleMatrix());
 }
 
 void GamePage::AllowTeleport() {
@@ -214,7 +217,7 @@ void GamePage::TeleportButtonReleased(engine::Button* button) {
     if (button != nullptr && (!_isGameActive || !_teleportButton || !_teleportButton->IsEnabled)) {
         return;
     }
-    const std::vector<BoardRules::Cell> cells = BoardRules::TeleportCells(*VehicleMatrix);
+    const std::vector<BoardRules::Cell> cells = BoardRules::TeleportCells(VehicleMatrix());
     if (cells.size() != 2) {
         DebugHelper::LogWarning("TeleportButtonReleased but no teleport");
         return;
@@ -240,11 +243,11 @@ void GamePage::TeleportButtonReleased(engine::Button* button) {
 }
 
 bool GamePage::HasPassengerFallenIntoBlackhole() const {
-    return BoardRules::HasPassengerFallenIntoBlackhole(Board->Matrix, *VehicleMatrix);
+    return BoardRules::HasPassengerFallenIntoBlackhole(Board->Matrix, VehicleMatrix());
 }
 
 bool GamePage::CheckForCouplesMatches() const {
-    return BoardRules::CheckForCouplesMatches(Board->Matrix, *VehicleMatrix);
+    return BoardRules::CheckForCouplesMatches(Board->Matrix, VehicleMatrix());
 }
 
 void GamePage::ShakeNode(engine::Node& node, float degrees) {
@@ -263,14 +266,14 @@ bool GamePage::CheckForLevelResolution() {
     }
     const int nbMoves = GameManager::NbMoves();
     const MoveVerdict verdict = MoveVerdict::Judge(
-        Board->Matrix, *VehicleMatrix, nbMoves,
+        Board->Matrix, VehicleMatrix(), nbMoves,
         {GameManager::NbMovesForResolved, GameManager::NbMovesForWarningBeforeDie,
          GameManager::NbMovesForHintSuggestion},
         _mode == GamePageModeEnum::Game);
     switch (verdict.Result) {
         case MoveVerdict::Outcome::FellIntoBlackhole:
             SetIsGameActive(false);
-            PassengerMatrixView->MakePassengerFallIntoBlackholes(*VehicleMatrix);
+            PassengerMatrixView->MakePassengerFallIntoBlackholes(VehicleMatrix());
             Wait(FALL_RESULT_DELAY, [this] { DisplayLevelResult(true); });
             UserDataManager::IncrementNbBlackholeFalls();
             AchievementsManager::CheckForBlackholeFallsAchievements();
@@ -312,7 +315,7 @@ bool GamePage::CheckForLevelResolution() {
 
 void GamePage::DoMoveSoundEffect(const Move& move, bool isEndingGame) {
     const MoveSoundEffect effect = MoveSoundEffect::Plan(
-        move, Board->Matrix, *VehicleMatrix, isEndingGame, GameManager::NbMoves(),
+        move, Board->Matrix, VehicleMatrix(), isEndingGame, GameManager::NbMoves(),
         GameManager::NbMovesForResolved, [] { return engine::Random::Value(); });
     AudioManager::PlaySoundEffect(effect.HopSound);
     if (!effect.RemarkSound.empty()) {

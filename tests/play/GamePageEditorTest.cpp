@@ -117,8 +117,8 @@ TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
     EXPECT_FALSE(panel->IsDisplayed);
     Page->Editor()->EditorNextButton_SignalRelease();
     EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
-    EXPECT_EQ(Page->VehicleMatrix->NbCols, 7);
-    EXPECT_EQ(Page->VehicleMatrix->NbItems(), 0);
+    EXPECT_EQ(Page->VehicleMatrix().NbCols, 7);
+    EXPECT_EQ(Page->VehicleMatrix().NbItems(), 0);
     ASSERT_TRUE(Page->Editor()->CurrentTool());
     EXPECT_EQ(Page->Editor()->CurrentTool()->Trait->Data(), '4');
 }
@@ -452,7 +452,7 @@ TEST_F(GamePageEditorTest, PreviewIgnoresTouchesAndNeedsAPlayTicket) {
     Stage.TouchUp(0, Pixel(p.x, p.y + 300));
     EXPECT_EQ(GameManager::NbMoves(), 0);
     EXPECT_FALSE(Page->IsHighlightingCol());
-    EXPECT_EQ(Page->PassengerMatrix->Serialize(), "...01....");
+    EXPECT_EQ(Page->PassengerMatrix().Serialize(), "...01....");
     Page->Preview()->PlayTicketButton_SignalRelease();
     EXPECT_TRUE(Page->IsMessageBoxDisplayed());
     EXPECT_TRUE(PageRequests.empty());
