@@ -330,5 +330,37 @@ TEST_F(DeploymentTest, PlayersBehindOneAddressEachHaveTheirOwnWrites) {
     EXPECT_EQ(from("2001:db8:1:3::5", "GET /newUser"), 200u);
 }
 
+TEST_F(DeploymentTest, NamesAreCheckedAloneAndLoggedPathsAreTheOnesSent) {
+    ServerSettings logged = Logged(TestSettings());
+    logged.logRequests = true;
+    logged.accessLog = logged.errorLog;
+    Restart(logged);
+    const std::string player = NewPlayer();
+    const std::string n = std::to_string(PostLevel(SmallLevel(player)));
+    const auto publish = [&](const std::string& name) {
+        return CallPost("level/solution", {{"number", n},
+                                           {"userId", NewPlayer()},
+                                           {"userName", name},
+                                           {"solution", "L0"}});
+    };
+    // A name that cannot be shown is refused as a name, not as a form.
+    for (const char* bad : {"A\x7F" "B", "\xE2\x80\xAE" "dlrow", "A\xE2\x80\x8B" "B",
+                            "\xEF\xBB\xBF" "Bom", "A\xE2\x81\xA6" "B"}) {
+        const HttpReply refused = publish(bad);
+        EXPECT_EQ(refused.status, 400u) << bad;
+        EXPECT_NE(refused.body.find("userName"), std::string::npos) << bad << ": " << refused.body;
+    }
+    EXPECT_EQ(publish("Ana \xC3\xA9\xE6\x97\xA5").body, "Better");
+    // A level posted as indented JSON is as good as one on one line.
+    EXPECT_EQ(CallPost("level", {{"json", SmallLevel(player, "U1D1L0").dump(2)}}).status, 200u);
+
+    client->Get("/level/get/%41%2F" + Suffix());
+    EXPECT_TRUE(Logs(" GET /level/get/%41%2F ")) << "a path is logged as it came";
+    const std::string metrics = client->Get("/metrics").body;
+    EXPECT_NE(metrics.find("quoxle_request_duration_seconds_bucket{method=\"Ping\",le=\"0.0001\"}"),
+              std::string::npos)
+        << "most answers take tens of microseconds";
+}
+
 }  // namespace
 }  // namespace server::test
