@@ -195,9 +195,16 @@ void GamePage::PlaceTeleportButton() {
     _teleportButton->SetPosition(TeleportButtonHiddenX(), y);
 }
 
+void GamePage::OnResized() {
+    // Hidden just past the right edge, wherever that now is.
+    if (_teleportButton && !_teleportButton->IsEnabled) {
+        _teleportButton->StopAllTweens();
+        _teleportButton->SetX(TeleportButtonHiddenX());
+    }
+}
+
 float GamePage::TeleportButtonHiddenX() const {
-    const engine::Stage* stage = GetStage();
-    const float screenWidth = stage != nullptr ? stage->GetVisibleSize().x : 720.0f;
+    const float screenWidth = VisibleSize().x;
     const float buttonWidth =
         _teleportButton ? _teleportButton->GetWidth() * _teleportButton->GetScale() : 0;
     return screenWidth / 2 + buttonWidth / 2 + 1;
@@ -343,7 +350,7 @@ void GamePage::HandleUpdate() {
         _hintButton->UpdateNbHints();
     }
     // A popup's own back key (the quit confirmation's is its "No") comes first.
-    if (TakeBackKey()) {
+    if (TakeBackKey() && !(_editor && _editor->HandleBackKey())) {
         HandlePauseButton();
     }
 }
@@ -454,6 +461,9 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
         PlayedGameFacts{GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel,
                         GameManager::IsPlayerAllowedToRate()},
         isNextLevelButtonAvailable, isEditor, isEditor);
+    if (isEditor) {
+        _editor->AnnotatePublishingForm(*summary);
+    }
     OpenPopup(summary, [this, nextLevel, isEditor](const std::string& code) {
         if (isEditor) {
             _editor->HandleResultCode(code);
@@ -517,9 +527,11 @@ void GamePage::GoBackToLevelSelectPage() {
     if (Popups().IsOpen(PopupKindEnum::MessageBox)) {
         return;
     }
+    // Leaving the editor loses the level being made, whatever the step.
     auto box = std::make_shared<UITwoButtonsMessageBox>(
-        "confirm_label", LocalisationHelper::Get("back_to_level_selection_text"), 700, 615, 1,
-        MESSAGE_TEXT_COLOR);
+        "confirm_label",
+        LocalisationHelper::Get(_editor ? "leave_editor_text" : "back_to_level_selection_text"),
+        700, 615, 1, MESSAGE_TEXT_COLOR);
     OpenPopup(
         box,
         [this](const std::string& code) {

@@ -56,6 +56,7 @@ public:
 
     void Create() override;
     void Destroy() override;
+    void OnResized() override;
 
     // GameHost
     ::Level& GetLevel() override { return *Level; }
@@ -93,6 +94,7 @@ public:
     void StartShuffle() override;
     void StartTestGame() override;
     const std::vector<Move>& PlayedMoves() const override;
+    bool UndoShuffleMove() override;
     std::optional<LevelResult> EndedGameResult() const override;
     PlayedGameFacts PlayedFacts() const override;
     bool IsEditorGameActive() const override { return _isGameActive; }

@@ -179,6 +179,41 @@ TEST_F(WorldSelectionPageTest, AFullSpinStopsOnItsPrizeCreditsItAndLeavesOnlyThe
     again->Destroy();
 }
 
+// The planets are drawn centred, one above the other: each opens where it is drawn, and only
+// there (world 1 on the finger going down, the others on its lift).
+TEST_F(WorldSelectionPageTest, EachPlanetOpensItsWorldWhereverItIsDrawnAndNowhereElse) {
+    UserDataManager::WheelLastPlayDate = Today;
+    UserDataManager::WheelNbTriesToday = 1;
+    struct Case {
+        engine::Vec2 at;
+        int world;  // 0: nothing
+    };
+    const Case cases[] = {
+        {{-100, 320}, 1},   // Terra's left half
+        {{-90, 200}, 1},    // Terra's lower-left edge
+        {{100, 0}, 2},      // Luna's right half
+        {{-100, -320}, 3},  // Zigma's left half
+        {{300, 600}, 0},    // the sky beside Terra's name
+        {{-300, 0}, 0},     // the sky beside Luna
+    };
+    for (const Case& c : cases) {
+        auto page = Open<WorldSelectionPage>();
+        Run(1, 0.1f);
+        Navigator.Requests.clear();
+        Tap(c.at);
+        if (c.world == 0) {
+            EXPECT_TRUE(Navigator.Requests.empty()) << c.at.x << "," << c.at.y;
+        } else {
+            ASSERT_EQ(Navigator.Requests.size(), 1u) << c.at.x << "," << c.at.y;
+            EXPECT_EQ(AssetsManager::CurrentWorld->ID, c.world) << c.at.x << "," << c.at.y;
+        }
+        Page->Destroy();
+        Page->RemoveFromParent();
+        Page.reset();
+        AssetsManager::SetCurrentWorld(1);
+    }
+}
+
 TEST_F(WorldSelectionPageTest, AWorldOnAnotherThemeAtlasSwapsAtlasesAndResetsTheRememberedTabs) {
     UserDataManager::WheelLastPlayDate = Today;
     UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Challenge;
@@ -246,6 +281,24 @@ TEST_P(WorldMapScreenTest, TheMapAndItsStarsCoverTheScreensWidth) {
     App.CaptureScreen(fs::path(QUOXLE_MENUS_SCREENSHOT_DIR) /
                       ("world-map-" + std::to_string(GetParam().width) + "x" +
                        std::to_string(GetParam().height) + ".png"));
+}
+
+// A window made wider: the map's sky and stars cover the new width, no black strip beside them.
+TEST_P(WorldMapScreenTest, AResizeSpreadsTheSkyAndItsStarsOverTheNewShape) {
+    UserDataManager::WheelLastPlayDate = Today;
+    auto page = Open<WorldSelectionPage>();
+    App.GetStage().SetScreenSize(GetParam().width * 2, GetParam().height);
+    page->Resize(App.GetStage().GetVisibleSize());
+    const float width = App.GetStage().GetScreenSizeInPoints().x *
+                        WorldSelectionPage::WidthFactor(static_cast<float>(GetParam().width * 2),
+                                                        static_cast<float>(GetParam().height));
+    EXPECT_NEAR(page->GetBackground()->GetWidth(), width, 0.5f);
+    float right = 0;
+    for (const auto& star : page->GetStars()) {
+        right = std::max(right, star->GetX());
+    }
+    EXPECT_GT(right, width / 2 - 100);
+    EXPECT_LE(right, width / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldMapScreenTest,

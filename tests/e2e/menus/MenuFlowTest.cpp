@@ -23,9 +23,9 @@ constexpr const char* SETTINGS_BUTTON = "0 -425";
 constexpr const char* ABOUT_BUTTON = "300 580";
 constexpr const char* WHEEL_SPIN = "0 -300";
 constexpr const char* WHEEL_CLOSE = "0 -450";
-constexpr const char* WORLD_1 = "180 400";
-constexpr const char* WORLD_2 = "-180 60";
-constexpr const char* WORLD_3 = "180 -250";
+constexpr const char* WORLD_1 = "0 320";
+constexpr const char* WORLD_2 = "0 0";
+constexpr const char* WORLD_3 = "0 -320";
 constexpr const char* LANGUAGE_BUTTON = "0 -110";
 constexpr const char* COLORBLIND_BUTTON = "90 -280";
 constexpr const char* OK_BUTTON = "0 -420";
@@ -173,7 +173,7 @@ TEST_F(MenuFlowTest, SettingsSurviveARestartFrenchRebuildsTheMenuAndBackClosesTh
         Run(std::string(MENU_READY) + "tap " + SETTINGS_BUTTON +
             "\nwait 1\nscreenshot settings-en.png\n"
             // Music from 0.3 to half its 0.5 cap; sound from 1 to a quarter.
-            "drag 48 310 0 310 0.3\nwait 0.3\ndrag 240 80 -120 80 0.3\nwait 0.3\n"
+            "drag 48 228 0 228 0.3\nwait 0.3\ndrag 240 5 -120 5 0.3\nwait 0.3\n"
             "tap " +
             COLORBLIND_BUTTON + "\nwait 0.6\ntap " + LANGUAGE_BUTTON +
             "\nwait 0.6\nscreenshot settings-fr.png\ntap " + OK_BUTTON + "\nwait 0.6\n" +
