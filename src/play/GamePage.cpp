@@ -359,7 +359,7 @@ void GamePage::HandleUpdate() {
         _hintButton->UpdateNbHints();
     }
     // A popup's own back key (the quit confirmation's is its "No") comes first.
-    if (TakeBackKey()) {
+    if (TakeBackKey() && !(_editor && _editor->HandleBackKey())) {
         HandlePauseButton();
     }
 }
@@ -470,6 +470,9 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
         PlayedGameFacts{GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel,
                         GameManager::IsPlayerAllowedToRate()},
         isNextLevelButtonAvailable, isEditor, isEditor);
+    if (isEditor) {
+        _editor->AnnotatePublishingForm(*summary);
+    }
     OpenPopup(summary, [this, nextLevel, isEditor](const std::string& code) {
         if (isEditor) {
             _editor->HandleResultCode(code);
@@ -533,9 +536,11 @@ void GamePage::GoBackToLevelSelectPage() {
     if (Popups().IsOpen(PopupKindEnum::MessageBox)) {
         return;
     }
+    // Leaving the editor loses the level being made, whatever the step.
     auto box = std::make_shared<UITwoButtonsMessageBox>(
-        "confirm_label", LocalisationHelper::Get("back_to_level_selection_text"), 700, 615, 1,
-        MESSAGE_TEXT_COLOR);
+        "confirm_label",
+        LocalisationHelper::Get(_editor ? "leave_editor_text" : "back_to_level_selection_text"),
+        700, 615, 1, MESSAGE_TEXT_COLOR);
     OpenPopup(
         box,
         [this](const std::string& code) {

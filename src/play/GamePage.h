@@ -94,6 +94,7 @@ public:
     void StartShuffle() override;
     void StartTestGame() override;
     const std::vector<Move>& PlayedMoves() const override;
+    bool UndoShuffleMove() override;
     std::optional<LevelResult> EndedGameResult() const override;
     PlayedGameFacts PlayedFacts() const override;
     bool IsEditorGameActive() const override { return _isGameActive; }
