@@ -1,6 +1,7 @@
 #include "engine/PreferenceStore.h"
 
 #include "engine/Log.h"
+#include "engine/PersistentFiles.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -12,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
-#include <initializer_list>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -29,8 +30,7 @@ namespace fs = std::filesystem;
 // The value column has no declared type, so SQLite keeps each value in the storage class it was
 // written with: INTEGER for ints, REAL for floats, TEXT for strings. The text is the one SQLite
 // keeps in its schema, which is how a file of another shape is told apart.
-constexpr const char* TABLE_SQL =
-    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value)";
+constexpr const char* TABLE_SQL = "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value)";
 constexpr const char* KEY_INDEX = "sqlite_autoindex_preferences_1";
 
 // Bounds on reading entries out of a damaged file: a real store holds a few dozen.
@@ -89,13 +89,14 @@ private:
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
-    return text != nullptr ? std::string(reinterpret_cast<const char*>(text),
-                                         static_cast<size_t>(sqlite3_column_bytes(statement, column)))
-                           : std::string();
+    return text != nullptr
+               ? std::string(reinterpret_cast<const char*>(text),
+                             static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+               : std::string();
 }
 
-sqlite3* OpenConnection(const std::string& file, int flags, int busyTimeoutMs,
-                        std::string& error, bool forRecovery = false) {
+sqlite3* OpenConnection(const std::string& file, int flags, int busyTimeoutMs, std::string& error,
+                        bool forRecovery = false) {
     sqlite3* db = nullptr;
     int result = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
@@ -144,8 +145,8 @@ Finding QuickCheck(sqlite3* db) {
 // The schema must be exactly the store's table and its key index; an empty database gets them.
 Finding CheckShape(sqlite3* db) {
     sqlite3_stmt* schema = nullptr;
-    int result = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &schema,
-                                    nullptr);
+    int result =
+        sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &schema, nullptr);
     if (result != SQLITE_OK) {
         return Failure(db, result);
     }
@@ -207,12 +208,12 @@ struct Entry {
 };
 
 // Every entry of the file's preferences table that can still be read, in table order (not through
-// its index, which may be the damaged part), up to the first damaged page. Reads only a real table, never a view of another program's making.
+// its index, which may be the damaged part), up to the first damaged page. Reads only a real table,
+// never a view of another program's making.
 std::vector<Entry> ReadableEntries(const fs::path& file, int busyTimeoutMs) {
     std::vector<Entry> entries;
     std::string error;
-    sqlite3* db =
-        OpenConnection(file.string(), SQLITE_OPEN_READONLY, busyTimeoutMs, error, true);
+    sqlite3* db = OpenConnection(file.string(), SQLITE_OPEN_READONLY, busyTimeoutMs, error, true);
     if (db == nullptr) {
         return entries;
     }
@@ -228,9 +229,8 @@ std::vector<Entry> ReadableEntries(const fs::path& file, int busyTimeoutMs) {
     }
     sqlite3_finalize(isTable);
     sqlite3_stmt* rows = nullptr;
-    if (readable &&
-        sqlite3_prepare_v2(db, "SELECT key, value FROM main.preferences NOT INDEXED", -1, &rows, nullptr) ==
-            SQLITE_OK) {
+    if (readable && sqlite3_prepare_v2(db, "SELECT key, value FROM main.preferences NOT INDEXED",
+                                       -1, &rows, nullptr) == SQLITE_OK) {
         while (entries.size() < static_cast<size_t>(MAX_RECOVERED_ENTRIES) &&
                sqlite3_step(rows) == SQLITE_ROW) {
             if (sqlite3_column_type(rows, 0) != SQLITE_TEXT) {
@@ -284,7 +284,8 @@ void PruneSetAsideCopies(const fs::path& file) {
         bool isCompanion = false;
         for (const char* suffix : COMPANIONS) {
             std::string s = suffix;
-            isCompanion |= name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+            isCompanion |=
+                name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
         }
         if (name.rfind(prefix, 0) == 0 && !isCompanion) {
             copies.push_back(entry.path());
@@ -399,8 +400,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
             finding = CheckShape(db);
         }
         if (finding.verdict == Verdict::Healthy) {
-            auto store = std::unique_ptr<PreferenceStore>(
-                new PreferenceStore(db, file, true, lock));
+            auto store =
+                std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file, true, lock));
             if (store->_select != nullptr) {
                 return store;
             }
@@ -428,8 +429,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
                                 options.busyTimeoutMs, error);
             Finding fresh = db != nullptr ? CheckShape(db) : Finding{Verdict::Unusable, error};
             if (fresh.verdict == Verdict::Healthy) {
-                auto store = std::unique_ptr<PreferenceStore>(
-                    new PreferenceStore(db, file, true, lock));
+                auto store =
+                    std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file, true, lock));
                 if (store->_select != nullptr) {
                     for (Entry& entry : recovered) {
                         if (entry.type == SQLITE_INTEGER) {
@@ -503,8 +504,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, bool saving,
                                  int instanceLock)
     : _db(db), _file(std::move(file)), _saving(saving), _instanceLock(instanceLock) {
-    sqlite3_stmt* select = Prepare(_db, "SELECT value FROM preferences WHERE key = ?1",
-                                   _prepareError);
+    sqlite3_stmt* select =
+        Prepare(_db, "SELECT value FROM preferences WHERE key = ?1", _prepareError);
     sqlite3_stmt* upsert = select == nullptr
                                ? nullptr
                                : Prepare(_db,
@@ -620,6 +621,7 @@ void PreferenceStore::Flush() {
     }
     if (WritePending()) {
         _pending.clear();
+        PersistentFiles::Committed();
         if (_flushFailed) {
             _flushFailed = false;
             Log::Info("Preference store " + _file.string() + " saved again");
@@ -643,8 +645,7 @@ bool PreferenceStore::WritePending() {
         const std::string& key = it->first;
         sqlite3_stmt* statement = it->second ? _upsert : _delete;
         StatementReset reset(statement);
-        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (it->second) {
             std::visit(
                 [&](const auto& value) {

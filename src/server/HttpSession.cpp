@@ -1,5 +1,7 @@
 #include "server/HttpSession.h"
 
+#include <algorithm>
+
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -34,8 +36,8 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker,
-                         std::string peer, bool exempt)
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, std::string peer,
+                         bool exempt)
     : _worker(worker),
       _stream(std::move(socket)),
       _storeTimer(_stream.get_executor()),
@@ -132,12 +134,18 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     ServiceContext& context = _worker.Context();
     const auto& request = _parser->get();
+    _corsOrigin.clear();
+    const std::string_view origin = View(request[http::field::origin]);
+    if (std::find(context.settings.corsOrigins.begin(), context.settings.corsOrigins.end(),
+                  origin) != context.settings.corsOrigins.end()) {
+        _corsOrigin = origin;
+    }
     if (!context.proxies.Empty()) {
         _client = context.proxies.ClientOf(_peerAddress, View(request["X-Forwarded-For"]),
                                            View(request[http::field::forwarded]));
     }
-    auto screened = _worker.Handler().Screen(VerbOf(request.method()), View(request.target()),
-                                            _client);
+    auto screened =
+        _worker.Handler().Screen(VerbOf(request.method()), View(request.target()), _client);
     const bool hasBody = !_parser->is_done();
     if (auto* refusal = std::get_if<Outcome>(&screened)) {
         // The body of a refused request is never read: the connection closes after the answer.
@@ -151,7 +159,8 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     // Reserve room for the body before reading it; chunked bodies may grow to the limit.
     const auto length = _parser->content_length();
-    const std::size_t need = length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
+    const std::size_t need =
+        length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
     const std::size_t held = context.bodyMemory.fetch_add(need, std::memory_order_relaxed);
     _bodyMemory = need;
     if (held + need > context.settings.maxBodyMemory) {
@@ -224,10 +233,10 @@ void HttpSession::Dispatch(RequestHandler::Screened screened, std::string body) 
         [self = shared_from_this(), executor, number](Outcome outcome) mutable {
             // From a store thread: the answer is taken up on the connection's own loop, which
             // also gets the last reference to the session.
-            boost::asio::post(executor, [self = std::move(self), number,
-                                         outcome = std::move(outcome)]() mutable {
-                self->OnStoreAnswer(number, std::move(outcome));
-            });
+            boost::asio::post(
+                executor, [self = std::move(self), number, outcome = std::move(outcome)]() mutable {
+                    self->OnStoreAnswer(number, std::move(outcome));
+                });
         });
     if (now) {
         Send(std::move(*now), _keepAliveAfterStore);
@@ -264,7 +273,12 @@ void HttpSession::Send(Outcome outcome, bool keepAlive) {
     _response.result(outcome.status);
     _response.set(http::field::content_type,
                   beast::string_view(outcome.contentType.data(), outcome.contentType.size()));
-    _response.set(http::field::cache_control, "no-store");
+    _response.set(http::field::cache_control,
+                  beast::string_view(outcome.cacheControl.data(), outcome.cacheControl.size()));
+    if (!_corsOrigin.empty()) {
+        _response.set(http::field::access_control_allow_origin, _corsOrigin);
+        _response.set(http::field::vary, "Origin");
+    }
     if (!outcome.allow.empty()) {
         _response.set(http::field::allow,
                       beast::string_view(outcome.allow.data(), outcome.allow.size()));

@@ -113,9 +113,8 @@ std::optional<std::pair<std::string, int>> ListKey(const RequestHandler::Screene
         return std::nullopt;
     }
     // Recent and top are the same for every player.
-    std::string key = std::string(kind) + "/" + (request.method == ServiceMethod::GetUserLevels
-                                                     ? s[2]
-                                                     : std::string()) +
+    std::string key = std::string(kind) + "/" +
+                      (request.method == ServiceMethod::GetUserLevels ? s[2] : std::string()) +
                       "/" + s[3] + "/" + s[4];
     return std::pair{std::move(key), *world};
 }
@@ -129,8 +128,8 @@ RequestHandler::Outcome RequestHandler::Busy(ServiceMethod method) {
 RequestHandler::Outcome RequestHandler::Finish(ServiceMethod method, ServiceAnswer answer) const {
     Outcome outcome = Outcome::Text(method, answer.status, {});
     outcome.contentType = answer.contentType;
-    outcome.body = answer.scrambled ? _context.scrambler.Scramble(answer.body)
-                                    : std::move(answer.body);
+    outcome.body =
+        answer.scrambled ? _context.scrambler.Scramble(answer.body) : std::move(answer.body);
     return outcome;
 }
 
@@ -142,6 +141,15 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
     }
     const auto route = FindRoute(parsed->segments);
     if (!route) {
+        const WebFiles::File* file =
+            verb == HttpVerb::Get ? _context.webFiles.Find(parsed->segments) : nullptr;
+        if (file != nullptr) {
+            Outcome outcome = Outcome::Text(ServiceMethod::WebFile, 200, file->body);
+            outcome.contentType = file->contentType;
+            // Asked again at each visit: a new edition's files are never mixed with an old one's.
+            outcome.cacheControl = "no-cache";
+            return outcome;
+        }
         return Outcome::Text(ServiceMethod::Unknown, 404, "Unknown address");
     }
     if (route->verb != verb) {
@@ -160,7 +168,8 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
         unsigned retryAfter = 0;
         if (IsWrite(route->method) &&
             !_context.writeLimiter.Allow(client, RateLimiter::Clock::now(), &retryAfter)) {
-            Outcome refusal = Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
+            Outcome refusal =
+                Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
             refusal.retryAfter = std::max(1u, retryAfter);
             return refusal;
         }
@@ -168,15 +177,15 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
     return Screened{route->method, verb, std::move(*parsed), std::move(client)};
 }
 
-std::optional<RequestHandler::Outcome> RequestHandler::Answer(
-    Screened request, std::string body, Clock::time_point deadline,
-    std::function<void(Outcome)> reply) {
+std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, std::string body,
+                                                              Clock::time_point deadline,
+                                                              std::function<void(Outcome)> reply) {
     switch (request.method) {
         case ServiceMethod::Ping:
             return Finish(request.method, ServiceAnswer::Success("pong"));
         case ServiceMethod::Config:
-            return Finish(request.method, {200, _context.remoteConfig.Document(), false,
-                                           "application/json"});
+            return Finish(request.method,
+                          {200, _context.remoteConfig.Document(), false, "application/json"});
         case ServiceMethod::Metrics:
             return Finish(request.method, {200, MetricsText(), false, "text/plain; version=0.0.4"});
         default:
@@ -190,9 +199,10 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(
         }
         ticket = _context.cache.Take(key->second);
     }
-    auto shared = std::make_shared<std::pair<Screened, std::string>>(std::move(request),
-                                                                     std::move(body));
-    StorePool<StoreSlot>& pool = IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
+    auto shared =
+        std::make_shared<std::pair<Screened, std::string>>(std::move(request), std::move(body));
+    StorePool<StoreSlot>& pool =
+        IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
     pool.Submit(
         [this, shared, reply = std::move(reply), deadline, key, ticket](StoreSlot* slot) {
             const ServiceMethod method = shared->first.method;
@@ -299,22 +309,27 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
 }
 
 std::string RequestHandler::MetricsText() const {
-    std::string text = _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
-    text += "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
-            "# TYPE quoxle_log_lines_dropped_total counter\n"
-            "quoxle_log_lines_dropped_total " +
-            std::to_string(_context.log.Dropped()) + "\n";
-    text += "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
-            "quoxle_connections " +
-            std::to_string(_context.connections.Open()) + "\n";
-    text += "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
-            "# TYPE quoxle_connections_refused_total counter\n"
-            "quoxle_connections_refused_total " +
-            std::to_string(_context.connections.Refused()) + "\n";
-    text += "# HELP quoxle_write_groups_total Groups of writes committed.\n"
-            "# TYPE quoxle_write_groups_total counter\n"
-            "quoxle_write_groups_total " +
-            std::to_string(_context.writer->Groups()) + "\n";
+    std::string text =
+        _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
+    text +=
+        "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
+        "# TYPE quoxle_log_lines_dropped_total counter\n"
+        "quoxle_log_lines_dropped_total " +
+        std::to_string(_context.log.Dropped()) + "\n";
+    text +=
+        "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
+        "quoxle_connections " +
+        std::to_string(_context.connections.Open()) + "\n";
+    text +=
+        "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
+        "# TYPE quoxle_connections_refused_total counter\n"
+        "quoxle_connections_refused_total " +
+        std::to_string(_context.connections.Refused()) + "\n";
+    text +=
+        "# HELP quoxle_write_groups_total Groups of writes committed.\n"
+        "# TYPE quoxle_write_groups_total counter\n"
+        "quoxle_write_groups_total " +
+        std::to_string(_context.writer->Groups()) + "\n";
     return text;
 }
 

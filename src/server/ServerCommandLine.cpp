@@ -87,6 +87,17 @@ std::vector<std::string> SplitList(const std::string& text) {
     return items;
 }
 
+// What a browser sends as Origin: a scheme, a host and maybe a port, nothing after them.
+bool IsOrigin(const std::string& text) {
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (text.starts_with(scheme)) {
+            const std::string_view host = std::string_view(text).substr(scheme.size());
+            return !host.empty() && host.find_first_of("/?#@ ") == std::string_view::npos;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* ServerCommandLine::Usage() {
@@ -123,6 +134,9 @@ const char* ServerCommandLine::Usage() {
   --download-recount-minutes N
                             a level's download count rises once per client address in this
                             time, 0 = every download (default 60)
+  --web-root DIR            serve the browser edition's folder (scripts/web-build) at "/"
+  --cors-origin LIST        origins of pages served elsewhere (https://play.example.org) that
+                            may read the answers; comma-separated, repeatable
   --backup FILE             write a consistent copy of the SQLite database to FILE, also while
                             a service uses it, and exit
   --no-access-log           do not write the line per request
@@ -166,12 +180,26 @@ ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& argum
         } else if (option == "--max-connections") {
             s.maxConnections = static_cast<unsigned>(Number(option, value(), 1, 10000000));
         } else if (option == "--max-connections-per-address") {
-            s.maxConnectionsPerAddress = static_cast<unsigned>(Number(option, value(), 0, 10000000));
+            s.maxConnectionsPerAddress =
+                static_cast<unsigned>(Number(option, value(), 0, 10000000));
         } else if (option == "--trusted-proxy") {
             for (std::string& network : SplitList(value())) {
                 s.trustedProxies.push_back(std::move(network));
             }
             TrustedProxies check(s.trustedProxies);
+        } else if (option == "--web-root") {
+            s.webRoot = value();
+            if (s.webRoot.empty()) {
+                throw std::invalid_argument("--web-root needs a folder");
+            }
+        } else if (option == "--cors-origin") {
+            for (std::string& origin : SplitList(value())) {
+                if (!IsOrigin(origin)) {
+                    throw std::invalid_argument("--cors-origin: " + origin +
+                                                " is not an origin such as https://example.org");
+                }
+                s.corsOrigins.push_back(std::move(origin));
+            }
         } else if (option == "--download-recount-minutes") {
             s.downloadRecount = std::chrono::minutes(Number(option, value(), 0, 100000));
         } else if (option == "--backup") {
