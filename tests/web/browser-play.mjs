@@ -150,6 +150,15 @@ async function waitForPixel(x, y, test, what, seconds) {
   }
   await fail(what + ' never showed');
 }
+// The sum of a square of pixels around a stage point: it changes when what is drawn there does.
+async function regionSum(x, y, half) {
+  const picture = decodePng(await capture());
+  const [u, v] = px(x, y);
+  let sum = 0;
+  for (let j = Math.round(v) - half; j < Math.round(v) + half; ++j)
+    for (let i = Math.round(u) - half; i < Math.round(u) + half; ++i) sum += picture.pixel(i, j).reduce((a, b) => a + b);
+  return sum;
+}
 const isGreen = ([r, g, b]) => g > r + 40 && g > b + 40;
 const isCream = ([r, g, b]) => r > 230 && g > 230 && b > 210;
 
@@ -171,6 +180,31 @@ async function drag(x0, y0, x1, y1) {
     await touch('touchMove', x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
   }
   await touch('touchEnd', x1, y1);
+}
+
+// Taps until the console says the tap was taken (a fade may still hold touches back).
+async function tapUntil(x, y, text, from) {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    await tap(x, y);
+    const end = Date.now() + 3000;
+    while (Date.now() < end) {
+      if (consoleLines.slice(from).some((line) => line.includes(text))) return;
+      await sleep(100);
+    }
+  }
+  await fail('no "' + text + '" after tapping ' + x + ', ' + y);
+}
+// A move of the lesson: the drag, then the move counter (its digit at stage -121, -553) must
+// change within 10 s, then the slide's animation ends.
+async function move(x0, y0, x1, y1) {
+  const before = await regionSum(-121, -553, 20);
+  await drag(x0, y0, x1, y1);
+  const end = Date.now() + 10000;
+  while (Date.now() < end) {
+    if (await regionSum(-121, -553, 20) !== before) { await sleep(600); return; }
+    await sleep(100);
+  }
+  await fail('the drag ' + [x0, y0, x1, y1].join(' ') + ' was not taken as a move');
 }
 
 async function main() {
@@ -225,17 +259,16 @@ async function main() {
   await screenshot('title.png');
 
   // Level 1-1's lesson, played by touches: one refused slide, then R1, D1, R0, R2.
-  await tap(0, -225);
-  await awaitConsole('First game: level 1-1');
+  await tapUntil(0, -225, 'First game: level 1-1', 0);
   await waitForPixel(-200, 40, isCream, "the lesson's first card", 20);
   await sleep(500);
   await screenshot('lesson.png');
   await drag(-210, -70, -210, 80);
   await sleep(1000);
-  for (const move of [[-210, -70, -60, -70], [0, -70, 0, -220], [0, -280, 150, -280], [0, 140, 150, 140]]) {
-    await drag(...move);
-    await sleep(1200);
-  }
+  await move(-210, -70, -60, -70);  // R1
+  await move(0, -70, 0, -220);      // D1
+  await move(0, -280, 150, -280);   // R0
+  await drag(0, 140, 150, 140);     // R2 wins
   await awaitConsole('level 1-1 reached state 2');
   const saved = await evaluate('Module.quoxleSaves');
   await sleep(2000);
@@ -259,21 +292,19 @@ async function main() {
   // The challenge tab against the same service: the player is made, the list answers.
   await waitForPixel(-100, -225, isGreen, "the title's play button after the reload", 60);
   await sleep(400);
-  await tap(0, -225);
-  await sleep(1500);
-  await tap(0, -450);  // the day's first visit of the map opens the wheel
+  // Play leads to the world map, whose first visit of the day opens the wheel: closed unspun.
+  await tapUntil(0, -225, 'Wheel last play date', reloadFrom);
+  await sleep(1000);
+  await tap(0, -450);
   await sleep(800);
-  await tap(180, 400);
-  await awaitConsole('World map: world 1 chosen', 20, reloadFrom);
+  await tapUntil(180, 400, 'World map: world 1 chosen', reloadFrom);
   await sleep(1500);
   await screenshot('grid.png');
-  await tap(0, 416);
+  await tapUntil(0, 416, 'Message box: internet_connection_required_title', reloadFrom);
+  await sleep(800);
+  await tapUntil(170, -225, 'Message box:  / ', reloadFrom);
   await sleep(1000);
-  await tap(170, -225);
-  await awaitConsole('Message box:  / ', 20, reloadFrom);
-  await sleep(1000);
-  await tap(0, -275);
-  await awaitConsole('Challenge list Recent page 1: 0 levels', 20, reloadFrom);
+  await tapUntil(0, -275, 'Challenge list Recent page 1: 0 levels', reloadFrom);
   await sleep(1000);
   await screenshot('challenges.png');
 
