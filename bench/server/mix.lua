@@ -20,9 +20,16 @@ function init(args)
   counter = tonumber(os.getenv("QUOXLE_BENCH_RUN") or "0") * 1000000
 end
 
+-- Levels of many creators and shapes: the service answers a creator's identical level posted
+-- again with the stored one, which is no insert.
 local function new_level()
-  local json = '{"WI":1,"NR":3,"NC":3,"GM":"01.......","SM":".01......","S":"R0R0","CI":"'
-    .. data.creator .. '","CN":"Creator"}'
+  local rows = math.random(3, 11)
+  local a, b = math.random(0, 4), math.random(0, 4)
+  local goal = a .. b .. string.rep(".", rows * 3 - 2)
+  local start = "." .. a .. b .. string.rep(".", rows * 3 - 3)
+  local creator = data.players[math.random(#data.players)]
+  local json = '{"WI":1,"NR":' .. rows .. ',"NC":3,"GM":"' .. goal .. '","SM":"' .. start
+    .. '","S":"R0R0","CI":"' .. creator .. '","CN":"Creator"}'
   json = json:gsub("[^%w]", function(c) return string.format("%%%02X", string.byte(c)) end)
   return wrk.format("POST", "/level" .. suffix, form, "json=" .. json)
 end

@@ -88,8 +88,24 @@ ShuffleVerdict CheckShuffleMove(const ItemMatrix<Passenger>& board,
     return ShuffleVerdict::Allowed;
 }
 
+std::vector<Move> FirstSolution(const ItemMatrix<Passenger>& board,
+                                const ItemMatrix<Vehicle>& goal, const std::vector<Move>& wayBack) {
+    ItemMatrix<Passenger> replay = board;
+    std::vector<Move> solution;
+    for (const Move& move : wayBack) {
+        if (BoardRules::CheckForCouplesMatches(replay, goal)) {
+            break;
+        }
+        BoardRules::ApplyMove(replay, goal, move);
+        solution.push_back(move);
+    }
+    return solution;
+}
+
 EditorWarning ValidatePassengerMatrix(const ItemMatrix<Passenger>& board,
-                                      const ItemMatrix<Vehicle>& goal, int nbRecordedMoves) {
+                                      const ItemMatrix<Vehicle>& goal,
+                                      const std::vector<Move>& wayBack) {
+    const auto nbRecordedMoves = static_cast<int>(wayBack.size());
     if (nbRecordedMoves < Config::MIN_NB_MOVES) {
         return EditorWarning::TooFewMoves;
     }
@@ -100,7 +116,10 @@ EditorWarning ValidatePassengerMatrix(const ItemMatrix<Passenger>& board,
         for (int col = 0; col < goal.NbCols; ++col) {
             const auto& vehicle = goal.GetItem(row, col);
             if (vehicle->IsVehicle() && board.GetItem(row, col)->Data() != vehicle->Data()) {
-                return EditorWarning::None;
+                return static_cast<int>(FirstSolution(board, goal, wayBack).size()) <
+                               Config::MIN_NB_MOVES
+                           ? EditorWarning::TooFewMoves
+                           : EditorWarning::None;
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "content/EditorTool.h"
 #include "model/ItemMatrix.h"
@@ -46,10 +47,17 @@ ShuffleVerdict CheckShuffleMove(const ItemMatrix<Passenger>& board,
                                 const ItemMatrix<Vehicle>& goal, const Move& move,
                                 int nbRecordedMoves);
 
-// The shuffle's rules, in order: at least 2 moves, at most 20, and not back at the solved
-// position.
+// The level's first solution: the recorded way back from the shuffled board (the shuffle
+// reversed), cut at the first position where every alien is in its ship. A shuffle that passed
+// back through the solved position is won before its last move.
+std::vector<Move> FirstSolution(const ItemMatrix<Passenger>& board,
+                                const ItemMatrix<Vehicle>& goal, const std::vector<Move>& wayBack);
+
+// The shuffle's rules, in order: at least 2 recorded moves, at most 20, not back at the solved
+// position, and a first solution of at least 2 moves.
 EditorWarning ValidatePassengerMatrix(const ItemMatrix<Passenger>& board,
-                                      const ItemMatrix<Vehicle>& goal, int nbRecordedMoves);
+                                      const ItemMatrix<Vehicle>& goal,
+                                      const std::vector<Move>& wayBack);
 
 // The localised text of a warning: "no_less_than 2 vehicles" and the like; empty for None.
 std::string WarningText(EditorWarning warning);

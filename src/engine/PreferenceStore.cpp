@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -593,6 +594,27 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
     std::optional<Value> value = Read(key);
     const auto* stored = value ? std::get_if<std::string>(&*value) : nullptr;
     return stored != nullptr ? *stored : defaultValue;
+}
+
+std::optional<double> PreferenceStore::GetNumber(const std::string& key) {
+    std::optional<Value> value = Read(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (const auto* integer = std::get_if<std::int64_t>(&*value)) {
+        return static_cast<double>(*integer);
+    }
+    if (const auto* real = std::get_if<double>(&*value)) {
+        return *real;
+    }
+    const std::string& text = std::get<std::string>(*value);
+    char* end = nullptr;
+    errno = 0;
+    double number = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) {

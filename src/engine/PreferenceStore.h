@@ -54,6 +54,9 @@ public:
     float GetFloat(const std::string& key, float defaultValue = 0.0f);
     std::string GetString(const std::string& key, const std::string& defaultValue = "");
     bool HasKey(const std::string& key);
+    // A number stored as an int, a float or a text that is a whole finite number; nullopt for
+    // anything else (absent, null, a blob, other text).
+    std::optional<double> GetNumber(const std::string& key);
 
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);

@@ -246,22 +246,24 @@ void MainMenuPage::Play() {
     if (_isQuitting)
         return;
     MenuAtlases::SwapToCurrentWorldTheme();
-    if (!(UserDataManager::CampaignLevelState.Size() == 0)) {
+    // A new player until a level is won (1-1 first of all): pausing its lesson already stores
+    // an unwon state.
+    if (UserDataManager::HasWonACampaignLevel()) {
         Navigator().GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1, -1);
         return;
     }
     // The very first game goes straight into the first level.
     AssetsManager::SetCurrentWorld(1);
-    std::shared_ptr<CampaignLevel> first =
+    std::shared_ptr<CampaignLevel> firstLevel =
         AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->GetLevel(1) : nullptr;
-    if (!first) {
+    if (!firstLevel) {
         DebugHelper::LogError("Play: world 1 has no first level");
         return;
     }
     DebugHelper::Log("First game: level 1-1", true);
     UserDataManager::UpdateWorldCampaignPoints();
     UserDataManager::UpdateCampaignLevelsLocking(*AssetsManager::CurrentWorld);
-    Navigator().GoToPage(PageEnum::GamePage, first, GamePageModeEnum::Game, -1, -1);
+    Navigator().GoToPage(PageEnum::GamePage, firstLevel, GamePageModeEnum::Game, -1, -1);
 }
 
 void MainMenuPage::OpenSettings() {

@@ -121,11 +121,7 @@ void WheelView::BuildContent() {
 
 void WheelView::Destroy() {
     _subscriptions.clear();
-    if (_isSpinning) {
-        // Closing does not take the spin back: its prize is the player's all the same.
-        _isSpinning = false;
-        ManagePrice();
-    }
+    _isSpinning = false;
     BasePopup::Destroy();
 }
 
@@ -144,9 +140,9 @@ void WheelView::ManageState() {
 void WheelView::Play() {
     if (_isSpinning || !_playButton->IsVisible())
         return;
-    UserDataManager::IncrementWheelNbTriesToday();
     _playButton->SetVisible(false);
     _price = WheelPrize::Draw(_lookupTable);
+    ManagePrice();
     const float rotation = WheelPrize::StopRotation(_price);
     _isSpinning = true;
     _wheelContainer->SetRotation(0);
@@ -155,7 +151,6 @@ void WheelView::Play() {
             .OnComplete([this] {
                 _isSpinning = false;
                 DisplayResult();
-                ManagePrice();
             }));
     AudioManager::PlaySoundEffect("wheel-sound");
 }
@@ -185,15 +180,18 @@ void WheelView::DisplayResult() {
     AudioManager::PlaySoundEffect("wheel-win", WIN_VOLUME);
 }
 
+// The prize is credited in the same write as the spin's count, before the wheel turns: a quit or
+// a close during the spin keeps both; the stop only shows it.
 void WheelView::ManagePrice() {
     switch (_price) {
         case WheelPrize::PRICE_HINT:
-            UserDataManager::AddHintPoints(1);
+            UserDataManager::StartWheelSpin(RewardTypeEnum::Hint);
             break;
         case WheelPrize::PRICE_PLAY_TICKET:
-            UserDataManager::AddDeparturePermitPoints(1);
+            UserDataManager::StartWheelSpin(RewardTypeEnum::DeparturePermitPoint);
             break;
         default:
+            UserDataManager::StartWheelSpin(std::nullopt);
             break;
     }
 }

@@ -99,7 +99,7 @@ void WorldSelectionPage::Create() {
     _backButton->Button->SetTouchMargin(BACK_BUTTON_TOUCH_MARGIN, BACK_BUTTON_TOUCH_MARGIN);
     AddChild(_backButton);
     _subscriptions.push_back(_backButton->Button->ReleaseEvent.Subscribe([this](engine::Button&) {
-        if (!_isDisplayingWheel)
+        if (!IsDisplayingPopup())
             GoBack();
     }));
 
@@ -108,7 +108,7 @@ void WorldSelectionPage::Create() {
     ManageWheel();
     _update = ScheduleUpdate([this](float dt) {
         engine::Stage* stage = GetStage();
-        if (stage != nullptr && stage->WentDown(engine::Key::Escape) && !_isDisplayingWheel) {
+        if (stage != nullptr && stage->WentDown(engine::Key::Escape) && !IsDisplayingPopup()) {
             GoBack();
         }
         StepStars(dt);
@@ -173,7 +173,7 @@ void WorldSelectionPage::BuildWorlds(float widthFactor, engine::Vec2 screen) {
         _worldsContainer->AddChild(tapArea);
         _worldAreas.push_back(tapArea);
         auto choose = [this, k](engine::Button&) {
-            if (_isDisplayingWheel)
+            if (IsDisplayingPopup())
                 return;
             AudioManager::PlaySoundEffect(Config::SOUND_BUTTON_PRESSED);
             Play(k);
@@ -197,6 +197,7 @@ void WorldSelectionPage::StepStars(float dt) {
 void WorldSelectionPage::ManageWheel() {
     if (UserDataManager::HasPlayedWheelToday()) {
         AudioManager::PlayMusic(MUSIC);
+        OfferOwedReward();
         return;
     }
     AudioManager::StopMusic();
@@ -220,6 +221,32 @@ void WorldSelectionPage::CloseWheel() {
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
     AudioManager::PlayMusic(MUSIC);
+    OfferOwedReward();
+}
+
+void WorldSelectionPage::OfferOwedReward() {
+    if (UserDataManager::CampaignLevelsRewardOwed.empty())
+        return;
+    _backButton->IsEnabled = false;
+    _backButton->Button->SetEnabled(false);
+    _owedReward =
+        std::make_shared<OwedRewardView>(UserDataManager::CampaignLevelsRewardOwed.front());
+    AddChild(_owedReward);
+    _owedReward->Create();
+    _owedRewardClosed = _owedReward->ClosePopupEvent.Subscribe(
+        [this](const ClosePopupEventArgs&) { CloseOwedReward(); });
+}
+
+void WorldSelectionPage::CloseOwedReward() {
+    _owedRewardClosed.Cancel();
+    if (auto offer = std::move(_owedReward)) {
+        offer->Destroy();
+        offer->RemoveFromParent();
+    }
+    _backButton->IsEnabled = true;
+    _backButton->Button->SetEnabled(true);
+    // One medal after the other.
+    OfferOwedReward();
 }
 
 void WorldSelectionPage::Play(int worldId) {
@@ -244,6 +271,9 @@ void WorldSelectionPage::Destroy() {
     _wheelClosed.Cancel();
     if (auto wheel = std::move(_wheel))
         wheel->Destroy();
+    _owedRewardClosed.Cancel();
+    if (auto offer = std::move(_owedReward))
+        offer->Destroy();
     StopAllTweensInTree();
     RemoveAllChildren();
     _stars.clear();

@@ -7,12 +7,13 @@
 #include "engine/Sprite.h"
 #include "engine/Subscription.h"
 #include "menus/WheelView.h"
+#include "popups/OwedRewardView.h"
 #include "ui/BasePage.h"
 #include "ui/UIRoundButton.h"
 
 // The world map: a twinkling star field with one area per world; an area opens that world's
 // level selection. On the first visit of a day the daily wheel opens over it first, and the
-// music waits until the wheel is closed.
+// music waits until the wheel is closed. Then a medal's reward never chosen is offered.
 class WorldSelectionPage : public BasePage {
 public:
     static constexpr int NB_STARS = 333;
@@ -36,6 +37,8 @@ public:
 
     bool IsDisplayingWheel() const { return _isDisplayingWheel; }
     const std::shared_ptr<WheelView>& GetWheel() const { return _wheel; }
+    // The reward of a medal never chosen, offered after the wheel; null when none is open.
+    const std::shared_ptr<OwedRewardView>& GetOwedReward() const { return _owedReward; }
     const std::shared_ptr<UIRoundButton>& GetBackButton() const { return _backButton; }
     const std::shared_ptr<engine::Node>& GetWorldsContainer() const { return _worldsContainer; }
     const std::shared_ptr<engine::Sprite>& GetBackground() const { return _background; }
@@ -51,6 +54,9 @@ private:
     void StepStars(float dt);
     void GoBack();
     void CloseWheel();
+    void OfferOwedReward();
+    void CloseOwedReward();
+    bool IsDisplayingPopup() const { return _isDisplayingWheel || _owedReward != nullptr; }
 
     std::shared_ptr<engine::Node> _worldsContainer;
     std::shared_ptr<UIRoundButton> _backButton;
@@ -63,5 +69,7 @@ private:
     std::shared_ptr<WheelView> _wheel;
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _wheelClosed;
+    std::shared_ptr<OwedRewardView> _owedReward;
+    engine::Subscription _owedRewardClosed;
     engine::Subscription _update;
 };

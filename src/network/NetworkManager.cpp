@@ -74,7 +74,8 @@ void NetworkManager::GetValues() {
 }
 
 void NetworkManager::FetchConfigurationIfNeeded() {
-    if (_hasRemoteConfiguration || !_configSubscription.IsActive() || !IsInternetConnectionAvailable())
+    if (_hasRemoteConfiguration || !_configSubscription.IsActive() ||
+        !IsInternetConnectionAvailable())
         return;
     _configRetryIn.reset();
     if (!_remoteConfig.IsSignedIn())
@@ -91,18 +92,21 @@ void NetworkManager::Step(float dt) {
         if (*_configRetryIn <= 0)
             FetchConfigurationIfNeeded();
     }
-    // Requests started by a listener during this step wait for the next frame.
-    size_t count = _pending.size();
-    for (size_t i = 0; i < count;) {
-        if (!Advance(*_pending[i], dt)) {
-            ++i;
+    // Requests started by a listener during this step wait for the next frame; a listener may
+    // also end others (RaiseServer...Event), so each is looked up again.
+    std::vector<ServerRequestId> running;
+    running.reserve(_pending.size());
+    for (const auto& request : _pending)
+        running.push_back(request->id);
+    for (const ServerRequestId id : running) {
+        const auto found = std::find_if(_pending.begin(), _pending.end(),
+                                        [id](const auto& request) { return request->id == id; });
+        if (found == _pending.end() || !Advance(**found, dt))
             continue;
-        }
         // Leaves the list before any event runs: a listener may start requests of its own, and
         // one that throws cannot make the outcome repeat.
-        const std::unique_ptr<PendingServerRequest> ended = std::move(_pending[i]);
-        _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
-        --count;
+        const std::unique_ptr<PendingServerRequest> ended = std::move(*found);
+        _pending.erase(found);
         Conclude(*ended);
     }
 }
@@ -125,12 +129,12 @@ void NetworkManager::Conclude(PendingServerRequest& request) {
             _serverReturnedValue = Decypher(handle.Body());
     } else if (handle.IsDone()) {
         request.hasErrorOrTimedOut = true;
-        HandleServerError(request.methodName, handle.Error(), handle.Body());
+        HandleServerError(request.methodName, handle.Error(), handle.Body(), request.id);
     } else {
         request.hasErrorOrTimedOut = true;
-        HandleServerTimeout(request.methodName);
+        HandleServerTimeout(request.methodName, request.id);
     }
-    FinishRequest(request.method);
+    FinishRequest(request.method, request.id);
 }
 
 std::string NetworkManager::Shortened(std::string_view text, size_t maxBytes) {
@@ -180,24 +184,25 @@ std::string NetworkManager::Decypher(std::string_view cypheredText) {
 
 void NetworkManager::WaitForServerResponse(const std::string& url, ServerMethodEnum method,
                                            HttpMethodEnum httpMethod,
-                                           const engine::HttpFormFields& form) {
+                                           const engine::HttpFormFields& form,
+                                           ServerRequestId request) {
     const std::string methodName = ServerMethodName(method);
     if (!IsInternetConnectionAvailable()) {
         DebugHelper::LogWarning(methodName + " not sent: no network");
-        HandleServerError(methodName, "", "");
-        FinishRequest(method);
+        HandleServerError(methodName, "", "", request);
+        FinishRequest(method, request);
         return;
     }
     if (_serverStatus == ServerStatusEnum::Unavailable) {
-        HandleServerError(methodName, "", "");
-        FinishRequest(method);
+        HandleServerError(methodName, "", "", request);
+        FinishRequest(method, request);
         // The next attempt may find the service.
         FetchConfigurationIfNeeded();
         return;
     }
     if (_serverStatus == ServerStatusEnum::UnderMaintenance) {
-        HandleServerError(methodName, "Maintenance", "");
-        FinishRequest(method);
+        HandleServerError(methodName, "Maintenance", "", request);
+        FinishRequest(method, request);
         return;
     }
     std::shared_ptr<engine::HttpRequest> handle;
@@ -211,26 +216,28 @@ void NetworkManager::WaitForServerResponse(const std::string& url, ServerMethodE
         default:
             throw std::invalid_argument("unkown http method");
     }
-    auto request = std::make_unique<PendingServerRequest>();
-    request->method = method;
-    request->methodName = methodName;
-    request->handle = std::move(handle);
-    _pending.push_back(std::move(request));
+    auto pending = std::make_unique<PendingServerRequest>();
+    pending->id = request;
+    pending->method = method;
+    pending->methodName = methodName;
+    pending->handle = std::move(handle);
+    _pending.push_back(std::move(pending));
 }
 
-void NetworkManager::FinishRequest(ServerMethodEnum method) {
+void NetworkManager::FinishRequest(ServerMethodEnum method, ServerRequestId id) {
     if (_serverReturnedValue)
-        RaiseServerReturnedValueEvent(method, *_serverReturnedValue);
+        ServerReturnedValueEvent.Raise(
+            *this, ServerReturnedValueEventArgs{method, *_serverReturnedValue, id});
 }
 
-void NetworkManager::HandleServerTimeout(const std::string& methodName) {
+void NetworkManager::HandleServerTimeout(const std::string& methodName, ServerRequestId request) {
     DebugHelper::LogWarning(methodName + " timed-out.");
-    RaiseServerTimedOutEvent(methodName);
+    ServerTimedOutEvent.Raise(*this, ServerTimedOutEventArgs{methodName, request});
     _serverReturnedValue.reset();
 }
 
 void NetworkManager::HandleServerError(const std::string& methodName, const std::string& error,
-                                       const std::string& text) {
+                                       const std::string& text, ServerRequestId request) {
     DebugHelper::LogError(methodName + " failed: " + Shortened(error, MAX_LOGGED_ERROR_BYTES) +
                           " " + Shortened(text, MAX_LOGGED_ERROR_BYTES));
     const auto contains = [&error](std::string_view part) {
@@ -252,23 +259,40 @@ void NetworkManager::HandleServerError(const std::string& methodName, const std:
     const std::string message = !text.empty() && !isMarkup && key != "error_server_in_maintenance"
                                     ? Shortened(text, MAX_SHOWN_ERROR_BYTES)
                                     : key;
-    RaiseServerReturnedErrorEvent(methodName, message);
+    ServerReturnedErrorEvent.Raise(*this,
+                                   ServerReturnedErrorEventArgs{methodName, message, request});
     _serverReturnedValue.reset();
+}
+
+ServerRequestId NetworkManager::TakeRunningRequest(const std::string& methodName) {
+    const auto found = std::find_if(
+        _pending.begin(), _pending.end(),
+        [&methodName](const auto& request) { return request->methodName == methodName; });
+    if (found == _pending.end())
+        return 0;
+    const ServerRequestId id = (*found)->id;
+    _http.Cancel((*found)->handle);
+    _pending.erase(found);
+    return id;
 }
 
 void NetworkManager::RaiseServerReturnedValueEvent(ServerMethodEnum serverMethod,
                                                    const std::string& returnedValue) {
+    const ServerRequestId id = TakeRunningRequest(ServerMethodName(serverMethod));
     ServerReturnedValueEvent.Raise(*this,
-                                   ServerReturnedValueEventArgs{serverMethod, returnedValue});
+                                   ServerReturnedValueEventArgs{serverMethod, returnedValue, id});
 }
 
 void NetworkManager::RaiseServerTimedOutEvent(const std::string& methodName) {
-    ServerTimedOutEvent.Raise(*this, ServerTimedOutEventArgs{methodName});
+    const ServerRequestId id = TakeRunningRequest(methodName);
+    ServerTimedOutEvent.Raise(*this, ServerTimedOutEventArgs{methodName, id});
 }
 
 void NetworkManager::RaiseServerReturnedErrorEvent(const std::string& methodName,
                                                    const std::string& errorMessage) {
-    ServerReturnedErrorEvent.Raise(*this, ServerReturnedErrorEventArgs{methodName, errorMessage});
+    const ServerRequestId id = TakeRunningRequest(methodName);
+    ServerReturnedErrorEvent.Raise(*this,
+                                   ServerReturnedErrorEventArgs{methodName, errorMessage, id});
 }
 
 void NetworkManager::AskForRating() {

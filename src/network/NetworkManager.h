@@ -24,9 +24,9 @@
 
 // The game's one client of the level service. Each method clears the result slot and sends its
 // request; the answer arrives over later frames (Step, once per frame, never blocks) and ends in
-// exactly one of the three events. While the service is unavailable or under maintenance a
-// request fails at once: its error event is raised before the starting call returns.
-// Built for one request at a time: concurrent requests share the one result slot.
+// exactly one of the three events, which carries the request's id. While the service is unavailable
+// or under maintenance a request fails at once: its error event is raised before the starting call
+// returns. Built for one request at a time: concurrent requests share the one result slot.
 class NetworkManager {
 public:
     // How much of a failed answer's body is shown to the player and written to the log.
@@ -55,16 +55,23 @@ public:
     static std::string Decypher(std::string_view cypheredText);
 
     // Sends one request; the method's value event follows when its answer fills the result slot.
+    // Its outcome events carry request (none for 0).
     void WaitForServerResponse(const std::string& url, ServerMethodEnum method,
-                               HttpMethodEnum httpMethod, const engine::HttpFormFields& form);
-    void HandleServerTimeout(const std::string& methodName);
+                               HttpMethodEnum httpMethod, const engine::HttpFormFields& form,
+                               ServerRequestId request = 0);
+    void HandleServerTimeout(const std::string& methodName, ServerRequestId request = 0);
     void HandleServerError(const std::string& methodName, const std::string& error,
-                           const std::string& text);
+                           const std::string& text, ServerRequestId request = 0);
+    // Each ends the oldest running request of the method with that outcome, as though the
+    // service had given it; with none running, the outcome belongs to no request.
     void RaiseServerReturnedValueEvent(ServerMethodEnum serverMethod,
                                        const std::string& returnedValue);
     void RaiseServerTimedOutEvent(const std::string& methodName);
     void RaiseServerReturnedErrorEvent(const std::string& methodName,
                                        const std::string& errorMessage);
+
+    // The id the next request method's call will have, whether or not it gets sent.
+    ServerRequestId NextRequestId() const { return _lastRequestId + 1; }
 
     // The level service's methods.
     void CreateNewInternalUser();
@@ -102,19 +109,22 @@ public:
 private:
     // Every method: clear the slot, send, and raise the value event once the request ended
     // with an answer.
-    void Start(ServerMethodEnum method, const std::string& path, HttpMethodEnum httpMethod,
-               const engine::HttpFormFields& form = {});
-    void FinishRequest(ServerMethodEnum method);
+    void Start(ServerRequestId id, ServerMethodEnum method, const std::string& path,
+               HttpMethodEnum httpMethod, const engine::HttpFormFields& form = {});
+    ServerRequestId NewRequestId() { return ++_lastRequestId; }
+    void FinishRequest(ServerMethodEnum method, ServerRequestId id);
+    // Takes the oldest running request of the method off the list, cancelled; 0 when none runs.
+    ServerRequestId TakeRunningRequest(const std::string& methodName);
     // Advances one request by a frame; true when it has completed or timed out.
     bool Advance(PendingServerRequest& request, float dt);
     // The outcome of an ended request: its answer in the slot, or its error or time-out event.
     void Conclude(PendingServerRequest& request);
     // The address path of a list method, or nothing (the request failed) when the stored player
     // id is not the decimal number the service issued.
-    std::optional<std::string> PlayerListPath(ServerMethodEnum method, std::string_view prefix,
-                                              int pageNumber);
+    std::optional<std::string> PlayerListPath(ServerRequestId id, ServerMethodEnum method,
+                                              std::string_view prefix, int pageNumber);
     // Fails a request that needs a registered player, at once.
-    void RefuseUnregistered(ServerMethodEnum method);
+    void RefuseUnregistered(ServerRequestId id, ServerMethodEnum method);
     void OnConfigFetched(ConfigOriginEnum origin);
     void GetValues();
     float TimeSinceStart() const;
@@ -132,4 +142,5 @@ private:
     bool _hasRemoteConfiguration = false;
     std::optional<float> _configRetryIn;
     std::vector<std::unique_ptr<PendingServerRequest>> _pending;
+    ServerRequestId _lastRequestId = 0;
 };

@@ -12,13 +12,14 @@ bool IsDecimalNumber(std::string_view text) {
 
 }  // namespace
 
-void NetworkManager::Start(ServerMethodEnum method, const std::string& path,
+void NetworkManager::Start(ServerRequestId id, ServerMethodEnum method, const std::string& path,
                            HttpMethodEnum httpMethod, const engine::HttpFormFields& form) {
     _serverReturnedValue.reset();
-    WaitForServerResponse(FormatURL(path, true), method, httpMethod, form);
+    WaitForServerResponse(FormatURL(path, true), method, httpMethod, form, id);
 }
 
-std::optional<std::string> NetworkManager::PlayerListPath(ServerMethodEnum method,
+std::optional<std::string> NetworkManager::PlayerListPath(ServerRequestId id,
+                                                          ServerMethodEnum method,
                                                           std::string_view prefix, int pageNumber) {
     const std::string playerId = _player.PlayerId();
     // The id goes into the address unescaped, so it must be the number the service issued.
@@ -26,39 +27,43 @@ std::optional<std::string> NetworkManager::PlayerListPath(ServerMethodEnum metho
         _serverReturnedValue.reset();
         DebugHelper::LogError(ServerMethodName(method) +
                               " not sent: the stored player id is not a decimal number");
-        HandleServerError(ServerMethodName(method), "", "");
+        HandleServerError(ServerMethodName(method), "", "", id);
         return std::nullopt;
     }
     return std::string(prefix) + playerId + "/" + std::to_string(_player.CurrentWorldId()) + "/" +
            std::to_string(pageNumber);
 }
 
-void NetworkManager::RefuseUnregistered(ServerMethodEnum method) {
+void NetworkManager::RefuseUnregistered(ServerRequestId id, ServerMethodEnum method) {
     // The service would only answer that the id is missing.
     _serverReturnedValue.reset();
     DebugHelper::LogError(ServerMethodName(method) + " not sent: the player is not registered");
-    HandleServerError(ServerMethodName(method), "", "");
+    HandleServerError(ServerMethodName(method), "", "", id);
 }
 
 void NetworkManager::CreateNewInternalUser() {
-    Start(ServerMethodEnum::CreateNewInternalUser, "newUser", HttpMethodEnum::GET);
+    Start(NewRequestId(), ServerMethodEnum::CreateNewInternalUser, "newUser", HttpMethodEnum::GET);
 }
 
 void NetworkManager::GetRecentLevels(int pageNumber) {
+    const ServerRequestId id = NewRequestId();
     if (const auto path =
-            PlayerListPath(ServerMethodEnum::GetRecentLevels, "level/recent/", pageNumber))
-        Start(ServerMethodEnum::GetRecentLevels, *path, HttpMethodEnum::GET);
+            PlayerListPath(id, ServerMethodEnum::GetRecentLevels, "level/recent/", pageNumber))
+        Start(id, ServerMethodEnum::GetRecentLevels, *path, HttpMethodEnum::GET);
 }
 
 void NetworkManager::GetTopLevels(int pageNumber) {
-    if (const auto path = PlayerListPath(ServerMethodEnum::GetTopLevels, "level/top/", pageNumber))
-        Start(ServerMethodEnum::GetTopLevels, *path, HttpMethodEnum::GET);
+    const ServerRequestId id = NewRequestId();
+    if (const auto path =
+            PlayerListPath(id, ServerMethodEnum::GetTopLevels, "level/top/", pageNumber))
+        Start(id, ServerMethodEnum::GetTopLevels, *path, HttpMethodEnum::GET);
 }
 
 void NetworkManager::GetUserLevels(int pageNumber) {
+    const ServerRequestId id = NewRequestId();
     if (const auto path =
-            PlayerListPath(ServerMethodEnum::GetUserLevels, "level/user/", pageNumber))
-        Start(ServerMethodEnum::GetUserLevels, *path, HttpMethodEnum::GET);
+            PlayerListPath(id, ServerMethodEnum::GetUserLevels, "level/user/", pageNumber))
+        Start(id, ServerMethodEnum::GetUserLevels, *path, HttpMethodEnum::GET);
 }
 
 void NetworkManager::GetMyChallenges(int pageNumber) {
@@ -68,44 +73,46 @@ void NetworkManager::GetMyChallenges(int pageNumber) {
             numbers += ",";
         numbers += std::to_string(number);
     }
-    Start(ServerMethodEnum::GetMyChallengeLevels,
+    Start(NewRequestId(), ServerMethodEnum::GetMyChallengeLevels,
           "level/my/[" + numbers + "]/" + std::to_string(_player.CurrentWorldId()) + "/" +
               std::to_string(pageNumber),
           HttpMethodEnum::GET);
 }
 
 void NetworkManager::DownloadLevel(const Level& level) {
-    Start(ServerMethodEnum::DownloadLevel, "level/get/" + std::to_string(level.Number),
-          HttpMethodEnum::GET);
+    Start(NewRequestId(), ServerMethodEnum::DownloadLevel,
+          "level/get/" + std::to_string(level.Number), HttpMethodEnum::GET);
 }
 
 void NetworkManager::SearchLevels(int number) {
-    Start(ServerMethodEnum::SearchLevel, "level/search/" + std::to_string(number),
+    Start(NewRequestId(), ServerMethodEnum::SearchLevel, "level/search/" + std::to_string(number),
           HttpMethodEnum::GET);
 }
 
 void NetworkManager::PostNewLevel(const ChallengeLevel& level) {
-    Start(ServerMethodEnum::PostLevel, "level", HttpMethodEnum::POST,
+    Start(NewRequestId(), ServerMethodEnum::PostLevel, "level", HttpMethodEnum::POST,
           {{"json", level.Serialize()}});
 }
 
 void NetworkManager::RateLevel(const ChallengeLevel& level, float rating) {
+    const ServerRequestId id = NewRequestId();
     if (_player.PlayerId().empty()) {
-        RefuseUnregistered(ServerMethodEnum::RateLevel);
+        RefuseUnregistered(id, ServerMethodEnum::RateLevel);
         return;
     }
-    Start(ServerMethodEnum::RateLevel, "level/rate", HttpMethodEnum::POST,
+    Start(id, ServerMethodEnum::RateLevel, "level/rate", HttpMethodEnum::POST,
           {{"number", std::to_string(level.Number)},
            {"userId", _player.PlayerId()},
            {"rating", FormatRating(rating, _settings.decimalSeparator)}});
 }
 
 void NetworkManager::PublishSolution(const ChallengeLevel& level, const Solution& moves) {
+    const ServerRequestId id = NewRequestId();
     if (_player.PlayerId().empty()) {
-        RefuseUnregistered(ServerMethodEnum::PublishSolution);
+        RefuseUnregistered(id, ServerMethodEnum::PublishSolution);
         return;
     }
-    Start(ServerMethodEnum::PublishSolution, "level/solution", HttpMethodEnum::POST,
+    Start(id, ServerMethodEnum::PublishSolution, "level/solution", HttpMethodEnum::POST,
           {{"number", std::to_string(level.Number)},
            {"userId", _player.PlayerId()},
            {"userName", _player.PlayerDisplayName()},

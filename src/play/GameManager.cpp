@@ -143,6 +143,9 @@ void GameManager::CheckForCampaignLevelStateImprovement(const CampaignLevel& lev
             UserDataManager::UpdateCampaignLevelsLocking(*world);
         }
         AchievementsManager::CheckForWorldsCompletionAchievements();
+        if (reached == LevelStateEnum::Badged) {
+            UserDataManager::OweReward(level);
+        }
     }
     if (GameResult.HasMadeABetterScore) {
         UserDataManager::SetCampaignLevelNbMoves(level, NbMoves());

@@ -42,7 +42,8 @@ constexpr float SENDING_LABEL_Y = -462;
 
 GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
                    NetworkManager* networkManager, int tutorialID, int restartCount)
-    : Level(std::move(level)), _mode(mode), _networkManager(networkManager) {
+    : Level(std::move(level)), _mode(mode), _networkManager(networkManager),
+      _requests(networkManager) {
     if (!Level && mode == GamePageModeEnum::Editor) {
         Level = UserDataManager::Player
                     ? std::make_shared<::ChallengeLevel>(*UserDataManager::Player)
@@ -102,23 +103,10 @@ void GamePage::Create() {
             StartPlaying();
             break;
     }
-    if (_networkManager != nullptr) {
-        _subscriptions.push_back(_networkManager->ServerReturnedValueEvent.Subscribe(
-            [this](NetworkManager&, const ServerReturnedValueEventArgs& args) {
-                HandleServerReturnedValueEvent(args);
-            }));
-        _subscriptions.push_back(_networkManager->ServerTimedOutEvent.Subscribe(
-            [this](NetworkManager&, const ServerTimedOutEventArgs& args) {
-                HandleServerTimedOutEvent(args);
-            }));
-        _subscriptions.push_back(_networkManager->ServerReturnedErrorEvent.Subscribe(
-            [this](NetworkManager&, const ServerReturnedErrorEventArgs& args) {
-                HandleServerReturnedErrorEvent(args);
-            }));
-    }
 }
 
 void GamePage::Destroy() {
+    _requests.DropAll();
     RemoveAllChildren();
     _dimensionsSubscription.Cancel();
     _editorSubscriptions.clear();
@@ -424,12 +412,13 @@ void GamePage::Restart() {
         if (_networkManager == nullptr) {
             DebugHelper::LogError("Restart: no level service to download the challenge level from");
             HandleRestartFailure(LocalisationHelper::Get("error_server_generic"));
-        } else if (_awaitedAnswer) {
+        } else if (_requests.IsAwaiting()) {
             DebugHelper::LogWarning("Restart: a request of this page is still running");
         } else {
-            Await(ServerMethodEnum::DownloadLevel);
-            _networkManager->ClearLastReturnedValue();
-            _networkManager->DownloadLevel(*Level);
+            Await(ServerMethodEnum::DownloadLevel, [this](NetworkManager& client) {
+                client.ClearLastReturnedValue();
+                client.DownloadLevel(*Level);
+            });
         }
     } else {
         const int tutorialID = IsTutorialLevel(1) ? 2 : IsTutorialLevel(2) ? 1 : -1;
@@ -554,8 +543,12 @@ void GamePage::GoBackToLevelSelectPage() {
     });
 }
 
-void GamePage::Await(ServerMethodEnum method) {
-    _awaitedAnswer = method;
+void GamePage::Await(ServerMethodEnum method, const std::function<void(NetworkManager&)>& send) {
+    _requests.Await(method,
+                    {[this, method](const std::string& value) { HandleServerAnswer(method, value); },
+                     [this, method](const std::string& message) { HandleServerError(method, message); },
+                     [this, method] { HandleServerTimeOut(method); }},
+                    send);
 }
 
 bool GamePage::PublishSolution(::ChallengeLevel& level) {
@@ -565,21 +558,22 @@ bool GamePage::PublishSolution(::ChallengeLevel& level) {
         GameManager::GameResult.IsSolutionUnpublished = true;
         return false;
     }
-    if (!_networkManager->IsInternetConnectionAvailable() || _awaitedAnswer) {
+    if (!_networkManager->IsInternetConnectionAvailable() || _requests.IsAwaiting()) {
         DebugHelper::LogWarning("PublishSolution: the solution of level " +
                                 std::to_string(level.Number) + " is not sent: " +
-                                (_awaitedAnswer ? "a request is still running" : "no network"));
+                                (_requests.IsAwaiting() ? "a request is still running" : "no network"));
         GameManager::GameResult.IsSolutionUnpublished = true;
         return false;
     }
     // The game is over: nothing on the page may start a second request meanwhile.
     SetIsGameActive(false);
-    ShowSendingSolution();
+    ShowSendingNotice("sending_solution_label");
     if (_networkManager->PlayerId().empty()) {
         // The service takes solutions from registered players only: register first.
-        Await(ServerMethodEnum::CreateNewInternalUser);
-        _networkManager->ClearLastReturnedValue();
-        _networkManager->CreateNewInternalUser();
+        Await(ServerMethodEnum::CreateNewInternalUser, [](NetworkManager& client) {
+            client.ClearLastReturnedValue();
+            client.CreateNewInternalUser();
+        });
     } else {
         SendSolution();
     }
@@ -587,14 +581,16 @@ bool GamePage::PublishSolution(::ChallengeLevel& level) {
 }
 
 void GamePage::SendSolution() {
-    Await(ServerMethodEnum::PublishSolution);
-    _networkManager->ClearLastReturnedValue();
-    _networkManager->PublishSolution(*ChallengeLevel, Solution(GameManager::Moves));
+    Await(ServerMethodEnum::PublishSolution, [this](NetworkManager& client) {
+        client.ClearLastReturnedValue();
+        client.PublishSolution(*ChallengeLevel, Solution(GameManager::Moves));
+    });
 }
 
-void GamePage::ShowSendingSolution() {
+void GamePage::ShowSendingNotice(const char* key) {
+    HideSendingNotice();
     _sendingLabel = std::make_shared<UIShadowedLabel>();
-    _sendingLabel->SetKey("sending_solution_label");
+    _sendingLabel->SetKey(key);
     _sendingLabel->SetScale(Config::MEDIUM_FONT_SCALE);
     _sendingLabel->SetPosition(0, SENDING_LABEL_Y);
     _sendingLabel->RunTween(Tween::To(TweenProperty::Alpha, 0.4f, 0.6f, engine::Easing::SineInOut)
@@ -602,11 +598,15 @@ void GamePage::ShowSendingSolution() {
     AddChild(_sendingLabel);
 }
 
-void GamePage::EndPublication(bool isAccepted) {
+void GamePage::HideSendingNotice() {
     if (_sendingLabel) {
         _sendingLabel->RemoveFromParent();
         _sendingLabel.reset();
     }
+}
+
+void GamePage::EndPublication(bool isAccepted) {
+    HideSendingNotice();
     GameManager::GameResult.IsSolutionUnpublished = !isAccepted;
     DisplayLevelResult(false);
 }
@@ -634,13 +634,8 @@ void GamePage::HandleRestartFailure(const std::string& message) {
     });
 }
 
-void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs& args) {
-    // Answers to another page's requests, or to the progress store's (ratings), are not ours.
-    if (!IsAwaited(args.ServerMethod)) {
-        return;
-    }
-    _awaitedAnswer.reset();
-    if (args.ReturnedValue.find("WRONG_CLIENT_VERSION") != std::string::npos) {
+void GamePage::HandleServerAnswer(ServerMethodEnum method, const std::string& value) {
+    if (value.find("WRONG_CLIENT_VERSION") != std::string::npos) {
         DebugHelper::LogError("Wrong client version");
         OpenMessageBox(
             "error_label", LocalisationHelper::Get("publish_error_text"), 700, 700, 1, [this] {
@@ -656,11 +651,11 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
             });
         return;
     }
-    switch (args.ServerMethod) {
+    switch (method) {
         case ServerMethodEnum::DownloadLevel: {
             auto level = std::make_shared<::ChallengeLevel>();
             try {
-                level->Deserialize(args.ReturnedValue);
+                level->Deserialize(value);
             } catch (const std::exception& e) {
                 DebugHelper::LogError(std::string("DownloadLevel: the level cannot be played: ") +
                                       e.what());
@@ -673,7 +668,7 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
             break;
         }
         case ServerMethodEnum::CreateNewInternalUser: {
-            const std::string& id = args.ReturnedValue;
+            const std::string& id = value;
             if (id.empty() || !std::all_of(id.begin(), id.end(),
                                            [](char c) { return c >= '0' && c <= '9'; })) {
                 DebugHelper::LogError("New user : wrong userId");
@@ -688,53 +683,46 @@ void GamePage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs
             break;
         }
         case ServerMethodEnum::PublishSolution:
-            HandlePublishSolutionResponse(args.ReturnedValue);
+            HandlePublishSolutionResponse(value);
             break;
         case ServerMethodEnum::PostLevel:
-            HandleLevelPostedSuccessfully(args.ReturnedValue);
+            HandleLevelPostedSuccessfully(value);
             break;
         default:
             break;
     }
 }
 
-void GamePage::HandleServerTimedOutEvent(const ServerTimedOutEventArgs& args) {
-    const std::optional<ServerMethodEnum> awaited = _awaitedAnswer;
-    if (!awaited || args.MethodName != ServerMethodName(*awaited)) {
-        return;
-    }
-    _awaitedAnswer.reset();
-    if (*awaited == ServerMethodEnum::DownloadLevel) {
+void GamePage::HandleServerTimeOut(ServerMethodEnum method) {
+    if (method == ServerMethodEnum::DownloadLevel) {
         HandleRestartFailure(LocalisationHelper::Get("timeout"));
         return;
     }
-    if (*awaited == ServerMethodEnum::PostLevel) {
-        OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, 1,
-                       [this] { HandlePostLevelFailure(); });
+    if (method == ServerMethodEnum::PostLevel) {
+        HandlePostLevelFailure(LocalisationHelper::Get("timeout"));
         return;
     }
     EndPublication(false);
     OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, 1, nullptr);
 }
 
-void GamePage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args) {
-    const std::optional<ServerMethodEnum> awaited = _awaitedAnswer;
-    if (!awaited || args.MethodName != ServerMethodName(*awaited)) {
-        return;
-    }
-    _awaitedAnswer.reset();
+void GamePage::HandleServerError(ServerMethodEnum method, const std::string& errorMessage) {
     // The client gives either the service's own text or one of its localised error keys.
-    const bool isKey = args.ErrorMessage.starts_with("error_server_");
-    const std::string message = isKey ? LocalisationHelper::Get(args.ErrorMessage)
-                                      : UIHtmlLabel::EscapeMarkup(args.ErrorMessage);
-    if (*awaited == ServerMethodEnum::PublishSolution ||
-        *awaited == ServerMethodEnum::CreateNewInternalUser) {
+    const bool isKey = errorMessage.starts_with("error_server_");
+    const std::string message = isKey ? LocalisationHelper::Get(errorMessage)
+                                      : UIHtmlLabel::EscapeMarkup(errorMessage);
+    if (method == ServerMethodEnum::PublishSolution ||
+        method == ServerMethodEnum::CreateNewInternalUser) {
         // A failure can arrive before the request's start returns, inside the end of the game:
         // the result shows once that is over.
         Wait(0, [this, message] {
             EndPublication(false);
             OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
         });
+        return;
+    }
+    if (method == ServerMethodEnum::PostLevel) {
+        HandlePostLevelFailure(message);
         return;
     }
     OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {

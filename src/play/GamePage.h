@@ -14,6 +14,7 @@
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
 #include "network/ServerMethodEnum.h"
+#include "network/ServerRequests.h"
 #include "play/GameHost.h"
 #include "play/HintButton.h"
 #include "play/SlideGesture.h"
@@ -32,9 +33,6 @@ class BasePopup;
 class EditorToolButton;
 class NetworkManager;
 class TutorialInstructionView;
-struct ServerReturnedValueEventArgs;
-struct ServerReturnedErrorEventArgs;
-struct ServerTimedOutEventArgs;
 
 // The page on which a level is played: the board and its views, the score box, the pause, hint
 // and teleport buttons, the gestures that make moves, and what follows the end of a game. The
@@ -86,9 +84,6 @@ public:
     void GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel);
     void GoBackToLevelSelectPage();
     void HandlePublishSolutionResponse(const std::string& response);
-    void HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs& args);
-    void HandleServerTimedOutEvent(const ServerTimedOutEventArgs& args);
-    void HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args);
     bool IsGameActive() const { return _isGameActive; }
     void SetIsGameActive(bool active);
     // The board takes the player's moves: the game is active and running, its aliens are on
@@ -196,17 +191,22 @@ public:
     }
     const std::shared_ptr<BasePopup>& GetOpenPopup() const { return _openPopup; }
     // The request of this page whose answer it waits for, if any.
-    const std::optional<ServerMethodEnum>& AwaitedAnswer() const { return _awaitedAnswer; }
+    std::optional<ServerMethodEnum> AwaitedAnswer() const { return _requests.LastAwaited(); }
     bool IsShowingSendingSolution() const { return _sendingLabel != nullptr; }
 
 private:
-    // Starts a request of this page; only its answer reaches the page.
-    void Await(ServerMethodEnum method);
-    bool IsAwaited(ServerMethodEnum method) const { return _awaitedAnswer == method; }
+    // Starts a request of this page by send; only its outcome reaches the page, in the three
+    // handlers below.
+    void Await(ServerMethodEnum method, const std::function<void(NetworkManager&)>& send);
+    void HandleServerAnswer(ServerMethodEnum method, const std::string& value);
+    void HandleServerTimeOut(ServerMethodEnum method);
+    void HandleServerError(ServerMethodEnum method, const std::string& errorMessage);
     void SendSolution();
     // The end of a publication: the sending notice goes and the result shows.
     void EndPublication(bool isAccepted);
-    void ShowSendingSolution();
+    // The blinking notice while a solution or a level is sent.
+    void ShowSendingNotice(const char* key);
+    void HideSendingNotice();
     // A restart that brought no level: the player gets the result summary back.
     void HandleRestartFailure(const std::string& message);
     // Opens a popup over the page; onClose receives its return code ("" when it has none).
@@ -241,7 +241,9 @@ private:
     void AddEditorBottomBar();
     void ShowEditorWarning(const std::string& text);
     void HandleEditorResultCode(const std::string& code);
-    void HandlePostLevelFailure();
+    // Shows why the post failed, then gives the publishing form back.
+    void HandlePostLevelFailure(const std::string& message);
+    void ReopenPublishingForm();
     void BuildPreviewViews();
     void BuildEditorTestButtons();
 
@@ -290,7 +292,7 @@ private:
     std::shared_ptr<engine::Node> _highlightRowContainer;
     std::shared_ptr<engine::Node> _highlightColContainer;
 
-    std::optional<ServerMethodEnum> _awaitedAnswer;
+    ServerRequests _requests;
     std::shared_ptr<UIShadowedLabel> _sendingLabel;
     std::unique_ptr<TutorialLesson> _tutorial;
     // The first card's atlas, decoding since the page was made.

@@ -321,7 +321,7 @@ bool GamePage::ValidateEditorMove(const Move& move) {
 
 bool GamePage::ValidatePassengerMatrix() {
     const EditorRules::EditorWarning warning =
-        EditorRules::ValidatePassengerMatrix(Board->Matrix, *VehicleMatrix, GameManager::NbMoves());
+        EditorRules::ValidatePassengerMatrix(Board->Matrix, *VehicleMatrix, GameManager::Moves);
     if (warning == EditorRules::EditorWarning::None) {
         return true;
     }
@@ -340,7 +340,8 @@ void GamePage::StartTestingLevel() {
     VehicleMatrix = &Level->GoalMatrix;
     PassengerMatrix = &Level->StartMatrix;
     if (Level->Solution.NbMoves() == 0) {
-        Level->Solution = Solution(GameManager::Moves);
+        Level->Solution = Solution(
+            EditorRules::FirstSolution(Level->StartMatrix, Level->GoalMatrix, GameManager::Moves));
     }
     ChallengeLevel->GoalMatrix = Level->GoalMatrix;
     ChallengeLevel->StartMatrix = Level->StartMatrix;
@@ -410,18 +411,18 @@ void GamePage::HandleEditorResultCode(const std::string& code) {
 }
 
 void GamePage::PublishLevel() {
-    if (_awaitedAnswer) {
+    if (_requests.IsAwaiting()) {
         DebugHelper::LogWarning("PublishLevel: a request of this page is still running");
         return;
     }
     const std::vector<std::string> problems =
         LevelPublication::PrepareForPost(*Level, *ChallengeLevel);
-    if (!problems.empty()) {
-        for (const std::string& problem : problems) {
-            DebugHelper::LogError("PublishLevel: " + problem);
-        }
-        OpenMessageBox("error_label", LocalisationHelper::Get("publish_error_text"), 540, 615, 1,
-                       [this] { HandlePostLevelFailure(); });
+    for (const std::string& problem : problems) {
+        DebugHelper::LogError("PublishLevel: " + problem);
+    }
+    if (const std::string refusal = LevelPublication::RefusalText(*ChallengeLevel, problems);
+        !refusal.empty()) {
+        OpenMessageBox("error_label", refusal, 540, 615, 1, [this] { ReopenPublishingForm(); });
         return;
     }
     if (_networkManager == nullptr || !_networkManager->IsInternetConnectionAvailable()) {
@@ -432,16 +433,27 @@ void GamePage::PublishLevel() {
         OpenMessageBox("error_label", LocalisationHelper::Get("error_no_internet_create"), 540,
                        615, 1, [this] {
                            _isPopupDisplayed = false;
-                           HandlePostLevelFailure();
+                           ReopenPublishingForm();
                        });
         return;
     }
-    Await(ServerMethodEnum::PostLevel);
-    _networkManager->ClearLastReturnedValue();
-    _networkManager->PostNewLevel(*ChallengeLevel);
+    LevelPublication::RememberPendingPost(*ChallengeLevel);
+    ShowSendingNotice("sending_level_label");
+    Await(ServerMethodEnum::PostLevel, [this](NetworkManager& client) {
+        client.ClearLastReturnedValue();
+        client.PostNewLevel(*ChallengeLevel);
+    });
 }
 
-void GamePage::HandlePostLevelFailure() {
+void GamePage::HandlePostLevelFailure(const std::string& message) {
+    // The failure is shown, so the creator's retry settles the post (the service answers a
+    // level posted again with its number).
+    LevelPublication::ForgetPendingPost();
+    HideSendingNotice();
+    OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] { ReopenPublishingForm(); });
+}
+
+void GamePage::ReopenPublishingForm() {
     // The level is kept: the publishing form comes back, and its publish button tries again.
     if (_mode == GamePageModeEnum::Editor && !_isPopupDisplayed) {
         StartPublishingLevel();
@@ -449,11 +461,11 @@ void GamePage::HandlePostLevelFailure() {
 }
 
 void GamePage::HandleLevelPostedSuccessfully(const std::string& json) {
+    HideSendingNotice();
     const std::optional<int> number = LevelPublication::AcceptPostAnswer(json);
     if (!number) {
         DebugHelper::LogError("PostLevel: the answer is no level number: " + json);
-        OpenMessageBox("error_label", LocalisationHelper::Get("publish_error_text"), 540, 615, 1,
-                       [this] { HandlePostLevelFailure(); });
+        HandlePostLevelFailure(LocalisationHelper::Get("publish_error_text"));
         return;
     }
     UnloadLastTutorialAtlas();

@@ -42,8 +42,11 @@ void GamePage::UseHint() {
         ShowTutorialHint(TUTORIAL_HINT_REPLAY_DELAY);
         return;
     }
+    const bool isLessonHint = _tutorial && _tutorial->Script().ExpectsHint();
     if (bought < nbSolutionMoves) {
-        if (UserDataManager::HintPoints <= 0) {
+        // The lesson waits for this hint and takes no other move: without points it is free,
+        // or the player would be stuck.
+        if (UserDataManager::HintPoints <= 0 && !isLessonHint) {
             return;
         }
         UserDataManager::UseHint(*Level, LevelType);
@@ -59,7 +62,7 @@ void GamePage::UseHint() {
     GameManager::Moves.clear();
     std::vector<Move> moves(Level->Solution.Moves.begin(),
                             Level->Solution.Moves.begin() + std::min(bought, nbSolutionMoves));
-    if (_tutorial && _tutorial->Script().ExpectsHint()) {
+    if (isLessonHint) {
         ShowTutorialHint(TUTORIAL_HINT_DELAY);
         if (IsTutorialLevel(2)) {
             _isHintEnable = false;

@@ -9,11 +9,11 @@
 #include "model/ChallengeLevel.h"
 #include "popups/ShakeUtil.h"
 #include "popups/SummaryParts.h"
-#include "views/LevelButton.h"
 #include "ui/UIColors.h"
 #include "ui/UIRoundButton.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/UserDataManager.h"
+#include "views/LevelButton.h"
 
 using namespace SummaryParts;
 
@@ -46,7 +46,8 @@ bool LevelResultSummaryView::HasWon() const {
     // A shorter solution the level service did not take is a win, not an improvement.
     const int solution = _level->Solution.NbMoves();
     return _result && !IsLost() &&
-           (_game.NbMoves == solution || (_game.NbMoves < solution && _result->IsSolutionUnpublished));
+           (_game.NbMoves == solution ||
+            (_game.NbMoves < solution && _result->IsSolutionUnpublished));
 }
 
 bool LevelResultSummaryView::HasImproved() const {
@@ -233,12 +234,11 @@ void LevelResultSummaryView::BuildNewBestScore() {
     stamp->SetScale(5 * NEW_BEST_SCORE_SCALE);
     stamp->SetRotation(3);
     stamp->RunTween(Tween::To(TweenProperty::Alpha, 1, 0.3f).Delay(0.9f));
-    stamp->RunTween(Tween::To(TweenProperty::Scale, NEW_BEST_SCORE_SCALE, 0.3f)
-                        .Delay(0.9f)
-                        .OnComplete([this] {
-        AudioManager::PlaySoundEffect("Paf");
-        ShakeUtil::Go(std::static_pointer_cast<engine::Node>(shared_from_this()), 0.5f, 20);
-    }));
+    stamp->RunTween(
+        Tween::To(TweenProperty::Scale, NEW_BEST_SCORE_SCALE, 0.3f).Delay(0.9f).OnComplete([this] {
+            AudioManager::PlaySoundEffect("Paf");
+            ShakeUtil::Go(std::static_pointer_cast<engine::Node>(shared_from_this()), 0.5f, 20);
+        }));
     stamp->RunTween(Tween::To(TweenProperty::Rotation, -3, 0.6f, engine::Easing::SineInOut)
                         .Repeat(Tween::Forever, engine::LoopMode::Yoyo));
     AddChild(stamp);
@@ -249,8 +249,10 @@ void LevelResultSummaryView::DisplayReward() {
     bool grantsReward = false;
     if (_result && !IsLost()) {
         if (_levelType == LevelTypeEnum::Campaign) {
-            grantsReward =
-                _result->HasChangedLevelState && _result->FinalLevelState == LevelStateEnum::Badged;
+            // Owed from an earlier medal whose reward was never chosen, too.
+            grantsReward = (_result->HasChangedLevelState &&
+                            _result->FinalLevelState == LevelStateEnum::Badged) ||
+                           UserDataManager::IsRewardOwed(*_level);
         } else {
             grantsReward = HasImproved() && !UserDataManager::HadRewardForChallengeLevel(*_level);
         }

@@ -63,19 +63,6 @@ bool IsListMethod(ServerMethodEnum method) {
     }
 }
 
-// The requests this page sends; what other pages left running is not answered here.
-bool IsOwnMethodName(const std::string& name) {
-    for (ServerMethodEnum method :
-         {ServerMethodEnum::CreateNewInternalUser, ServerMethodEnum::GetRecentLevels,
-          ServerMethodEnum::GetTopLevels, ServerMethodEnum::GetUserLevels,
-          ServerMethodEnum::GetMyChallengeLevels, ServerMethodEnum::SearchLevel}) {
-        if (name == ServerMethodName(method)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // "welcome_online" and the name, on a line of its own; a name as long as the service's own
 // ("User" and 18 digits) is written smaller so that it stays inside the box.
 std::string WelcomeText(const std::string& name) {
@@ -148,25 +135,26 @@ void LevelSelectionPage::DisplayChallengeLevels() {
         CreateInternalUser();
     } else {
         const int page = _challengeLevelsCurrentPageNumber;
+        const ServerMethodEnum method = ListMethodOf(_challengeLevelsSorting);
         switch (_challengeLevelsSorting) {
             case ChallengeLevelsSortingEnum::Recent:
                 _isLoading = true;
-                _networkManager->GetRecentLevels(page);
+                Await(method, [page](NetworkManager& client) { client.GetRecentLevels(page); });
                 break;
             case ChallengeLevelsSortingEnum::Top:
                 _isLoading = true;
-                _networkManager->GetTopLevels(page);
+                Await(method, [page](NetworkManager& client) { client.GetTopLevels(page); });
                 break;
             case ChallengeLevelsSortingEnum::MyCreatedChallenges:
                 _isLoading = true;
-                _networkManager->GetUserLevels(page);
+                Await(method, [page](NetworkManager& client) { client.GetUserLevels(page); });
                 break;
             case ChallengeLevelsSortingEnum::MyChallenges:
                 if (UserDataManager::ChallengeLevelsBought.empty()) {
                     DisplayChallengeLevelButtons({});
                 } else {
                     _isLoading = true;
-                    _networkManager->GetMyChallenges(page);
+                    Await(method, [page](NetworkManager& client) { client.GetMyChallenges(page); });
                 }
                 break;
         }
@@ -178,11 +166,30 @@ void LevelSelectionPage::CreateInternalUser() {
     if (IsNetworkReachable()) {
         // One request at a time: the tabs wait for the new player as they wait for a list.
         _isLoading = true;
-        _networkManager->CreateNewInternalUser();
+        Await(ServerMethodEnum::CreateNewInternalUser,
+              [](NetworkManager& client) { client.CreateNewInternalUser(); });
     } else {
         OpenMessageBox("error_label", LocalisationHelper::Get("error_no_internet_create_or_play"),
                        540, 615, nullptr);
     }
+}
+
+void LevelSelectionPage::Await(ServerMethodEnum method,
+                               const std::function<void(NetworkManager&)>& send) {
+    if (IsListMethod(method)) {
+        // The list of a sub-list or page the player has left is of no use any more.
+        for (const ServerMethodEnum list :
+             {ServerMethodEnum::GetRecentLevels, ServerMethodEnum::GetTopLevels,
+              ServerMethodEnum::GetUserLevels, ServerMethodEnum::GetMyChallengeLevels,
+              ServerMethodEnum::SearchLevel}) {
+            _requests.Drop(list);
+        }
+    }
+    _requests.Await(method,
+                    {[this, method](const std::string& text) { HandleServerReturnedValue(method, text); },
+                     [this](const std::string& message) { HandleServerReturnedError(message); },
+                     [this] { HandleServerTimedOut(); }},
+                    send);
 }
 
 void LevelSelectionPage::AddChallengeHeader(size_t nbLevels) {
@@ -364,14 +371,8 @@ void LevelSelectionPage::HandlePreviousPage() {
 
 // ---- answers of the level service
 
-void LevelSelectionPage::HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs& args) {
-    const std::string& text = args.ReturnedValue;
-    const bool isOwn =
-        args.ServerMethod == ServerMethodEnum::CreateNewInternalUser || IsListMethod(args.ServerMethod);
-    if (!isOwn) {
-        // Downloads, posts, ratings and solutions sent from the game page may land here late.
-        return;
-    }
+void LevelSelectionPage::HandleServerReturnedValue(ServerMethodEnum method,
+                                                   const std::string& text) {
     if (text.find("WRONG_CLIENT_VERSION") != std::string::npos) {
         DebugHelper::LogError("Wrong client version");
         _isLoading = false;
@@ -382,15 +383,10 @@ void LevelSelectionPage::HandleServerReturnedValueEvent(const ServerReturnedValu
                        [this] { _isLevelSelectionEnabled = true; });
         return;
     }
-    if (args.ServerMethod == ServerMethodEnum::CreateNewInternalUser) {
-        _isLoading = false;
+    _isLoading = false;
+    if (method == ServerMethodEnum::CreateNewInternalUser) {
         HandleNewUser(text);
-    } else if (args.ServerMethod != ListMethodOf(_challengeLevelsSorting) &&
-               args.ServerMethod != ServerMethodEnum::SearchLevel) {
-        // The list of a sub-list the player has left meanwhile: the newer request is still out.
-        DebugHelper::Log("A list answer of another sub-list is dropped", true);
     } else {
-        _isLoading = false;
         HandleListAnswer(text);
     }
 }
@@ -442,24 +438,18 @@ void LevelSelectionPage::HandleListAnswer(const std::string& text) {
     }
 }
 
-void LevelSelectionPage::HandleServerTimedOutEvent(const ServerTimedOutEventArgs& args) {
-    if (!IsOwnMethodName(args.MethodName)) {
-        return;
-    }
+void LevelSelectionPage::HandleServerTimedOut() {
     _isLoading = false;
     OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, nullptr);
 }
 
-void LevelSelectionPage::HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args) {
-    if (!IsOwnMethodName(args.MethodName)) {
-        return;
-    }
+void LevelSelectionPage::HandleServerReturnedError(const std::string& errorMessage) {
     _isLoading = false;
     // The message is a localisation key of the client, or the service's own text.
-    const bool isKey = args.ErrorMessage.starts_with("error_server_");
+    const bool isKey = errorMessage.starts_with("error_server_");
     OpenMessageBox("error_label",
-                   isKey ? LocalisationHelper::Get(args.ErrorMessage)
-                         : UIHtmlLabel::EscapeMarkup(args.ErrorMessage),
+                   isKey ? LocalisationHelper::Get(errorMessage)
+                         : UIHtmlLabel::EscapeMarkup(errorMessage),
                    750, 700, nullptr);
     ChangeTab(LevelSelectTabEnum::Campaign);
 }

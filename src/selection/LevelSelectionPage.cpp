@@ -70,6 +70,7 @@ void OpenProfile(const char* appLink, const char* webLink) {
 
 LevelSelectionPage::LevelSelectionPage(NetworkManager* networkManager)
     : _networkManager(networkManager),
+      _requests(networkManager),
       _challengeLevelsSorting(UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab),
       _challengeLevelsCurrentPageNumber(
           UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage) {
@@ -188,20 +189,6 @@ void LevelSelectionPage::RefreshCounters() {
 
 void LevelSelectionPage::Create() {
     _update = ScheduleUpdate([this](float) { HandleUpdate(); });
-    if (_networkManager) {
-        _subscriptions.push_back(_networkManager->ServerReturnedValueEvent.Subscribe(
-            [this](NetworkManager&, const ServerReturnedValueEventArgs& args) {
-                HandleServerReturnedValueEvent(args);
-            }));
-        _subscriptions.push_back(_networkManager->ServerTimedOutEvent.Subscribe(
-            [this](NetworkManager&, const ServerTimedOutEventArgs& args) {
-                HandleServerTimedOutEvent(args);
-            }));
-        _subscriptions.push_back(_networkManager->ServerReturnedErrorEvent.Subscribe(
-            [this](NetworkManager&, const ServerReturnedErrorEventArgs& args) {
-                HandleServerReturnedErrorEvent(args);
-            }));
-    }
     for (auto* tab : {&_campaignButton, &_challengeButton, &_editorButton}) {
         _subscriptions.push_back(
             (*tab)->PressEvent.Subscribe([](engine::Button&) { AudioManager::PlaySoundEffect("Poc"); }));
@@ -228,6 +215,7 @@ void LevelSelectionPage::OnAddedToStage() {
 }
 
 void LevelSelectionPage::Destroy() {
+    _requests.DropAll();
     _update.Cancel();
     StopAllTweensInTree();
     for (auto& weak : _wipeSprites) {

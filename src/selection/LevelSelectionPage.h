@@ -16,6 +16,7 @@
 #include "engine/Tween.h"
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
+#include "network/ServerRequests.h"
 #include "views/LevelButton.h"
 #include "ui/BasePage.h"
 #include "ui/UILabel.h"
@@ -25,9 +26,6 @@
 
 class BasePopup;
 class NetworkManager;
-struct ServerReturnedValueEventArgs;
-struct ServerReturnedErrorEventArgs;
-struct ServerTimedOutEventArgs;
 
 // The page of one world: its name, and three tabs. Campaign shows the grid of the world's
 // levels with their grades and locks; Challenge pages through the level service's lists of
@@ -78,10 +76,10 @@ public:
     void OpenFacebookPage();
     void OpenTwitterProfile();
 
-    // ---- the level service
-    void HandleServerReturnedValueEvent(const ServerReturnedValueEventArgs& args);
-    void HandleServerTimedOutEvent(const ServerTimedOutEventArgs& args);
-    void HandleServerReturnedErrorEvent(const ServerReturnedErrorEventArgs& args);
+    // ---- the level service: the outcomes of this page's own requests
+    void HandleServerReturnedValue(ServerMethodEnum method, const std::string& text);
+    void HandleServerTimedOut();
+    void HandleServerReturnedError(const std::string& errorMessage);
 
     bool OnTouchBegan(const engine::Touch& touch) override;
 
@@ -110,6 +108,8 @@ private:
     void ClearContent();
     bool IsInteractionBlocked() const;
     bool IsNetworkReachable() const;
+    // Sends a request of this page by send; a list request replaces the one still out.
+    void Await(ServerMethodEnum method, const std::function<void(NetworkManager&)>& send);
     void CreateInternalUser();
     void HandleNewUser(const std::string& text);
     void HandleListAnswer(const std::string& text);
@@ -129,6 +129,7 @@ private:
     engine::Vec2 ScreenSize() const;
 
     NetworkManager* _networkManager;
+    ServerRequests _requests;
     std::optional<LevelSelectTabEnum> _currentTab;
     ChallengeLevelsSortingEnum _challengeLevelsSorting;
     int _challengeLevelsCurrentPageNumber = 1;

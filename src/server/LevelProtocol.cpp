@@ -9,6 +9,7 @@
 #include "model/DateTime.h"
 #include "model/WorldFacts.h"
 #include "server/LevelPayload.h"
+#include "server/LevelRepost.h"
 #include "server/LevelValidator.h"
 #include "server/ProtocolFields.h"
 
@@ -155,6 +156,10 @@ ProtocolStep LevelProtocol::PostLevel(const FormData& form) {
     const bool recorded = IsRecorded(validation.level->creatorId);
     validation.level->creationDate = Now();
     return ProtocolWrite{[level = std::move(*validation.level), recorded](LevelStore& store) {
+        // Looked up by the one writer, so a repost racing its first post still finds it.
+        if (const auto stored = FindRepostedLevel(store, level)) {
+            return ProtocolWrite::Result{ServiceAnswer::Success(std::to_string(*stored)), 0, 0, 0};
+        }
         const bool created = !recorded && store.CreatePlayer(level.creatorId, level.creationDate);
         const int number = store.InsertLevel(level);
         return ProtocolWrite::Result{ServiceAnswer::Success(std::to_string(number)), level.worldId,

@@ -15,9 +15,10 @@ struct LevelValidation {
     std::string error;
 };
 
-// Checks a level object as the editor builds it: the keys it must carry, a known world, the
-// creator's fields, a solution in the strict move text form, and then the rules every created
-// level meets (LevelChecks) with the tools of the level's world. Whether the creator is a
+// Checks a level object as the editor builds it: the keys it must carry (world and sizes as
+// whole JSON numbers), a known world, the creator's fields, a solution of 2 to 20 moves in the
+// strict move text form, and then the rules every created level meets (LevelChecks) with the
+// tools of the level's world. Whether the creator is a
 // registered player is the caller's check.
 class LevelValidator {
 public:

@@ -7,24 +7,16 @@
 #include <cctype>
 #include <stdexcept>
 
+#include <CLI/CLI.hpp>
+
 #include <boost/asio/ip/address.hpp>
 
+#include "model/CommandLine.h"
 #include "server/ClientAddress.h"
 #include "server/RemoteConfig.h"
 
-#include "server/ProtocolFields.h"
-
 namespace server {
 namespace {
-
-int Number(const std::string& option, const std::string& value, int min, int max) {
-    const auto number = ParseInteger(value, min, max);
-    if (!number) {
-        throw std::invalid_argument(option + " needs a whole number from " + std::to_string(min) +
-                                    " to " + std::to_string(max));
-    }
-    return *number;
-}
 
 // A host name ("localhost") becomes the first address it resolves to.
 std::string ResolveHost(const std::string& host) {
@@ -57,14 +49,18 @@ std::string ResolveHost(const std::string& host) {
 void ReadListen(const std::string& value, ServerSettings& settings) {
     const std::size_t colon = value.rfind(':');
     if (colon == std::string::npos) {
-        throw std::invalid_argument("--listen needs HOST:PORT");
+        throw std::invalid_argument("--listen needs HOST:PORT, not " + value);
     }
     std::string host = value.substr(0, colon);
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
     }
-    settings.listenPort =
-        static_cast<unsigned short>(Number("--listen", value.substr(colon + 1), 0, 65535));
+    unsigned short port = 0;
+    const std::string portText = value.substr(colon + 1);
+    if (!CLI::detail::lexical_cast(portText, port)) {
+        throw std::invalid_argument("--listen: " + portText + " is not a port from 0 to 65535");
+    }
+    settings.listenPort = port;
     settings.listenAddress = host.empty() ? "0.0.0.0" : ResolveHost(host);
 }
 
@@ -72,19 +68,6 @@ bool IsLoopback(const std::string& address) {
     boost::system::error_code error;
     const auto parsed = boost::asio::ip::make_address(address, error);
     return !error && parsed.is_loopback();
-}
-
-std::vector<std::string> SplitList(const std::string& text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        if (end > start) {
-            items.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return items;
 }
 
 // What a browser sends as Origin: a scheme, a host and maybe a port, nothing after them.
@@ -100,160 +83,179 @@ bool IsOrigin(const std::string& text) {
 
 }  // namespace
 
-const char* ServerCommandLine::Usage() {
-    return R"(usage: quoxle-server [options]
-  --listen HOST:PORT        address to listen on (default 127.0.0.1:8088; port 0 picks one)
-  --db URL                  sqlite:PATH (default sqlite:quoxle-levels.db) or postgresql://...
-  --threads N               event-loop threads (default: the CPUs the process may use)
-  --store-threads N         threads that read the store, each with its own database connection
-                            (default: twice --threads); as many check writing requests,
-                            whose writes one writer thread commits
-  --store-timeout-ms N      longest wait for the store before a request gets 503 (default 5000)
-  --wal-limit-mib N         size the SQLite WAL grows to before it starts over (default 32)
-  --config FILE             JSON file with "ServerStatus" and "ServerURL", re-read when it
-                            changes and on SIGHUP
-  --server-status N         "ServerStatus" without a config file (default 1)
-  --server-url URL          "ServerURL" without a config file (default http://127.0.0.1:8088/);
-                            needed when --listen is not a loopback address
-  --edition TAG             the client edition tag served (default QXDESKTOP1)
-  --min-client-version N    lowest client version served (default 351)
-  --scramble-offset N       answer scrambling offset (default 3)
-  --scramble-period N       answer scrambling period (default 7)
-  --max-body BYTES          largest request body (default 65536)
-  --max-header BYTES        largest request header block (default 8192)
-  --request-timeout-ms N    time to receive one request, also the idle limit (default 10000)
-  --writes-per-minute N     writing requests per client address per minute, 0 = no limit
-                            (default 120)
-  --max-page N              deepest list page served (default 100)
-  --max-connections N       open connections in total (default 8192, fewer when the
-                            descriptor limit is lower)
-  --max-connections-per-address N
-                            open connections per client address, 0 = no limit (default 128)
-  --trusted-proxy LIST      addresses or networks (10.0.0.0/8) whose X-Forwarded-For or
-                            Forwarded header names the client; comma-separated, repeatable
-  --download-recount-minutes N
-                            a level's download count rises once per client address in this
-                            time, 0 = every download (default 60)
-  --web-root DIR            serve the browser edition's folder (scripts/web-build) at "/"
-  --cors-origin LIST        origins of pages served elsewhere (https://play.example.org) that
-                            may read the answers; comma-separated, repeatable
-  --backup FILE             write a consistent copy of the SQLite database to FILE, also while
-                            a service uses it, and exit
-  --no-access-log           do not write the line per request
-  --explain                 print the query plan of every list query and exit
-  --help                    this text
-Signals: SIGTERM or SIGINT stop after the requests in flight; SIGHUP re-reads the config file.
-)";
-}
+void ServerCommandLine::Describe(CLI::App& app) {
+    CommandLine::Style(app);
+    ServerSettings& s = settings;
+    const auto milliseconds = [&app](const std::string& name, std::chrono::milliseconds& into,
+                                     int min, int max, const std::string& help) {
+        app.add_option_function<int>(
+               name, [&into](int value) { into = std::chrono::milliseconds(value); }, help)
+            ->type_name("N")
+            ->check(CLI::Range(min, max).description(""));
+    };
 
-ServerCommandLine ServerCommandLine::Parse(const std::vector<std::string>& arguments) {
-    ServerCommandLine command;
-    ServerSettings& s = command.settings;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size()) {
-                throw std::invalid_argument(option + " needs a value");
-            }
-            return arguments[++i];
-        };
-        if (option == "--help" || option == "-h") {
-            command.help = true;
-        } else if (option == "--explain") {
-            command.explain = true;
-        } else if (option == "--no-access-log") {
-            s.logRequests = false;
-        } else if (option == "--listen") {
-            ReadListen(value(), s);
-        } else if (option == "--db") {
-            s.databaseUrl = value();
-        } else if (option == "--threads") {
-            s.threads = static_cast<unsigned>(Number(option, value(), 0, 1024));
-        } else if (option == "--store-threads") {
-            s.storeThreads = static_cast<unsigned>(Number(option, value(), 0, 1024));
-        } else if (option == "--store-timeout-ms") {
-            s.storeTimeout = std::chrono::milliseconds(Number(option, value(), 10, 600000));
-        } else if (option == "--wal-limit-mib") {
-            s.walLimitMiB = static_cast<unsigned>(Number(option, value(), 1, 4096));
-        } else if (option == "--max-page") {
-            s.maxPageNumber = Number(option, value(), 1, 100000);
-        } else if (option == "--max-connections") {
-            s.maxConnections = static_cast<unsigned>(Number(option, value(), 1, 10000000));
-        } else if (option == "--max-connections-per-address") {
-            s.maxConnectionsPerAddress =
-                static_cast<unsigned>(Number(option, value(), 0, 10000000));
-        } else if (option == "--trusted-proxy") {
-            for (std::string& network : SplitList(value())) {
-                s.trustedProxies.push_back(std::move(network));
-            }
-            TrustedProxies check(s.trustedProxies);
-        } else if (option == "--web-root") {
-            s.webRoot = value();
-            if (s.webRoot.empty()) {
-                throw std::invalid_argument("--web-root needs a folder");
-            }
-        } else if (option == "--cors-origin") {
-            for (std::string& origin : SplitList(value())) {
-                if (!IsOrigin(origin)) {
-                    throw std::invalid_argument("--cors-origin: " + origin +
-                                                " is not an origin such as https://example.org");
-                }
-                s.corsOrigins.push_back(std::move(origin));
-            }
-        } else if (option == "--download-recount-minutes") {
-            s.downloadRecount = std::chrono::minutes(Number(option, value(), 0, 100000));
-        } else if (option == "--backup") {
-            command.backupFile = value();
-            if (command.backupFile.empty()) {
-                throw std::invalid_argument("--backup needs a file name");
-            }
-        } else if (option == "--config") {
-            s.configFile = value();
-        } else if (option == "--server-status") {
-            s.serverStatus = Number(option, value(), 0, 2);
-        } else if (option == "--server-url") {
-            s.serverUrl = value();
-            s.serverUrlGiven = true;
-            if (!RemoteConfig::IsValidServerUrl(s.serverUrl)) {
-                throw std::invalid_argument(
-                    "--server-url needs an http:// or https:// address ending in \"/\"");
-            }
-        } else if (option == "--edition") {
-            s.editionTag = value();
-            if (s.editionTag.empty() || s.editionTag.size() > 64 ||
-                !std::all_of(s.editionTag.begin(), s.editionTag.end(),
-                             [](unsigned char c) { return std::isalnum(c) != 0 && c < 0x80; })) {
-                throw std::invalid_argument("--edition needs a tag of ASCII letters and digits");
-            }
-        } else if (option == "--min-client-version") {
-            s.minClientVersion = Number(option, value(), 0, 999999999);
-        } else if (option == "--scramble-offset") {
-            s.scrambleOffset = Number(option, value(), 0, 1000);
-        } else if (option == "--scramble-period") {
-            s.scramblePeriod = Number(option, value(), 1, 1000);
-        } else if (option == "--max-body") {
-            s.maxBodyBytes = static_cast<std::size_t>(Number(option, value(), 1024, 64 << 20));
-        } else if (option == "--max-header") {
-            s.maxHeaderBytes = static_cast<std::size_t>(Number(option, value(), 1024, 1 << 20));
-        } else if (option == "--request-timeout-ms") {
-            s.requestTimeout = std::chrono::milliseconds(Number(option, value(), 100, 3600000));
-        } else if (option == "--writes-per-minute") {
-            s.writesPerMinute = static_cast<unsigned>(Number(option, value(), 0, 1000000000));
-        } else {
-            throw std::invalid_argument("unknown option " + option);
-        }
-    }
+    app.add_option_function<std::string>(
+           "--listen", [&s](const std::string& value) { ReadListen(value, s); },
+           "address to listen on (default 127.0.0.1:8088; port 0 picks one)")
+        ->type_name("HOST:PORT");
+    app.add_option("--db", s.databaseUrl,
+                   "sqlite:PATH (default sqlite:quoxle-levels.db) or postgresql://...")
+        ->type_name("URL");
+    app.add_option("--threads", s.threads,
+                   "event-loop threads (default: the CPUs the process may use)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 1024).description(""));
+    app.add_option("--store-threads", s.storeThreads,
+                   "threads that read the store, each with its own database connection\n"
+                   "(default: twice --threads); as many check writing requests,\n"
+                   "whose writes one writer thread commits")
+        ->type_name("N")
+        ->check(CLI::Range(0, 1024).description(""));
+    milliseconds("--store-timeout-ms", s.storeTimeout, 10, 600000,
+                 "longest wait for the store before a request gets 503 (default 5000)");
+    app.add_option("--wal-limit-mib", s.walLimitMiB,
+                   "size the SQLite WAL grows to before it starts over (default 32)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 4096).description(""));
+    app.add_option("--config", s.configFile,
+                   "JSON file with \"ServerStatus\" and \"ServerURL\", re-read when it\n"
+                   "changes and on SIGHUP")
+        ->type_name("FILE");
+    app.add_option("--server-status", s.serverStatus,
+                   "\"ServerStatus\" without a config file (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 2).description(""));
+    app.add_option_function<std::string>(
+           "--server-url",
+           [&s](const std::string& url) {
+               if (!RemoteConfig::IsValidServerUrl(url)) {
+                   throw CLI::ValidationError(
+                       "--server-url", "needs an http:// or https:// address ending in \"/\"");
+               }
+               s.serverUrl = url;
+               s.serverUrlGiven = true;
+           },
+           "\"ServerURL\" without a config file (default http://127.0.0.1:8088/);\n"
+           "needed when --listen is not a loopback address")
+        ->type_name("URL");
+    app.add_option("--edition", s.editionTag, "the client edition tag served (default QXDESKTOP1)")
+        ->type_name("TAG")
+        ->check(
+            [](const std::string& tag) -> std::string {
+                const bool ascii = std::all_of(tag.begin(), tag.end(), [](unsigned char c) {
+                    return std::isalnum(c) != 0 && c < 0x80;
+                });
+                return !tag.empty() && tag.size() <= 64 && ascii
+                           ? ""
+                           : "needs a tag of ASCII letters and digits";
+            },
+            "");
+    app.add_option("--min-client-version", s.minClientVersion,
+                   "lowest client version served (default 351)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 999999999).description(""));
+    app.add_option("--scramble-offset", s.scrambleOffset, "answer scrambling offset (default 3)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 1000).description(""));
+    app.add_option("--scramble-period", s.scramblePeriod, "answer scrambling period (default 7)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000).description(""));
+    app.add_option("--max-body", s.maxBodyBytes, "largest request body (default 65536)")
+        ->type_name("BYTES")
+        ->check(CLI::Range(1024, 64 << 20).description(""));
+    app.add_option("--max-header", s.maxHeaderBytes, "largest request header block (default 8192)")
+        ->type_name("BYTES")
+        ->check(CLI::Range(1024, 1 << 20).description(""));
+    milliseconds("--request-timeout-ms", s.requestTimeout, 100, 3600000,
+                 "time to receive one request, also the idle limit (default 10000)");
+    app.add_option("--writes-per-minute", s.writesPerMinute,
+                   "writing requests per client address per minute, 0 = no limit\n"
+                   "(default 120)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 1000000000).description(""));
+    app.add_option("--max-page", s.maxPageNumber, "deepest list page served (default 100)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000).description(""));
+    app.add_option("--max-connections", s.maxConnections,
+                   "open connections in total (default 8192, fewer when the\n"
+                   "descriptor limit is lower)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 10000000).description(""));
+    app.add_option("--max-connections-per-address", s.maxConnectionsPerAddress,
+                   "open connections per client address, 0 = no limit (default 128)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 10000000).description(""));
+    app.add_option_function<std::vector<std::string>>(
+           "--trusted-proxy",
+           [&s](const std::vector<std::string>& networks) {
+               TrustedProxies check(networks);
+               s.trustedProxies = networks;
+           },
+           "addresses or networks (10.0.0.0/8) whose X-Forwarded-For or\n"
+           "Forwarded header names the client; comma-separated, repeatable")
+        ->type_name("LIST")
+        ->delimiter(',')
+        ->allow_extra_args(false);
+    app.add_option_function<int>(
+           "--download-recount-minutes",
+           [&s](int minutes) { s.downloadRecount = std::chrono::minutes(minutes); },
+           "a level's download count rises once per client address in this\n"
+           "time, 0 = every download (default 60)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100000).description(""));
+    app.add_option("--web-root", s.webRoot,
+                   "serve the browser edition's folder (scripts/web-build) at \"/\"")
+        ->type_name("DIR")
+        ->check(
+            [](const std::string& folder) -> std::string {
+                return folder.empty() ? "needs a folder" : "";
+            },
+            "");
+    app.add_option_function<std::vector<std::string>>(
+           "--cors-origin",
+           [&s](const std::vector<std::string>& origins) {
+               for (const std::string& origin : origins) {
+                   if (!IsOrigin(origin)) {
+                       throw CLI::ValidationError(
+                           "--cors-origin", origin + " is not an origin such as https://example.org");
+                   }
+               }
+               s.corsOrigins = origins;
+           },
+           "origins of pages served elsewhere (https://play.example.org) that\n"
+           "may read the answers; comma-separated, repeatable")
+        ->type_name("LIST")
+        ->delimiter(',')
+        ->allow_extra_args(false);
+    app.add_option("--backup", backupFile,
+                   "write a consistent copy of the SQLite database to FILE, also while\n"
+                   "a service uses it, and exit")
+        ->type_name("FILE")
+        ->check(
+            [](const std::string& file) -> std::string {
+                return file.empty() ? "needs a file name" : "";
+            },
+            "");
+    app.add_flag_callback(
+        "--no-access-log", [&s] { s.logRequests = false; }, "do not write the line per request");
+    app.add_flag("--explain", explain, "print the query plan of every list query and exit");
+    app.footer(
+        "Signals: SIGTERM or SIGINT stop after the requests in flight; SIGHUP re-reads the "
+        "config file.");
+
     // Games are sent to the served ServerURL: a loopback one would point every remote game at
     // its own device.
-    if (!command.help && !command.explain && command.backupFile.empty() &&
-        !IsLoopback(s.listenAddress) && !s.serverUrlGiven && s.configFile.empty()) {
-        throw std::invalid_argument(
-            "--listen " + s.listenAddress +
-            " is not a loopback address: give --server-url with the address games reach this "
-            "service at (e.g. --server-url http://levels.example.org:8088/), or a --config "
-            "file with a ServerURL");
-    }
-    return command;
+    app.callback([this] {
+        const ServerSettings& s = settings;
+        if (!explain && backupFile.empty() && !IsLoopback(s.listenAddress) && !s.serverUrlGiven &&
+            s.configFile.empty()) {
+            throw std::invalid_argument(
+                "--listen " + s.listenAddress +
+                " is not a loopback address: give --server-url with the address games reach "
+                "this service at (e.g. --server-url http://levels.example.org:8088/), or a "
+                "--config file with a ServerURL");
+        }
+    });
 }
 
 }  // namespace server

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "server/ServerSettings.h"
+
+namespace CLI {
+class App;
+}
 
 namespace server {
 
@@ -12,13 +15,12 @@ struct ServerCommandLine {
     ServerSettings settings;
     // Print the query plan of every list query and exit (the index check for operators).
     bool explain = false;
-    bool help = false;
     // Write a copy of the database here and exit.
     std::string backupFile;
 
-    // Throws std::invalid_argument with a message that names the faulty option.
-    static ServerCommandLine Parse(const std::vector<std::string>& arguments);
-    static const char* Usage();
+    // Gives app the service's options, read into this command line when it parses (so this
+    // object must stay where it is until then); CommandLine::Parse runs it.
+    void Describe(CLI::App& app);
 };
 
 }  // namespace server

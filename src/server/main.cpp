@@ -5,6 +5,9 @@
 
 #include <sys/resource.h>
 
+#include <CLI/App.hpp>
+
+#include "model/CommandLine.h"
 #include "model/DebugHelper.h"
 #include "server/LevelService.h"
 #include "server/LevelStoreFactory.h"
@@ -53,17 +56,14 @@ void RaiseDescriptorLimit() {
 int main(int argc, char** argv) {
     // A log reader that went away must not end the service: writes then fail instead.
     std::signal(SIGPIPE, SIG_IGN);
+    CLI::App app(
+        "The level service of the Quoxle sliding puzzle game: players, challenge "
+        "levels, ratings and best solutions over HTTP, on SQLite or PostgreSQL.",
+        "quoxle-server");
     server::ServerCommandLine command;
-    try {
-        command = server::ServerCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "quoxle-server: %s\n%s", error.what(),
-                     server::ServerCommandLine::Usage());
-        return 2;
-    }
-    if (command.help) {
-        std::printf("%s", server::ServerCommandLine::Usage());
-        return 0;
+    command.Describe(app);
+    if (const auto status = CommandLine::Parse(app, argc, argv)) {
+        return *status;
     }
     RaiseDescriptorLimit();
 

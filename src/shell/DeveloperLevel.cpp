@@ -54,6 +54,18 @@ std::shared_ptr<Level> ChallengeLevelOf(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::string DeveloperLevel::Problem(const ShellOptions& options) {
+    if (!options.level.empty()) {
+        const WorldLevelID id(options.level);
+        if (id.LevelNumber > AssetsManager::CountLevelFiles(id.WorldID))
+            return "--level: world " + std::to_string(id.WorldID) + " has no level " +
+                   std::to_string(id.LevelNumber);
+    }
+    if (!options.challenge.empty() && !std::ifstream(options.challenge, std::ios::binary))
+        return "--challenge: cannot read " + options.challenge.string();
+    return "";
+}
+
 void DeveloperLevel::Open(const ShellOptions& options) {
     if (options.world > 0) {
         if (!AssetsManager::GetWorld(options.world)) {

@@ -1,90 +1,31 @@
 #include "shell/ShellOptions.h"
 
-#include <charconv>
 #include <stdexcept>
+
+#include <CLI/CLI.hpp>
+
+#include "model/CommandLine.h"
+#include "model/ModelError.h"
+#include "model/WorldFacts.h"
+#include "model/WorldLevelID.h"
 
 namespace {
 
-template <typename T>
-T ParseNumber(const std::string& option, const std::string& text) {
-    T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        throw std::invalid_argument(option + " expects a whole number, not '" + text + "'");
-    }
-    return value;
-}
-
-}  // namespace
-
-const char* ShellOptions::Usage() {
-    return "usage: quoxle [options]\n"
-           "  --headless            draw off screen, fixed 1/60 s frames, no sound device\n"
-           "  --seed N              seed every random source\n"
-           "  --script FILE         play a headless script (see docs/headless.md)\n"
-           "  --frames N            headless: run N frames, then quit\n"
-           "  --screenshot FILE     headless: with --frames, write the last frame as PNG\n"
-           "  --draw-every-frame    headless: draw every frame, not only those screenshots take\n"
-           "  --quit-when-shown     quit after the first frame that shows the first page (and\n"
-           "                        write it with --screenshot)\n"
-           "  --assets DIR          read the game's resources from DIR\n"
-           "  --data-dir DIR        keep the player's data in DIR\n"
-           "  --server-url URL      use the level service at URL\n"
-           "  --offline             behave as if there were no network\n"
-           "  --level W-N           open level N of world W at once (developer option)\n"
-           "  --challenge FILE      play the challenge level of a level file (developer option)\n"
-           "  --world W             open the level selection of world W at once (developer option)\n"
-           "  --achievements        print the player's achievements and exit\n"
-           "  --help                show this text\n";
-}
-
-ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
-    ShellOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size())
-                throw std::invalid_argument(option + " needs a value");
-            return arguments[++i];
-        };
-        if (option == "--headless") {
-            options.headless = true;
-        } else if (option == "--draw-every-frame") {
-            options.drawEveryFrame = true;
-        } else if (option == "--offline") {
-            options.offline = true;
-        } else if (option == "--quit-when-shown") {
-            options.quitWhenShown = true;
-        } else if (option == "--achievements") {
-            options.achievements = true;
-        } else if (option == "--help" || option == "-h") {
-            options.help = true;
-        } else if (option == "--seed") {
-            options.seed = ParseNumber<uint64_t>(option, value());
-        } else if (option == "--frames") {
-            options.frames = ParseNumber<int>(option, value());
-            if (options.frames < 0)
-                throw std::invalid_argument("--frames cannot be negative");
-        } else if (option == "--script") {
-            options.script = value();
-        } else if (option == "--screenshot") {
-            options.screenshot = value();
-        } else if (option == "--assets") {
-            options.assetsDir = value();
-        } else if (option == "--data-dir") {
-            options.dataDir = value();
-        } else if (option == "--server-url") {
-            options.serverUrl = value();
-        } else if (option == "--level") {
-            options.level = value();
-        } else if (option == "--challenge") {
-            options.challenge = value();
-        } else if (option == "--world") {
-            options.world = ParseNumber<int>(option, value());
-        } else {
-            throw std::invalid_argument("unknown option '" + option + "'");
+// "W-N" of a played world; whether the world has that level is known once its files are read.
+std::string CampaignLevelProblem(const std::string& text) {
+    try {
+        const WorldLevelID id(text);
+        if (!WorldFacts::IsPlayable(id.WorldID) || id.LevelNumber < 1 || id.Serialize() != text) {
+            return "needs W-N, a level N of world " + std::to_string(WorldFacts::FIRST_WORLD_ID) +
+                   " to " + std::to_string(WorldFacts::LAST_PLAYABLE_WORLD_ID);
         }
+    } catch (const ModelError&) {
+        return "needs W-N, for example 2-14";
     }
+    return "";
+}
+
+void CheckTogether(const ShellOptions& options) {
     if (!options.headless && (!options.script.empty() || options.frames >= 0)) {
         throw std::invalid_argument("--script and --frames need --headless");
     }
@@ -100,5 +41,45 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& arguments) {
     if ((!options.level.empty()) + (!options.challenge.empty()) + (options.world > 0) > 1) {
         throw std::invalid_argument("give one of --level, --challenge and --world");
     }
-    return options;
+}
+
+}  // namespace
+
+void ShellOptions::Describe(CLI::App& app) {
+    CommandLine::Style(app);
+    app.add_flag("--headless", headless, "draw off screen, fixed 1/60 s frames, no sound device");
+    app.add_option_function<uint64_t>(
+           "--seed", [this](uint64_t value) { seed = value; }, "seed every random source")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber.description(""));
+    app.add_option("--script", script, "play a headless script (see docs/headless.md)")
+        ->type_name("FILE");
+    app.add_option("--frames", frames, "headless: run N frames, then quit")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber.description(""));
+    app.add_option("--screenshot", screenshot,
+                   "headless: with --frames, write the last frame as PNG")
+        ->type_name("FILE");
+    app.add_flag("--draw-every-frame", drawEveryFrame,
+                 "headless: draw every frame, not only those screenshots take");
+    app.add_flag("--quit-when-shown", quitWhenShown,
+                 "quit after the first frame that shows the first page (and\n"
+                 "write it with --screenshot)");
+    app.add_option("--assets", assetsDir, "read the game's resources from DIR")->type_name("DIR");
+    app.add_option("--data-dir", dataDir, "keep the player's data in DIR")->type_name("DIR");
+    app.add_option("--server-url", serverUrl, "use the level service at URL")->type_name("URL");
+    app.add_flag("--offline", offline, "behave as if there were no network");
+    app.add_option("--level", level, "open level N of world W at once (developer option)")
+        ->type_name("W-N")
+        ->check(CampaignLevelProblem, "");
+    app.add_option("--challenge", challenge,
+                   "play the challenge level of a level file (developer option)")
+        ->type_name("FILE");
+    app.add_option("--world", world,
+                   "open the level selection of world W at once (developer option)")
+        ->type_name("W")
+        ->check(CLI::Range(WorldFacts::FIRST_WORLD_ID, WorldFacts::LAST_PLAYABLE_WORLD_ID)
+                    .description(""));
+    app.add_flag("--achievements", achievements, "print the player's achievements and exit");
+    app.callback([this] { CheckTogether(*this); });
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 // The command line of the game.
 struct ShellOptions {
     bool headless = false;
@@ -22,7 +26,6 @@ struct ShellOptions {
     std::filesystem::path dataDir;
     std::string serverUrl;
     bool offline = false;
-    bool help = false;
     // Print the player's achievements and exit, without starting the game.
     bool achievements = false;
     // Developer options: open a campaign level ("W-N"), a challenge level file or a world's levels
@@ -32,7 +35,7 @@ struct ShellOptions {
     // Developer option: the level selection page of this world (0: none).
     int world = 0;
 
-    // Throws std::invalid_argument with a message for the user.
-    static ShellOptions Parse(const std::vector<std::string>& arguments);
-    static const char* Usage();
+    // Gives app the game's options, read into these when it parses (so this object must stay
+    // where it is until then); CommandLine::Parse runs it.
+    void Describe(CLI::App& app);
 };

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <CLI/App.hpp>
+
 #include "content/AssetsManager.h"
 #include "content/LocalisationHelper.h"
 #include "engine/Application.h"
@@ -15,7 +17,9 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
+#include "model/CommandLine.h"
 #include "model/DebugHelper.h"
+#include "shell/DeveloperLevel.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
 #include "shell/NavigationManager.h"
@@ -55,17 +59,14 @@ void RouteEngineLog() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CLI::App app(
+        "Quoxle, a sliding puzzle game: slide rows and columns of aliens into their "
+        "ships.",
+        "quoxle");
     ShellOptions options;
-    try {
-        options = ShellOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "quoxle: %s\n%s", e.what(), ShellOptions::Usage());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(ShellOptions::Usage(), stdout);
-        return 0;
-    }
+    options.Describe(app);
+    if (const auto status = CommandLine::Parse(app, argc, argv))
+        return *status;
     if (options.achievements) {
         RouteEngineLog();
         const std::filesystem::path dataDir =
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quoxle: %s has no %s, the game's English texts\n",
                      assets.string().c_str(), LocalisationHelper::FALLBACK_LANGUAGE_FILE);
         return 1;
+    }
+    if (const std::string problem = DeveloperLevel::Problem(options); !problem.empty()) {
+        std::fprintf(stderr, "quoxle: %s\n", problem.c_str());
+        return 2;
     }
 
     // Opened ahead of the window, whose last size it remembers.

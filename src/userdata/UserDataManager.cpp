@@ -19,14 +19,28 @@ constexpr const char* SOUND_VOLUME_KEY = "SoundVolume";
 constexpr const char* MUSIC_VOLUME_KEY = "MusicVolume";
 constexpr const char* COLORBLIND_MODE_KEY = "ColorblindMode";
 constexpr const char* LANGUAGE_KEY = "Language";
+constexpr const char* PENDING_LEVEL_POST_KEY = "PendingLevelPost";
 
 // The languages the game has texts for; the stored "Language" is one of them.
 constexpr const char* LANGUAGES[] = {"en", "fr"};
 
-// A plain volume comes from a file the player can edit: keep it within the range the settings
-// page offers, so a hand-edited value cannot blast the speakers.
-float ClampedVolume(const char* key, float volume, float maximum, float fallback) {
-    float clamped = std::isfinite(volume) ? std::clamp(volume, 0.0f, maximum) : fallback;
+// A plain setting comes from a file the player or another tool can edit: a number of any stored
+// type is read; anything else keeps the current value, with a warning.
+std::optional<double> StoredNumber(engine::PreferenceStore& store, const char* key) {
+    if (!store.HasKey(key)) {
+        return std::nullopt;
+    }
+    std::optional<double> number = store.GetNumber(key);
+    if (!number) {
+        DebugHelper::LogWarning(std::string(key) + " is not a number: the setting keeps its value");
+    }
+    return number;
+}
+
+// Keeps a volume within the range the settings page offers, so a hand-edited value cannot blast
+// the speakers.
+float ClampedVolume(const char* key, double volume, float maximum) {
+    float clamped = std::clamp(static_cast<float>(volume), 0.0f, maximum);
     if (clamped != volume) {
         DebugHelper::LogWarning(std::string(key) + " " + std::to_string(volume) +
                                 " out of range, read as " + std::to_string(clamped));
@@ -134,6 +148,7 @@ void UserDataManager::Reset() {
     ChallengeLevelNbMoves.Clear();
     ChallengeLevelsRated.clear();
     ChallengeLevelsHadReward.clear();
+    CampaignLevelsRewardOwed.clear();
     NbOfGamesPlayed = 0;
     NbOfGamesPlayedSinceLastUpdate = 0;
     LastVersionNbUsed = 0;
@@ -145,6 +160,7 @@ void UserDataManager::Reset() {
     NbLevelsCreated = 0;
     WheelLastPlayDate = 0;
     WheelNbTriesToday = 0;
+    WheelNextDayMinute = 0;
     StateLevelSelectionSelectedTab = LevelSelectTabEnum::Campaign;
     StateLevelSelectionChallengeLevelsSelectedSubTab = ChallengeLevelsSortingEnum::Recent;
     StateLevelSelectionChallengeLevelsCurrentPage = 1;
@@ -192,24 +208,21 @@ void UserDataManager::SetPlayer(const User& user) {
 // ---- settings
 
 void UserDataManager::ApplyPreferences() {
-    if (Store().HasKey(SOUND_VOLUME_KEY)) {
-        Config::SoundVolume = ClampedVolume(SOUND_VOLUME_KEY, Store().GetFloat(SOUND_VOLUME_KEY),
-                                            Config::MAX_SOUND_VOLUME, Config::SoundVolume);
+    if (std::optional<double> volume = StoredNumber(Store(), SOUND_VOLUME_KEY)) {
+        Config::SoundVolume = ClampedVolume(SOUND_VOLUME_KEY, *volume, Config::MAX_SOUND_VOLUME);
     }
-    if (Store().HasKey(MUSIC_VOLUME_KEY)) {
-        Config::MusicVolume = ClampedVolume(MUSIC_VOLUME_KEY, Store().GetFloat(MUSIC_VOLUME_KEY),
-                                            Config::MAX_MUSIC_VOLUME, Config::MusicVolume);
+    if (std::optional<double> volume = StoredNumber(Store(), MUSIC_VOLUME_KEY)) {
+        Config::MusicVolume = ClampedVolume(MUSIC_VOLUME_KEY, *volume, Config::MAX_MUSIC_VOLUME);
     }
     if (_services.Environment != nullptr) {
         _services.Environment->UpdateVolumes();
     }
-    if (Store().HasKey(COLORBLIND_MODE_KEY)) {
-        int mode = Store().GetInt(COLORBLIND_MODE_KEY);
-        if (mode != 0 && mode != 1) {
-            DebugHelper::LogWarning("ColorblindMode " + std::to_string(mode) +
+    if (std::optional<double> mode = StoredNumber(Store(), COLORBLIND_MODE_KEY)) {
+        if (*mode != 0 && *mode != 1) {
+            DebugHelper::LogWarning("ColorblindMode " + std::to_string(*mode) +
                                     " out of range, read as 0");
         }
-        Config::ColorblindMode = mode == 1;
+        Config::ColorblindMode = *mode == 1;
     }
     if (!Store().HasKey(LANGUAGE_KEY)) {
         bool isFrench =
@@ -254,6 +267,19 @@ void UserDataManager::SetLanguage(const std::string& language) {
 void UserDataManager::SetColorblindMode(bool on) {
     Config::ColorblindMode = on;
     Store().SetInt(COLORBLIND_MODE_KEY, on ? 1 : 0);
+    Store().Flush();
+}
+
+std::string UserDataManager::PendingLevelPost() {
+    return Store().GetString(PENDING_LEVEL_POST_KEY);
+}
+
+void UserDataManager::SetPendingLevelPost(const std::string& levelJson) {
+    if (levelJson.empty()) {
+        Store().DeleteKey(PENDING_LEVEL_POST_KEY);
+    } else {
+        Store().SetString(PENDING_LEVEL_POST_KEY, levelJson);
+    }
     Store().Flush();
 }
 
@@ -366,6 +392,15 @@ int UserDataManager::TotalNbCampaignBadges() {
         }
     }
     return count;
+}
+
+bool UserDataManager::HasWonACampaignLevel() {
+    for (const auto& [key, state] : CampaignLevelState) {
+        if (state != LevelStateEnum::Unresolved) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int UserDataManager::MaxNbCampaignBadgesForWorld(int worldId) {

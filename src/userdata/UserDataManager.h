@@ -70,6 +70,8 @@ public:
     static int NbCampaignBadgesForWorld(int worldId);
     static int NbCampaignBadges();
     static int TotalNbCampaignBadges();
+    // Whether any campaign level has a state above Unresolved.
+    static bool HasWonACampaignLevel();
     static int MaxNbCampaignBadgesForWorld(int worldId);
     static int MaxNbCampaignBadges();
     static std::string CampaignLevelKey(const Level& level);
@@ -102,14 +104,26 @@ public:
     static bool HasEnoughLandingPermitPoints();
     static void AddLandingPermitPoints(int nb);
     static void UseLandingPermitPoint();
+    // The level object of a post sent but not yet answered, empty when there is none. Kept at
+    // once, so a game killed meanwhile still knows of it at its next start.
+    static std::string PendingLevelPost();
+    static void SetPendingLevelPost(const std::string& levelJson);
     static void ManageReward(const GameReward& reward, const Level& level);
     static bool HadRewardForChallengeLevel(const Level& level);
+    // A campaign level's first medal owes its reward until one is chosen: the mark is stored with
+    // the medal, so a game closed or killed before the choice offers it again.
+    static void OweReward(const CampaignLevel& level);
+    static bool IsRewardOwed(const Level& level);
+    // Grants the reward owed for the campaign level of that key and clears the mark, in one write.
+    static void ManageOwedReward(const GameReward& reward, const std::string& campaignLevelKey);
 
     // ---- daily wheel
     static bool HasPlayedWheelToday();
     static void CheckWheelData();
     static bool CanTryWheelAgain();
     static void IncrementWheelNbTriesToday();
+    // A spin: its count and its prize (none for nothing) written together.
+    static void StartWheelSpin(std::optional<RewardTypeEnum> prize);
     static void SetWheelLastPlayDate();
     static void SaveWheelData();
     static void GetWheelData();
@@ -153,6 +167,7 @@ public:
     static inline InsertionOrderedMap<int, int> ChallengeLevelNbMoves;
     static inline std::vector<int> ChallengeLevelsRated;
     static inline std::vector<int> ChallengeLevelsHadReward;
+    static inline std::vector<std::string> CampaignLevelsRewardOwed;
     static inline int NbOfGamesPlayed = 0;
     static inline int NbOfGamesPlayedSinceLastUpdate = 0;
     static inline int LastVersionNbUsed = 0;
@@ -164,6 +179,8 @@ public:
     static inline int NbLevelsCreated = 0;
     static inline int WheelLastPlayDate = 0;
     static inline int WheelNbTriesToday = 0;
+    // The minute (since 1970, UTC) at which the day after the last spin begins; 0 when unknown.
+    static inline int WheelNextDayMinute = 0;
     static inline LevelSelectTabEnum StateLevelSelectionSelectedTab = LevelSelectTabEnum::Campaign;
     static inline ChallengeLevelsSortingEnum StateLevelSelectionChallengeLevelsSelectedSubTab =
         ChallengeLevelsSortingEnum::Recent;
@@ -177,6 +194,9 @@ private:
     static std::string ReadProtectedRecord(const char* key);
     static void WriteProtectedRecord(const char* key, const std::string& text);
     static int TodayDayOfYear();
+    // Adds a reward's points, unsaved.
+    static void Credit(const GameReward& reward);
+    static int NowMinute();
 
     static inline UserDataServices _services;
 };

@@ -1,5 +1,6 @@
 // Hint points, play tickets, build tickets, rewards and the daily wheel's counters.
 #include <algorithm>
+#include <ctime>
 
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
@@ -125,7 +126,7 @@ void UserDataManager::UseLandingPermitPoint() {
 
 // ---- rewards
 
-void UserDataManager::ManageReward(const GameReward& reward, const Level& level) {
+void UserDataManager::Credit(const GameReward& reward) {
     switch (reward.Type) {
         case RewardTypeEnum::Hint:
             HintPoints = SaturatingAdd(HintPoints, reward.Number);
@@ -139,9 +140,16 @@ void UserDataManager::ManageReward(const GameReward& reward, const Level& level)
         default:
             throw ModelError("unkown reward type");
     }
+}
+
+void UserDataManager::ManageReward(const GameReward& reward, const Level& level) {
+    Credit(reward);
     if (dynamic_cast<const ChallengeLevel*>(&level) != nullptr &&
         !Contains(ChallengeLevelsHadReward, level.Number)) {
         ChallengeLevelsHadReward.push_back(level.Number);
+    }
+    if (dynamic_cast<const CampaignLevel*>(&level) != nullptr) {
+        std::erase(CampaignLevelsRewardOwed, CampaignLevelKey(level));
     }
     SavePlayerProgression();
 }
@@ -150,16 +158,69 @@ bool UserDataManager::HadRewardForChallengeLevel(const Level& level) {
     return Contains(ChallengeLevelsHadReward, level.Number);
 }
 
-// ---- daily wheel (only the day of the year is kept, not the year)
+void UserDataManager::OweReward(const CampaignLevel& level) {
+    std::string key = CampaignLevelKey(level);
+    if (std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(), key) ==
+        CampaignLevelsRewardOwed.end()) {
+        CampaignLevelsRewardOwed.push_back(std::move(key));
+    }
+    SavePlayerProgression();
+}
+
+bool UserDataManager::IsRewardOwed(const Level& level) {
+    if (dynamic_cast<const CampaignLevel*>(&level) == nullptr) {
+        return false;
+    }
+    return std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(),
+                     CampaignLevelKey(level)) != CampaignLevelsRewardOwed.end();
+}
+
+void UserDataManager::ManageOwedReward(const GameReward& reward,
+                                       const std::string& campaignLevelKey) {
+    Credit(reward);
+    std::erase(CampaignLevelsRewardOwed, campaignLevelKey);
+    SavePlayerProgression();
+}
+
+// ---- daily wheel
+// A new day starts at the local midnight after the last spin, in the time zone of that spin, and
+// is waited for on the running clock: a clock set back or another time zone gives no extra spin,
+// and the same date a year later is another day. A record from before that instant was kept has
+// only the day of the year, which still decides.
+
+namespace {
+
+// The first minute (since 1970, UTC) of the local day after the one that holds the instant.
+int NextLocalDayMinute(std::time_t instant) {
+    std::tm local{};
+    localtime_r(&instant, &local);
+    local.tm_mday += 1;
+    local.tm_hour = 0;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const std::time_t midnight = std::mktime(&local);
+    return static_cast<int>((midnight + 59) / 60);
+}
+
+}  // namespace
+
+int UserDataManager::NowMinute() {
+    const std::time_t now = _services.Now ? _services.Now() : std::time(nullptr);
+    return static_cast<int>(now / 60);
+}
 
 bool UserDataManager::HasPlayedWheelToday() {
+    if (WheelNextDayMinute > 0) {
+        return NowMinute() < WheelNextDayMinute;
+    }
     return WheelLastPlayDate == TodayDayOfYear();
 }
 
 void UserDataManager::CheckWheelData() {
+    // Only a spin marks the day: a wheel closed unspun is offered again.
     if (!HasPlayedWheelToday()) {
         WheelNbTriesToday = 0;
-        WheelLastPlayDate = TodayDayOfYear();
     }
 }
 
@@ -169,11 +230,23 @@ bool UserDataManager::CanTryWheelAgain() {
 
 void UserDataManager::IncrementWheelNbTriesToday() {
     WheelNbTriesToday = SaturatingAdd(WheelNbTriesToday, 1);
-    SerializeWheelData();
+    SetWheelLastPlayDate();
+}
+
+void UserDataManager::StartWheelSpin(std::optional<RewardTypeEnum> prize) {
+    SaveUnit unit;
+    CheckWheelData();
+    IncrementWheelNbTriesToday();
+    if (prize == RewardTypeEnum::Hint) {
+        AddHintPoints(1);
+    } else if (prize == RewardTypeEnum::DeparturePermitPoint) {
+        AddDeparturePermitPoints(1);
+    }
 }
 
 void UserDataManager::SetWheelLastPlayDate() {
     WheelLastPlayDate = TodayDayOfYear();
+    WheelNextDayMinute = NextLocalDayMinute(_services.Now ? _services.Now() : std::time(nullptr));
     SerializeWheelData();
 }
 

@@ -194,6 +194,15 @@ std::string UserDataManager::PlayerProgressText() {
     AppendStringMember(text, "ChaLvlR", ListEntries(ChallengeLevelsRated));
     text += ',';
     AppendStringMember(text, "ChaLvlHR", ListEntries(ChallengeLevelsHadReward));
+    // Only while a reward is owed, so that the record keeps its documented form otherwise.
+    if (!CampaignLevelsRewardOwed.empty()) {
+        text += ',';
+        std::string keys;
+        for (const std::string& key : CampaignLevelsRewardOwed) {
+            keys += key + ',';
+        }
+        AppendStringMember(text, "CamLvlRO", keys);
+    }
     text += ",}";
     return text;
 }
@@ -231,6 +240,10 @@ std::string UserDataManager::WheelDataText() {
     AppendNumberMember(text, "Wheel-LPD", WheelLastPlayDate);
     text += ',';
     AppendNumberMember(text, "Wheel-NTT", WheelNbTriesToday);
+    if (WheelNextDayMinute > 0) {
+        text += ',';
+        AppendNumberMember(text, "Wheel-ND", WheelNextDayMinute);
+    }
     text += '}';
     return text;
 }
@@ -278,6 +291,25 @@ void UserDataManager::DeserializeAllPlayerProgress() {
                            }
                        });
 
+        // A reward is owed only for a medal.
+        if (std::optional<std::string> owed = NonEmptyText(record, "CamLvlRO")) {
+            for (std::string_view key : Split(*owed, ',')) {
+                if (key.empty()) {
+                    continue;
+                }
+                const LevelStateEnum* state = CampaignLevelState.Find(std::string(key));
+                if (state == nullptr || *state != LevelStateEnum::Badged) {
+                    DebugHelper::LogWarning("CampaignLevelsRewardOwed entry " + std::string(key) +
+                                            " has no medal, skipped");
+                    continue;
+                }
+                if (std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(),
+                              key) == CampaignLevelsRewardOwed.end()) {
+                    CampaignLevelsRewardOwed.emplace_back(key);
+                }
+            }
+        }
+
         ReadListEntries(record, "ChaLvlB", ChallengeLevelsBought);
         ReadListEntries(record, "ChaLvlR", ChallengeLevelsRated);
         ReadListEntries(record, "ChaLvlHR", ChallengeLevelsHadReward);
@@ -288,13 +320,13 @@ void UserDataManager::DeserializeAllPlayerProgress() {
                                    ConversionExtensionMethods::SafeConvertToInt(key), value);
                            }
                        });
-        ReadMapEntries(
-            record, "ChaLvlNbM", "ChallengeLevelNbMoves", [](std::string_view key, int value) {
-                if (IsBestScore("ChallengeLevelNbMoves", key, value)) {
-                    ChallengeLevelNbMoves.Set(ConversionExtensionMethods::SafeConvertToInt(key),
-                                              value);
-                }
-            });
+        ReadMapEntries(record, "ChaLvlNbM", "ChallengeLevelNbMoves",
+                       [](std::string_view key, int value) {
+                           if (IsBestScore("ChallengeLevelNbMoves", key, value)) {
+                               ChallengeLevelNbMoves.Set(
+                                   ConversionExtensionMethods::SafeConvertToInt(key), value);
+                           }
+                       });
     });
 }
 
@@ -327,5 +359,6 @@ void UserDataManager::DeserializeWheelData() {
     ReadRecord(ReadProtectedRecord(WHEEL_KEY), [](const nlohmann::json& record) {
         ReadNumber(record, "Wheel-LPD", WheelLastPlayDate, 0, 366);
         ReadNumber(record, "Wheel-NTT", WheelNbTriesToday, 0, Config::WHEEL_MAX_NB_TRIES_PER_DAY);
+        ReadNumber(record, "Wheel-ND", WheelNextDayMinute);
     });
 }

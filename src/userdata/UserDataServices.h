@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <functional>
 
 #include "engine/GameService.h"
@@ -20,6 +21,8 @@ struct UserDataServices {
     IntegrityKeys Keys;
     // Today's day of the year, 1 to 366; the local calendar unless a test sets its own.
     std::function<int()> TodayDayOfYear = LocalDayOfYear;
+    // The wall clock; a test sets its own.
+    std::function<std::time_t()> Now = [] { return std::time(nullptr); };
 
     static int LocalDayOfYear();
 };

@@ -123,7 +123,7 @@ TEST_F(HeadlessPlayTest, BadInputIsRefusedWithAClearMessage) {
         << bad.output;
     CommandResult unknown = Play("--frames 1 --bogus");
     EXPECT_EQ(unknown.exitCode, 2);
-    EXPECT_NE(unknown.output.find("unknown option '--bogus'"), std::string::npos);
+    EXPECT_NE(unknown.output.find("quoxle: unknown option --bogus"), std::string::npos);
 }
 
 TEST_F(HeadlessPlayTest, WithoutADisplayTheWindowedGameSaysSoAndStops) {

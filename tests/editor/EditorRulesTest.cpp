@@ -105,14 +105,25 @@ struct Shuffle {
     ItemMatrix<Vehicle> goal{3, 3, ". 0...1.."};
     ItemMatrix<Passenger> board = EditorRules::SolvedPassengerMatrix(goal);
     int nbMoves = 0;
+    // As the editor records it: each move's opposite at the front.
+    std::vector<Move> wayBack;
 
     ShuffleVerdict Play(const Move& move) {
         const ShuffleVerdict verdict = EditorRules::CheckShuffleMove(board, goal, move, nbMoves);
         if (verdict == ShuffleVerdict::Allowed) {
             BoardRules::ApplyMove(board, goal, move);
             ++nbMoves;
+            wayBack.insert(wayBack.begin(), *move.Opposite());
         }
         return verdict;
+    }
+
+    EditorWarning Validate() const {
+        return EditorRules::ValidatePassengerMatrix(board, goal, wayBack);
+    }
+
+    std::string FirstSolution() const {
+        return Solution(EditorRules::FirstSolution(board, goal, wayBack)).Serialize();
     }
 };
 
@@ -120,7 +131,7 @@ TEST_F(EditorRulesTest, SolvedPositionPutsEachShipsAlienOnIt) {
     Shuffle s;
     EXPECT_EQ(s.board.Serialize(), "..0...1..");
     EXPECT_EQ(s.board.GetItem(0, 2)->GetTrait(), s.goal.GetItem(0, 2)->GetTrait());
-    EXPECT_EQ(EditorRules::ValidatePassengerMatrix(s.board, s.goal, 0), EditorWarning::TooFewMoves);
+    EXPECT_EQ(s.Validate(), EditorWarning::TooFewMoves);
 }
 
 TEST_F(EditorRulesTest, ShuffleRefusesABlackHoleAndTheTwentyFirstMove) {
@@ -140,19 +151,46 @@ TEST_F(EditorRulesTest, ShuffleRefusesABlackHoleAndTheTwentyFirstMove) {
     EXPECT_EQ(s.Play(Move(DirectionEnum::Up, 0)), ShuffleVerdict::TooManyMoves);
     EXPECT_EQ(s.nbMoves, 20);
     // Twenty moves that undo each other pairwise come back to the start.
-    EXPECT_EQ(EditorRules::ValidatePassengerMatrix(s.board, s.goal, 20),
-              EditorWarning::PassengersAlreadyInTheirVehicles);
+    EXPECT_EQ(s.Validate(), EditorWarning::PassengersAlreadyInTheirVehicles);
 }
 
 TEST_F(EditorRulesTest, ShuffleValidationTable) {
     Shuffle s;
     ASSERT_EQ(s.Play(Move(DirectionEnum::Up, 0)), ShuffleVerdict::Allowed);
-    EXPECT_EQ(EditorRules::ValidatePassengerMatrix(s.board, s.goal, 1), EditorWarning::TooFewMoves);
+    EXPECT_EQ(s.Validate(), EditorWarning::TooFewMoves);
+    ASSERT_EQ(s.Play(Move(DirectionEnum::Up, 2)), ShuffleVerdict::Allowed);
+    EXPECT_EQ(s.Validate(), EditorWarning::None);
+    EXPECT_EQ(s.FirstSolution(), "D2D0");
+    s.wayBack.resize(21, Move(DirectionEnum::Up, 1));
+    EXPECT_EQ(s.Validate(), EditorWarning::TooManyMoves);
+}
+
+// Left then right on a row, the warning, then shuffling on: the way back reaches the solved
+// position before its last move, and the level's solution stops there.
+TEST_F(EditorRulesTest, FirstSolutionStopsAtTheFirstSolvedPosition) {
+    Shuffle s;
+    ASSERT_EQ(s.Play(Move(DirectionEnum::Right, 2)), ShuffleVerdict::Allowed);
+    ASSERT_EQ(s.Play(Move(DirectionEnum::Left, 2)), ShuffleVerdict::Allowed);
+    EXPECT_EQ(s.Validate(), EditorWarning::PassengersAlreadyInTheirVehicles);
     ASSERT_EQ(s.Play(Move(DirectionEnum::Up, 0)), ShuffleVerdict::Allowed);
-    EXPECT_EQ(EditorRules::ValidatePassengerMatrix(s.board, s.goal, 2), EditorWarning::None);
-    EXPECT_EQ(EditorRules::ValidatePassengerMatrix(s.board, s.goal, 20), EditorWarning::None);
-    EXPECT_EQ(EditorRules::ValidatePassengerMatrix(s.board, s.goal, 21),
-              EditorWarning::TooManyMoves);
+    // Three recorded moves, but the way back is won after one: too short a level.
+    EXPECT_EQ(s.FirstSolution(), "D0");
+    EXPECT_EQ(s.Validate(), EditorWarning::TooFewMoves);
+    ASSERT_EQ(s.Play(Move(DirectionEnum::Up, 2)), ShuffleVerdict::Allowed);
+    EXPECT_EQ(s.FirstSolution(), "D2D0");
+    EXPECT_EQ(s.Validate(), EditorWarning::None);
+    Level level;
+    level.GoalMatrix = s.goal;
+    level.StartMatrix = s.board;
+    EXPECT_TRUE(BoardRules::CheckSolution(level, Solution(s.FirstSolution())).Solves);
+    EXPECT_FALSE(BoardRules::CheckSolution(level, Solution(s.wayBack)).Solves);
+    // A way back that never passes the solved position is kept whole.
+    Shuffle straight;
+    for (const Move& move : {Move(DirectionEnum::Up, 0), Move(DirectionEnum::Up, 0),
+                             Move(DirectionEnum::Right, 1)}) {
+        ASSERT_EQ(straight.Play(move), ShuffleVerdict::Allowed);
+    }
+    EXPECT_EQ(straight.FirstSolution(), "L1D0D0");
 }
 
 TEST_F(EditorRulesTest, TeleportCountsOnlyNonShipCells) {

@@ -107,6 +107,19 @@ TEST_F(MainMenuPageTest, PlayOpensTheFirstLevelUntilACampaignLevelHasAState) {
     EXPECT_EQ(Navigator.Requests[1].Page, PageEnum::WorldSelectionPage);
 }
 
+// A lesson paused and quit stores 1-1 unwon (the pause popup reads its state): the player is
+// still a new one, back in the lesson.
+TEST_F(MainMenuPageTest, PlayGoesBackToTheLessonUntilTheFirstLevelIsWon) {
+    UserDataManager::CampaignLevelState.Set("1-1", LevelStateEnum::Unresolved);
+    UserDataManager::CampaignLevelNbMoves.Set("1-1", -1);
+    auto page = OpenMenu();
+    Tap(*page->GetPlayButton());
+    ASSERT_EQ(Navigator.Requests.size(), 1u);
+    EXPECT_EQ(Navigator.Requests[0].Page, PageEnum::GamePage);
+    ASSERT_NE(Navigator.Requests[0].PageLevel, nullptr);
+    EXPECT_EQ(Navigator.Requests[0].PageLevel->Number, 1);
+}
+
 TEST_F(MainMenuPageTest, ClosingTheSettingsRebuildsTheMenuOnlyWhenTheLanguageChanged) {
     auto page = OpenMenu();
     auto openSettings = [&] {

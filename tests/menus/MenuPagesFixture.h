@@ -51,6 +51,7 @@ protected:
         services.Requests = &Requests;
         services.GameService = GameServicePointer;
         services.TodayDayOfYear = [this] { return Today; };
+        services.Now = [this] { return Clock; };
         UserDataManager::Init(services);
         // The game's progress store makes world 1 current at start-up.
         AssetsManager::SetCurrentWorld(1);

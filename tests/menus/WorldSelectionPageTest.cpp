@@ -31,7 +31,8 @@ TEST_F(WorldSelectionPageTest, TheWheelOpensOnTheFirstVisitOfADayWithTheMusicHel
     EXPECT_EQ(page->GetWheel(), nullptr);
     EXPECT_EQ(AudioManager::CurrentMusic(), "Quoxle Theme");
 
-    // The second visit of the day: no wheel, music at once.
+    // The second visit of a day with a spin: no wheel, music at once.
+    UserDataManager::StartWheelSpin(std::nullopt);
     Page->Destroy();
     Page->RemoveFromParent();
     AudioManager::StopMusic();
@@ -63,8 +64,10 @@ TEST_F(WorldSelectionPageTest, AWheelClosedMidSpinKeepsTheSpinAndCreditsItsPrize
     ASSERT_NE(price, WheelPrize::NO_PRICE);
     EXPECT_FALSE(wheel->GetPlayButton()->IsVisible());
     // Counted before the wheel turns.
-    EXPECT_EQ(Store->GetString("Wheel"),
-              "{\"Wheel-LPD\":" + std::to_string(Today) + ",\"Wheel-NTT\":1}");
+    EXPECT_EQ(Store->GetString("Wheel").rfind(
+                  "{\"Wheel-LPD\":" + std::to_string(Today) + ",\"Wheel-NTT\":1,", 0),
+              0u)
+        << Store->GetString("Wheel");
 
     Run(2, 0.25f);
     Tap(*wheel->GetCloseButton());
@@ -78,6 +81,76 @@ TEST_F(WorldSelectionPageTest, AWheelClosedMidSpinKeepsTheSpinAndCreditsItsPrize
     }
     EXPECT_EQ(UserDataManager::HintPoints + UserDataManager::DeparturePermitPoints, 161)
         << "credited once";
+}
+
+// The game quit while the wheel turns (the page is never destroyed): the next run has the prize.
+TEST_F(WorldSelectionPageTest, AQuitMidSpinKeepsThePrizeWithTheSpin) {
+    const WheelPrize::LookupTable table = WheelPrize::BuildLookupTable();
+    uint64_t seed = 1;
+    for (;; ++seed) {
+        engine::Random::Seed(seed);
+        if (WheelPrize::Draw(table) == WheelPrize::PRICE_HINT)
+            break;
+    }
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    engine::Random::Seed(seed);
+    Tap(*page->GetWheel()->GetPlayButton());
+    ASSERT_EQ(page->GetWheel()->GetPrice(), WheelPrize::PRICE_HINT);
+    Run(1, 0.25f);
+    // A new run reads the store as the quit left it.
+    Start();
+    EXPECT_EQ(UserDataManager::WheelNbTriesToday, 1);
+    EXPECT_EQ(UserDataManager::HintPoints, 61);
+}
+
+// Closing the wheel without spinning leaves the day's spin for the next visit.
+TEST_F(WorldSelectionPageTest, AWheelClosedWithoutASpinOpensAgainTheSameDay) {
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    Tap(*page->GetWheel()->GetCloseButton());
+    Run(0.5f, 0.1f);
+    UserDataManager::SavePlayerProgression();
+    Page->Destroy();
+    Page->RemoveFromParent();
+    Start();
+    page = Open<WorldSelectionPage>();
+    ASSERT_TRUE(page->IsDisplayingWheel());
+    EXPECT_TRUE(page->GetWheel()->GetPlayButton()->IsVisible());
+}
+
+// A medal's reward left unchosen (the game closed on the result) is offered on the world map, after
+// the wheel; the map takes no input until one is picked.
+TEST_F(WorldSelectionPageTest, ARewardOwedIsOfferedAfterTheWheelUntilOneIsPicked) {
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    UserDataManager::CampaignLevelState.Set("1-2", LevelStateEnum::Badged);
+    UserDataManager::CampaignLevelsRewardOwed = {"1-2"};
+    UserDataManager::SavePlayerProgression();
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    ASSERT_TRUE(page->IsDisplayingWheel());
+    EXPECT_EQ(page->GetOwedReward(), nullptr);
+    Tap(*page->GetWheel()->GetCloseButton());
+    Run(1, 0.1f);
+    const auto offer = page->GetOwedReward();
+    ASSERT_NE(offer, nullptr);
+    Back();
+    Tap(*page->GetWorldArea(2));
+    EXPECT_TRUE(Navigator.Requests.empty());
+
+    const auto& buttons = offer->GetRewardSelectView()->RewardButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    const auto& hint = buttons[2];
+    ASSERT_EQ(hint->Reward.Type, RewardTypeEnum::Hint);
+    Tap(*hint->Button);
+    Run(1, 0.1f);
+    EXPECT_EQ(page->GetOwedReward(), nullptr);
+    EXPECT_EQ(UserDataManager::HintPoints, 60 + hint->Reward.Number);
+    Start();
+    EXPECT_TRUE(UserDataManager::CampaignLevelsRewardOwed.empty());
+    EXPECT_EQ(UserDataManager::HintPoints, 60 + hint->Reward.Number);
 }
 
 TEST_F(WorldSelectionPageTest, AFullSpinStopsOnItsPrizeCreditsItAndLeavesOnlyTheRetryText) {

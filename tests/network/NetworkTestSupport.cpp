@@ -86,6 +86,16 @@ bool SilentPeer::AcceptAndSend(const std::string& bytes) {
     return true;
 }
 
+bool SilentPeer::AcceptNextAndSend(const std::string& bytes) {
+    const int next = accept(_listener, nullptr, nullptr);
+    if (next < 0)
+        return false;
+    if (_connection >= 0)
+        close(_connection);
+    _connection = next;
+    return AcceptAndSend(bytes);
+}
+
 ClientHarness::ClientHarness(std::string configurationUrl, engine::PreferenceStore* cache)
     : Client(
           [&] {

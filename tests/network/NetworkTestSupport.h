@@ -60,6 +60,9 @@ public:
     std::string Url() const;
     // Takes the waiting connection (false when there is none yet) and writes raw bytes on it.
     bool AcceptAndSend(const std::string& bytes);
+    // Takes the next waiting connection, in the order they came, in place of the one taken
+    // before, and writes raw bytes on it; false when none waits.
+    bool AcceptNextAndSend(const std::string& bytes);
 
 private:
     int _listener = -1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/LocalisationHelper.h"
 #include "editor/EditorRules.h"
 #include "model/BoardRules.h"
 #include "play/GameManager.h"
@@ -118,6 +119,82 @@ TEST_F(LevelPublicationTest, OnlyAConfirmedPostSpendsABuildTicket) {
     UserDataManager::LandingPermitPoints = 0;
     EXPECT_EQ(LevelPublication::AcceptPostAnswer("1235"), 1235);
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
+}
+
+// A build ticket pays for publishing: with none, the creator builds and tests but is told why
+// the level cannot go; a level that a test won in one move is too easy to publish.
+TEST_F(LevelPublicationTest, PublishingNeedsATicketAndTwoMoves) {
+    Shuffle({Move(DirectionEnum::Up, 0), Move(DirectionEnum::Right, 1)});
+    const std::vector<std::string> problems = LevelPublication::PrepareForPost(tested, posted);
+    ASSERT_TRUE(problems.empty());
+    UserDataManager::LandingPermitPoints = 0;
+    EXPECT_EQ(LevelPublication::RefusalText(posted, problems),
+              LocalisationHelper::Get("publish_needs_ticket"));
+    UserDataManager::LandingPermitPoints = 1;
+    EXPECT_EQ(LevelPublication::RefusalText(posted, problems), "");
+    // The ticket of a post still unanswered is taken.
+    LevelPublication::RememberPendingPost(posted);
+    EXPECT_EQ(LevelPublication::RefusalText(posted, problems),
+              LocalisationHelper::Get("publish_needs_ticket"));
+    LevelPublication::ForgetPendingPost();
+
+    // Column 1 right once more on the 3-column board is left once: won in one move.
+    GameManager::InitGame(host);
+    GameManager::AddMove(Move(DirectionEnum::Left, 1), false);
+    GameManager::HandleEditorGameTestEnd(true);
+    ASSERT_EQ(tested.Solution.Serialize(), "L1");
+    const std::vector<std::string> tooEasy = LevelPublication::PrepareForPost(tested, posted);
+    EXPECT_FALSE(tooEasy.empty());
+    EXPECT_EQ(LevelPublication::RefusalText(posted, tooEasy),
+              EditorRules::WarningText(EditorRules::EditorWarning::TooFewMoves));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+}
+
+// A post remembered when it was sent outlives the game; the creator's list, read at the next
+// start, tells whether it went online, and only then is the ticket spent, once.
+TEST_F(LevelPublicationTest, APostKilledInFlightIsSettledByTheCreatorsList) {
+    Shuffle({Move(DirectionEnum::Up, 0), Move(DirectionEnum::Right, 1)});
+    ASSERT_TRUE(LevelPublication::PrepareForPost(tested, posted).empty());
+    UserDataManager::LandingPermitPoints = 2;
+    UserDataManager::SavePlayerProgression();
+    LevelPublication::RememberPendingPost(posted);
+    const int created = UserDataManager::NbLevelsCreated;
+
+    // The next run of the game.
+    Start();
+    ASSERT_TRUE(LevelPublication::HasPendingPost());
+    EXPECT_EQ(LevelPublication::PendingPostWorld(), 3);
+    nlohmann::json online = nlohmann::json::parse(posted.Serialize());
+    online["N"] = 41;
+    // Bettered since it was posted: the board tells it apart, not the solution.
+    online["S"] = "L1";
+    nlohmann::json other = online;
+    other["N"] = 40;
+    other["SM"] = tested.GoalMatrix.Serialize();
+    for (const char* unreadable : {"", "Service down", "{\"N\":41}"}) {
+        EXPECT_EQ(LevelPublication::SettlePendingPost(unreadable).State,
+                  LevelPublication::PendingPostState::Unknown)
+            << unreadable;
+    }
+    EXPECT_TRUE(LevelPublication::HasPendingPost());
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 2);
+
+    const LevelPublication::SettledPost settled =
+        LevelPublication::SettlePendingPost(nlohmann::json::array({other, online}).dump());
+    EXPECT_EQ(settled.State, LevelPublication::PendingPostState::Online);
+    EXPECT_EQ(settled.Number, 41);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+
+    // A post that never reached the service costs nothing.
+    LevelPublication::RememberPendingPost(posted);
+    Start();
+    EXPECT_EQ(LevelPublication::SettlePendingPost(nlohmann::json::array({other}).dump()).State,
+              LevelPublication::PendingPostState::NotStored);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
 }
 
 }  // namespace

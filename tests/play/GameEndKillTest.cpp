@@ -19,8 +19,8 @@ struct WriterRun {
 };
 
 WriterRun RunWriter(const std::filesystem::path& file, int killAt) {
-    std::string command = std::string("exec '") + QUOXLE_GAME_END_KILL_WRITER + "' '" + file.string() +
-                          "' " + std::to_string(killAt);
+    std::string command = std::string("exec '") + QUOXLE_GAME_END_KILL_WRITER + "' '" +
+                          file.string() + "' " + std::to_string(killAt);
     WriterRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -38,9 +38,10 @@ WriterRun RunWriter(const std::filesystem::path& file, int killAt) {
 }
 
 // The end of a game is one unit on disk: killed at any file change it makes (or that the reward
-// taken after it makes), the store holds either the state before the game (no grade, no best
-// score, no game counted) or all of its result (the medal, its best score and the game counted),
-// never a mix; the reward is there or not, with the whole result.
+// taken after it or a wheel spin after that makes), the store holds either the state before the
+// game (no grade, no best score, no game counted) or all of its result (the medal, its best score
+// and the game counted), never a mix; the medal's reward is there or still owed; a spin is counted
+// only with its prize.
 TEST_F(UserDataTest, AKillAtAnyStoreChangeOfAGameEndLeavesTheStateBeforeOrTheWholeResult) {
     TempFolder folder;
     const WriterRun full = RunWriter(folder.Path() / "full.sqlite", 0);
@@ -66,12 +67,19 @@ TEST_F(UserDataTest, AKillAtAnyStoreChangeOfAGameEndLeavesTheStateBeforeOrTheWho
                               (best == nullptr || *best == -1) &&
                               UserDataManager::NbOfGamesPlayed == 0;
         const bool isWhole = state != nullptr && *state == LevelStateEnum::Badged &&
-                             best != nullptr && *best == 2 &&
-                             UserDataManager::NbOfGamesPlayed == 1;
+                             best != nullptr && *best == 2 && UserDataManager::NbOfGamesPlayed == 1;
+        // The reward comes after the whole result, the spin after the reward, and a spin counted
+        // has its prize.
         const int hintPoints = UserDataManager::HintPoints;
+        const bool hasSpun = UserDataManager::WheelNbTriesToday == 1;
         EXPECT_TRUE(hintPoints == Config::INITIAL_HINT_POINTS ||
-                    (isWhole && hintPoints == Config::INITIAL_HINT_POINTS + 1))
-            << "kill at change " << killAt << ": " << hintPoints;
+                    (isWhole && hintPoints == Config::INITIAL_HINT_POINTS + 1 + hasSpun))
+            << "kill at change " << killAt << ": " << hintPoints << " spun " << hasSpun;
+        // The medal's reward is there, or still owed.
+        const bool isOwed =
+            UserDataManager::CampaignLevelsRewardOwed == std::vector<std::string>{"1-2"};
+        EXPECT_EQ(isOwed, isWhole && hintPoints == Config::INITIAL_HINT_POINTS)
+            << "kill at change " << killAt << ": " << Store->GetString("PlayerProgress");
         EXPECT_TRUE(isBefore || isWhole)
             << "kill at change " << killAt << ": " << Store->GetString("PlayerProgress")
             << " games " << UserDataManager::NbOfGamesPlayed;

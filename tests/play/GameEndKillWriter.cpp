@@ -1,6 +1,7 @@
 // Plays one medal win on level 1-2 of a store file, under a file system layer that kills the
 // process with SIGKILL at its Nth change of a file during the game's end and the reward taken after
-// it (writes, syncs, truncations and deletions count). Prints the number of changes they made.
+// it and a spin of the daily wheel after that (writes, syncs, truncations and deletions count).
+// Prints the number of changes they made.
 //   game_end_kill_writer STORE_FILE N   (N = 0: never killed)
 #include <signal.h>
 #include <sqlite3.h>
@@ -175,8 +176,7 @@ int main(int argc, char** argv) {
         // Level 1-2 with a 2-move solution, won in 2 moves: a medal and a first best score.
         std::shared_ptr<CampaignLevel> level = worlds.CurrentWorld()->GetLevel(2);
         level->Solution = Solution("L0R0");
-        quoxle_test::RecordingGameHost host(level, LevelTypeEnum::Campaign,
-                                            worlds.CurrentWorld());
+        quoxle_test::RecordingGameHost host(level, LevelTypeEnum::Campaign, worlds.CurrentWorld());
         GameManager::InitGame(host);
         GameManager::AddMove(Move(DirectionEnum::Left, 0), false);
         GameManager::AddMove(Move(DirectionEnum::Right, 0), false);
@@ -184,6 +184,8 @@ int main(int argc, char** argv) {
         GameManager::HandleGameEnd(true);
         // Then the reward the player picks on the summary: kills there fall after the game's end.
         UserDataManager::ManageReward(GameReward(RewardTypeEnum::Hint, 1), *level);
+        // Then a spin of the daily wheel that wins a hint.
+        UserDataManager::StartWheelSpin(RewardTypeEnum::Hint);
         gArmed = false;
         EncryptedPreferences::Exit();
     }

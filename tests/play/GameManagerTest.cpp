@@ -92,6 +92,30 @@ TEST_F(GameManagerTest, FirstMedalStoresStateBestScoreAndPointsThenAWorseReplayC
     EXPECT_EQ(UserDataManager::GetCampaignLevelNbMoves(*level), 4);
 }
 
+// The reward of a first medal is owed from the game's end, in the same write as the medal, until
+// the player picks one: a restart before the choice still owes it.
+TEST_F(GameManagerTest, AFirstMedalOwesItsRewardAcrossARestartUntilOneIsChosen) {
+    auto level = Worlds.CurrentWorld()->GetLevel(3);
+    level->Solution = Solution("L0R0L0R0");
+    Play(level, LevelTypeEnum::Campaign, 4);
+    GameManager::HandleGameEnd(true);
+    Start();
+    EXPECT_EQ(UserDataManager::CampaignLevelsRewardOwed, std::vector<std::string>{"1-3"});
+    EXPECT_TRUE(UserDataManager::IsRewardOwed(*level));
+
+    UserDataManager::ManageReward(GameReward(RewardTypeEnum::Hint, 1), *level);
+    Start();
+    EXPECT_TRUE(UserDataManager::CampaignLevelsRewardOwed.empty());
+    EXPECT_EQ(UserDataManager::HintPoints, Config::INITIAL_HINT_POINTS + 1);
+
+    // A medal again, or a lesser grade, owes nothing.
+    Play(level, LevelTypeEnum::Campaign, 4);
+    GameManager::HandleGameEnd(true);
+    Play(Worlds.CurrentWorld()->GetLevel(4), LevelTypeEnum::Campaign, 6);
+    GameManager::HandleGameEnd(true);
+    EXPECT_TRUE(UserDataManager::CampaignLevelsRewardOwed.empty());
+}
+
 TEST_F(GameManagerTest, ABetterScoreAtTheSameGradeIsStoredWithoutAStateChange) {
     auto level = Worlds.CurrentWorld()->GetLevel(1);
     level->Solution = Solution("L0R0L0");

@@ -3,12 +3,16 @@
 
 #include <thread>
 
+#include "content/LocalisationHelper.h"
 #include "editor/EditorToolboxView.h"
+#include "editor/LevelPublication.h"
+#include "network/FaultProxy.h"
 #include "play/GameManager.h"
 #include "play/OnlineGamePageFixture.h"
 #include "popups/LevelResultSummaryView.h"
 #include "ui/TutorialInstructionView.h"
 #include "ui/UIMessageBox.h"
+#include "ui/UIShadowedLabel.h"
 #include "ui/UITwoButtonsMessageBox.h"
 
 namespace {
@@ -54,6 +58,17 @@ protected:
         for (const auto& [row, col] : cells) {
             Tap(row, col);
         }
+    }
+
+    // A label of the page's own with the key's text.
+    bool IsShown(const std::string& key) {
+        for (const auto& child : Page->GetChildren()) {
+            const auto label = std::dynamic_pointer_cast<UIShadowedLabel>(child);
+            if (label && label->GetText() == LocalisationHelper::Get(key)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void ClosePopup(const std::string& code) {
@@ -177,22 +192,50 @@ TEST_F(GamePageEditorTest, ShuffleRulesAndATestThatReplacesTheSolution) {
     EXPECT_EQ(GameManager::NbMoves(), 5);
     Page->EditorNextButton_SignalRelease();
     ASSERT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
-    EXPECT_EQ(Page->Level->Solution.NbMoves(), 5);
+    // The way back passes the solved position before the two undoing moves: it stops there.
+    EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
     Run(1.5f);
-    // The two undoing moves are not needed: three moves solve it.
+    // Column 0 down three times on a 6-row board is up three times: a longer way round.
     for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
-             {DirectionEnum::Down, 3}, {DirectionEnum::Down, 0}, {DirectionEnum::Down, 0}}) {
+             {DirectionEnum::Down, 3}, {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0},
+             {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0}}) {
         Page->HandleSlide(direction, index);
         Run(0.5f);
     }
     ASSERT_TRUE(GameManager::GameEnded);
-    EXPECT_TRUE(GameManager::GameResult.HasMadeABetterScore);
+    EXPECT_FALSE(GameManager::GameResult.HasMadeABetterScore);
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
-    // A restarted test keeps the start and the shorter solution.
+    // A restarted test keeps the start and the solution.
     ClosePopup(LevelResultSummaryView::RESTART_RETURN_CODE);
     EXPECT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
     EXPECT_FALSE(GameManager::GameEnded);
+}
+
+// Back and forth at the start of the shuffle, the warning, then shuffling on: the service takes
+// the level with the way back cut where it is first won.
+TEST_F(GamePageEditorTest, AShuffleThatPassesTheSolvedPositionPublishes) {
+    GoOnline();
+    BuildLevel();
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Right, 0);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->EditorStep(), EditorStepEnum::SetPassengersMatrix);
+    ClosePopup("Ok");
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
+    EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0");
+    Run(1.5f);
+    Page->EditorNextButton_SignalRelease();
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
 }
 
 TEST_F(GamePageEditorTest, OfflinePublishingSpendsNothingAndKeepsTheLevel) {
@@ -265,6 +308,86 @@ TEST_F(GamePageEditorTest, APostSpendsOneTicketAndTheLevelCanBeFound) {
     EXPECT_EQ(downloaded.WorldID, 3);
     EXPECT_EQ(downloaded.GoalMatrix.Serialize(), Page->Level->GoalMatrix.Serialize());
     EXPECT_EQ(downloaded.Solution.Serialize(), "D3D0");
+}
+
+// A post that fails (a closed connection, a 503, an answer that never comes) keeps the level:
+// the box closes onto the publishing form, whose publish button tries again. The ticket goes
+// only with the service's number, and the post whose answer was lost, sent again, stores the
+// level once.
+TEST_F(GamePageEditorTest, AFailedPostKeepsTheLevelAndItsRetryStoresItOnce) {
+    FaultProxy proxy(Service.Url());
+    Service.SetConfig(1, proxy.Url());
+    GoOnline();
+    BuildLevel();
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    Run(1.5f);
+    Page->EditorNextButton_SignalRelease();
+    const auto boxShown = [this] {
+        return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back()) != nullptr;
+    };
+    for (const FaultProxy::Fault fault :
+         {FaultProxy::Fault::CloseConnection, FaultProxy::Fault::ServiceUnavailable,
+          FaultProxy::Fault::SwallowAnswer}) {
+        proxy.FailNext("level", fault);
+        ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+        if (fault == FaultProxy::Fault::SwallowAnswer) {
+            EXPECT_TRUE(IsShown("sending_level_label"));
+        }
+        // The client's wait of 90 s, in frames of half a second.
+        ASSERT_TRUE(Until(boxShown, 3000, 0.5f)) << static_cast<int>(fault);
+        EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+        std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back())
+            ->RaiseClosePopupEvent("Ok");
+        Run(0.5f);
+        EXPECT_TRUE(PageRequests.empty()) << static_cast<int>(fault);
+        ASSERT_TRUE(std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup()))
+            << static_cast<int>(fault);
+        EXPECT_EQ(Page->EditorStep(), EditorStepEnum::PublishLevel);
+        EXPECT_EQ(Page->ChallengeLevel->GoalMatrix.NbItems(), 7);
+        EXPECT_FALSE(IsShown("sending_level_label"));
+    }
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
+    EXPECT_EQ(proxy.NbForwarded("level"), 2);
+    Client.GetUserLevels(1);
+    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+    const auto mine = nlohmann::json::parse(*Client.ServerReturnedValue());
+    ASSERT_EQ(mine.size(), 1u) << mine;
+    EXPECT_EQ(mine[0]["N"], Page->Level->Number);
+}
+
+// Without a build ticket the creator builds and tests, and publishing says why it cannot happen.
+TEST_F(GamePageEditorTest, WithoutATicketNothingIsPostedAndTheFormSaysWhy) {
+    UserDataManager::LandingPermitPoints = 0;
+    GoOnline();
+    BuildLevel();
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    Page->EditorNextButton_SignalRelease();
+    Run(1.5f);
+    Page->EditorNextButton_SignalRelease();
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    Until([] { return false; }, 60);
+    auto box = std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->GetMessage()->GetText().find(LocalisationHelper::Get("publish_needs_ticket")),
+              std::string::npos);
+    EXPECT_EQ(Page->Level->Number, 0);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+    box->RaiseClosePopupEvent("Ok");
+    Run(0.5f);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup()));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
+    Client.GetUserLevels(1);
+    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+    EXPECT_EQ(*Client.ServerReturnedValue(), "[]");
 }
 
 TEST_F(GamePageEditorTest, PreviewIgnoresTouchesAndNeedsAPlayTicket) {

@@ -173,6 +173,24 @@ TEST_F(GamePageTutorialTest, TheHintStepTakesOnlyTheHintAndShowsTheNextMoveForOn
     EXPECT_FALSE(Page->IsDisplayingHint());
 }
 
+// Without hint points the lesson's hint is given all the same: otherwise every slide is refused
+// and the lesson (and 1-1's medal behind it) is out of reach.
+TEST_F(GamePageTutorialTest, TheHintStepGivesItsHintToAPlayerWithNoPoints) {
+    UserDataManager::HintPoints = 0;
+    Open(TutorialLevel(), 2);
+    Run(0.3f);
+    Slide(3, 0, 150, 0);
+    Page->HandleHintButtonSignalRelease(*Page->GetHintButton()->Button);
+    EXPECT_TRUE(Page->IsDisplayingHint());
+    EXPECT_EQ(Page->Tutorial()->Script().StepNumber(), 1);
+    EXPECT_EQ(UserDataManager::HintPoints, 0);
+    EXPECT_EQ(UserDataManager::CampaignLevelNbHintsBought.Find("1-1") != nullptr, true);
+    Run(2);
+    ASSERT_TRUE(CardDisplayed());
+    Slide(3, 0, 150, 0);
+    EXPECT_EQ(GameManager::NbMoves(), 1);
+}
+
 TEST_F(GamePageTutorialTest, AWinWithStepsLeftShowsTheNextCardBeforeTheResult) {
     // The lesson's first move already wins: its next step becomes the closing card.
     auto level = MakeLevel<CampaignLevel>(4, 3, "....2.......", "...2........", "R1");

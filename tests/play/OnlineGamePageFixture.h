@@ -41,12 +41,12 @@ protected:
     }
 
     // Frames of the page and of the client, with a pause for the service's threads.
-    bool Until(const std::function<bool()>& done, int maxFrames = 3000) {
+    bool Until(const std::function<bool()>& done, int maxFrames = 3000, float dt = 1.0f / 60) {
         for (int frame = 0; frame < maxFrames && !done(); ++frame) {
-            Stage.RunUpdateHandlers(1.0f / 60);
-            Stage.RunTweens(1.0f / 60);
+            Stage.RunUpdateHandlers(dt);
+            Stage.RunTweens(dt);
             Stage.EndFrame();
-            Client.Step(1.0f / 60);
+            Client.Step(dt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();

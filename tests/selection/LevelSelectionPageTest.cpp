@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "content/AssetsManager.h"
 #include "content/LocalisationHelper.h"
 #include "engine/PreferenceStore.h"
 #include "network/NetworkManager.h"
+#include "network/NetworkTestSupport.h"
 #include "selection/LevelSelectionPage.h"
 #include "selection/LevelSelectionRules.h"
 #include "ui/BasePopup.h"
@@ -61,6 +64,24 @@ protected:
         CloseThePage();
         UserDataManager::Reset();
         EncryptedPreferences::Exit();
+    }
+
+    // A client that a level service has configured, whose requests go to a peer that never
+    // answers: they wait until the test gives their outcome. Before Open.
+    void GoOnline() {
+        _service = std::make_unique<TestLevelService>();
+        _service->SetConfig(1, _silentPeer.Url());
+        NetworkSettings network;
+        network.configurationUrl = _service->Url();
+        network.isNetworkReachable = [this] { return _isNetworkReachable; };
+        _network = std::make_unique<NetworkManager>(network, _player);
+        _network->Init();
+        for (int frame = 0; frame < 5000 && _network->ServerStatus() != ServerStatusEnum::Available;
+             ++frame) {
+            _network->Step(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(_network->ServerStatus(), ServerStatusEnum::Available);
     }
 
     void Open(int worldId) {
@@ -122,6 +143,8 @@ protected:
     quoxle_test::TestEnvironment _environment;
     quoxle_test::RecordingRequests _requests;
     Player _player;
+    SilentPeer _silentPeer;
+    std::unique_ptr<TestLevelService> _service;
     std::unique_ptr<NetworkManager> _network;
     quoxle_test::RecordingNavigator _navigator;
     std::shared_ptr<LevelSelectionPage> _page;
@@ -252,7 +275,11 @@ TEST_F(LevelSelectionPageTest, WithoutNetworkTheChallengeTabExplainsAndGoesBackT
 }
 
 TEST_F(LevelSelectionPageTest, ARefusedClientVersionShowsItsBoxAndHoldsTheLevelsUntilItCloses) {
+    GoOnline();
+    Register();
     Open(1);
+    _page->ChangeTab(LevelSelectTabEnum::Challenge);
+    _screen.Run(0.5f);
     _network->RaiseServerReturnedValueEvent(ServerMethodEnum::GetRecentLevels,
                                             "WRONG_CLIENT_VERSION");
     _screen.Run(0.6f);
@@ -266,14 +293,75 @@ TEST_F(LevelSelectionPageTest, ARefusedClientVersionShowsItsBoxAndHoldsTheLevels
     EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
 }
 
+TEST_F(LevelSelectionPageTest, TheOutcomeOfARequestOfAPageThePlayerHasLeftReachesNoOtherPage) {
+    GoOnline();
+    Register();
+    const auto stepClient = [this](float seconds, const std::function<bool()>& done) {
+        for (float elapsed = 0; elapsed < seconds && !done(); elapsed += 0.5f) {
+            _network->Step(0.5f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    const auto openTheChallengeList = [this] {
+        Open(1);
+        _page->ChangeTab(LevelSelectTabEnum::Challenge);
+        _screen.Run(0.5f);
+        ASSERT_TRUE(_page->IsLoading());
+    };
+    const auto expectStillLoading = [this] {
+        _screen.Run(0.5f);
+        EXPECT_EQ(OpenBox(), nullptr);
+        EXPECT_TRUE(_page->IsLoading());
+        EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Challenge);
+    };
+    const std::string failure =
+        "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 12\r\n\r\nStore hiccup";
+
+    // The first page's list times out after the player has come back to a new page.
+    openTheChallengeList();
+    stepClient(60, [] { return false; });
+    openTheChallengeList();
+    stepClient(31, [this] { return _network->NbPendingRequests() < 2; });
+    ASSERT_EQ(_network->NbPendingRequests(), 1u);
+    expectStillLoading();
+
+    // The second page's list fails after the player has come back to a third.
+    openTheChallengeList();
+    // The connections in the order they came: the first page's, long given up, then the second's.
+    stepClient(10, [this, &failure] {
+        _silentPeer.AcceptNextAndSend(failure);
+        return _network->NbPendingRequests() < 2;
+    });
+    ASSERT_EQ(_network->NbPendingRequests(), 1u);
+    expectStillLoading();
+
+    // The third page's own failure reaches it.
+    stepClient(10, [this, &failure] {
+        _silentPeer.AcceptNextAndSend(failure);
+        return _network->NbPendingRequests() == 0;
+    });
+    _screen.Run(0.5f);
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_NE(OpenBox()->GetMessage()->GetText().find("Store hiccup"), std::string::npos);
+}
+
 TEST_F(LevelSelectionPageTest, ANewPlayerAnswerThatIsNotANumberStoresNoPlayer) {
+    GoOnline();
     Open(1);
+    // The challenge tab asks for a player each time, as a wrong answer leads back to the campaign.
+    const auto askForAPlayer = [this] {
+        _page->ChangeTab(LevelSelectTabEnum::Challenge);
+        _screen.Run(0.5f);
+        ASSERT_TRUE(_page->IsLoading());
+    };
     for (const char* answer : {"", "12a", "-3"}) {
+        askForAPlayer();
         _network->RaiseServerReturnedValueEvent(ServerMethodEnum::CreateNewInternalUser, answer);
         _screen.Run(0.3f);
         EXPECT_FALSE(UserDataManager::IsPlayerRegistered()) << answer;
         EXPECT_EQ(OpenBox(), nullptr) << answer;
     }
+    askForAPlayer();
     _network->RaiseServerReturnedValueEvent(ServerMethodEnum::CreateNewInternalUser, "4071");
     _screen.Run(0.6f);
     EXPECT_TRUE(UserDataManager::IsPlayerRegistered());

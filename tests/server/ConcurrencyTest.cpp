@@ -33,12 +33,12 @@ TEST_F(ConcurrencyTest, PagingWhileInsertingSkipsNoLevel) {
     const std::string creator = NewPlayer();
     std::set<int> before;
     for (int i = 0; i < 30; ++i) {
-        before.insert(PostLevel(SmallLevel(creator)));
+        before.insert(PostLevel(DistinctLevel(creator, i)));
     }
     std::atomic<bool> done{false};
     std::thread inserter([&] {
-        for (int i = 0; i < 30; ++i) {
-            PostLevel(SmallLevel(creator));
+        for (int i = 30; i < 60; ++i) {
+            PostLevel(DistinctLevel(creator, i));
         }
         done = true;
     });
@@ -139,11 +139,11 @@ TEST_F(ConcurrencyTest, SqliteWalStaysSmallUnderSteadyWritesAndReads) {
     // between checkpoints. Downloads add their counts.
     std::vector<std::thread> writers;
     for (int i = 0; i < 3; ++i) {
-        writers.emplace_back([&] {
+        writers.emplace_back([&, i] {
             for (int k = 0; k < 2000; ++k) {
                 Call("level/get/" + n);
                 if (k % 4 == 0) {
-                    PostLevel(SmallLevel(creator));
+                    PostLevel(DistinctLevel(creator, i * 500 + k / 4));
                 }
             }
         });

@@ -309,7 +309,7 @@ TEST_F(OperationTest, BackupCompletesUnderSteadyLoad) {
     const HttpTestClient via(server.Port());
     const std::string creator = scrambler.Unscramble(via.Get("/newUser" + kSuffix).body);
     for (int i = 0; i < 50; ++i) {
-        via.Post("/level" + kSuffix, {{"json", SmallLevel(creator).dump()}});
+        via.Post("/level" + kSuffix, {{"json", DistinctLevel(creator, i).dump()}});
     }
     std::atomic<bool> loading{true};
     std::atomic<int> served{0};
@@ -319,7 +319,8 @@ TEST_F(OperationTest, BackupCompletesUnderSteadyLoad) {
             for (int k = 0; loading; ++k) {
                 via.Get("/level/get/" + std::to_string(k % 50 + 1) + kSuffix);
                 if (k % 5 == t) {
-                    via.Post("/level" + kSuffix, {{"json", SmallLevel(creator).dump()}});
+                    via.Post("/level" + kSuffix,
+                             {{"json", DistinctLevel(creator, 50 + k % 2650).dump()}});
                 }
                 ++served;
             }

@@ -73,6 +73,25 @@ TEST_F(ProtocolTest, PostedLevelTravelsThroughEveryReadingMethod) {
     EXPECT_EQ(Call("ping").body, "pong");
 }
 
+// A post whose answer was lost (a time-out, a killed game) is sent again: the creator gets the
+// number of the level already stored, and only their identical level counts as the same.
+TEST_F(ProtocolTest, RepostedLevelKeepsItsNumber) {
+    const std::string creator = NewPlayer();
+    const int number = PostLevel(SmallLevel(creator));
+    EXPECT_EQ(PostLevel(SmallLevel(creator)), number);
+    EXPECT_EQ(List("level/user/" + creator + "/1/1").size(), 1u);
+
+    json otherWorld = SmallLevel(creator);
+    otherWorld["WI"] = 2;
+    const int others[] = {PostLevel(SmallLevel(NewPlayer())),
+                          PostLevel(SmallLevel(creator, "U1D1L0")), PostLevel(otherWorld),
+                          PostLevel(DistinctLevel(creator, 1))};
+    for (const int other : others) {
+        EXPECT_NE(other, number);
+    }
+    EXPECT_NE(client->Get("/metrics").body.find("quoxle_levels 5\n"), std::string::npos);
+}
+
 TEST_F(ProtocolTest, RatingsAverageWithPointOrCommaAndOnlyOncePerPlayer) {
     const int number = PostLevel(SmallLevel(NewPlayer()));
     const std::string a = NewPlayer();
@@ -145,7 +164,7 @@ TEST_F(ProtocolTest, ListPagesHoldNineNewestFirst) {
     const std::string creator = NewPlayer();
     std::vector<int> numbers;
     for (int i = 0; i < 20; ++i) {
-        numbers.push_back(PostLevel(SmallLevel(creator)));
+        numbers.push_back(PostLevel(DistinctLevel(creator, i)));
     }
     std::vector<int> seen;
     for (int page = 1; page <= 4; ++page) {
@@ -169,10 +188,10 @@ TEST_F(ProtocolTest, ListPagesHoldNineNewestFirst) {
 
 TEST_F(ProtocolTest, TopRanksManyGoodRatingsAboveOnePerfectOne) {
     const std::string creator = NewPlayer();
-    const std::string one = std::to_string(PostLevel(SmallLevel(creator)));
-    const std::string many = std::to_string(PostLevel(SmallLevel(creator)));
-    const std::string unrated = std::to_string(PostLevel(SmallLevel(creator)));
-    const std::string poor = std::to_string(PostLevel(SmallLevel(creator)));
+    const std::string one = std::to_string(PostLevel(DistinctLevel(creator, 0)));
+    const std::string many = std::to_string(PostLevel(DistinctLevel(creator, 1)));
+    const std::string unrated = std::to_string(PostLevel(DistinctLevel(creator, 2)));
+    const std::string poor = std::to_string(PostLevel(DistinctLevel(creator, 3)));
     EXPECT_EQ(CallPost("level/rate", {{"number", one}, {"userId", NewPlayer()}, {"rating", "5.00"}})
                   .status,
               200u);

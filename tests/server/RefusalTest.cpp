@@ -135,6 +135,10 @@ TEST_F(RefusalTest, InvalidLevels) {
         with("WI", 0),
         with("WI", "x"),
         with("WI", 4),  // no such world in the game
+        with("WI", 1.7),
+        with("WI", "1"),
+        with("NR", 3.4),
+        with("NC", "3"),
         with("NR", 2),
         with("NC", 8),
         with("GM", "01......"),
@@ -145,6 +149,7 @@ TEST_F(RefusalTest, InvalidLevels) {
         with("SM", "01......."),  // solved at the start
         with("S", "L0L0"),
         with("S", "R0"),
+        with("S", "L0"),  // one move: a created level takes at least two
         with("S", ""),
         with("S", std::string(42, 'R')),
         with("CI", "abc"),

@@ -1,36 +1,55 @@
 #include "server/ServerCommandLine.h"
 
+#include <sstream>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
+#include <CLI/App.hpp>
+
+#include "model/CommandLine.h"
 
 namespace server {
 namespace {
 
+// The command line, or the refusal it prints as the exception's message.
+ServerCommandLine Parse(const std::vector<std::string>& arguments) {
+    CLI::App app("", "quoxle-server");
+    ServerCommandLine command;
+    command.Describe(app);
+    std::ostringstream out;
+    std::ostringstream err;
+    if (const auto status = CommandLine::Parse(app, arguments, out, err)) {
+        throw std::invalid_argument(err.str());
+    }
+    return command;
+}
+
 TEST(ServerCommandLineTest, ReadsEveryOption) {
-    const ServerCommandLine command = ServerCommandLine::Parse({"--listen",
-                                                                "[::1]:9000",
-                                                                "--db",
-                                                                "postgresql://db/levels",
-                                                                "--threads",
-                                                                "3",
-                                                                "--config",
-                                                                "/etc/quoxle.json",
-                                                                "--edition",
-                                                                "QXTESTING1",
-                                                                "--min-client-version",
-                                                                "400",
-                                                                "--scramble-offset",
-                                                                "5",
-                                                                "--scramble-period",
-                                                                "9",
-                                                                "--max-body",
-                                                                "2048",
-                                                                "--writes-per-minute",
-                                                                "0",
-                                                                "--request-timeout-ms",
-                                                                "500",
-                                                                "--wal-limit-mib",
-                                                                "8",
-                                                                "--no-access-log"});
+    const ServerCommandLine command = Parse({"--listen",
+                                             "[::1]:9000",
+                                             "--db",
+                                             "postgresql://db/levels",
+                                             "--threads",
+                                             "3",
+                                             "--config",
+                                             "/etc/quoxle.json",
+                                             "--edition",
+                                             "QXTESTING1",
+                                             "--min-client-version",
+                                             "400",
+                                             "--scramble-offset",
+                                             "5",
+                                             "--scramble-period",
+                                             "9",
+                                             "--max-body",
+                                             "2048",
+                                             "--writes-per-minute",
+                                             "0",
+                                             "--request-timeout-ms",
+                                             "500",
+                                             "--wal-limit-mib",
+                                             "8",
+                                             "--no-access-log"});
     const ServerSettings& s = command.settings;
     EXPECT_EQ(s.listenAddress, "::1");
     EXPECT_EQ(s.listenPort, 9000);
@@ -47,53 +66,59 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(s.walLimitMiB, 8u);
     EXPECT_FALSE(s.logRequests);
     EXPECT_FALSE(command.explain);
-    EXPECT_EQ(ServerCommandLine::Parse({"--listen", ":8088", "--server-url", "http://levels.example/"})
+    EXPECT_EQ(Parse({"--listen", ":8088", "--server-url", "http://levels.example/"})
                   .settings.listenAddress,
               "0.0.0.0");
-    EXPECT_EQ(ServerCommandLine::Parse({"--listen", "localhost:8088"}).settings.listenAddress.find(
-                  "127.0.0.1") == 0 ||
-                  ServerCommandLine::Parse({"--listen", "localhost:8088"}).settings.listenAddress ==
-                      "::1",
+    EXPECT_EQ(Parse({"--listen", "localhost:8088"}).settings.listenAddress.find("127.0.0.1") == 0 ||
+                  Parse({"--listen", "localhost:8088"}).settings.listenAddress == "::1",
               true);
-    const ServerSettings more = ServerCommandLine::Parse({"--trusted-proxy", "10.0.0.0/8,192.0.2.7",
-                                                          "--trusted-proxy", "fd00::/8",
-                                                          "--max-connections-per-address", "5",
-                                                          "--download-recount-minutes", "0"})
-                                    .settings;
+    const ServerSettings more =
+        Parse({"--trusted-proxy", "10.0.0.0/8,192.0.2.7", "--trusted-proxy", "fd00::/8",
+               "--max-connections-per-address", "5", "--download-recount-minutes", "0"})
+            .settings;
     EXPECT_EQ(more.trustedProxies,
               (std::vector<std::string>{"10.0.0.0/8", "192.0.2.7", "fd00::/8"}));
     EXPECT_EQ(more.maxConnectionsPerAddress, 5u);
     EXPECT_EQ(more.downloadRecount, std::chrono::minutes(0));
-    EXPECT_EQ(ServerCommandLine::Parse({"--db", "sqlite:x.db", "--backup", "copy.db"}).backupFile,
-              "copy.db");
+    EXPECT_EQ(Parse({"--db", "sqlite:x.db", "--backup", "copy.db"}).backupFile, "copy.db");
 }
 
 TEST(ServerCommandLineTest, ListeningBeyondLoopbackNeedsTheAddressGamesUse) {
     // Without it every remote game would be sent to its own loopback.
     try {
-        ServerCommandLine::Parse({"--listen", "0.0.0.0:8088", "--db", "postgresql://db/levels"});
+        Parse({"--listen", "0.0.0.0:8088", "--db", "postgresql://db/levels"});
         ADD_FAILURE() << "accepted";
     } catch (const std::invalid_argument& error) {
-        EXPECT_NE(std::string(error.what()).find("--server-url"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("--server-url"), std::string::npos)
+            << error.what();
     }
-    EXPECT_NO_THROW(ServerCommandLine::Parse(
-        {"--listen", "0.0.0.0:8088", "--server-url", "https://levels.example.org/"}));
-    EXPECT_NO_THROW(ServerCommandLine::Parse({"--listen", "0.0.0.0:8088", "--config", "c.json"}));
-    EXPECT_NO_THROW(ServerCommandLine::Parse({"--listen", "[::1]:8088"}));
+    EXPECT_NO_THROW(
+        Parse({"--listen", "0.0.0.0:8088", "--server-url", "https://levels.example.org/"}));
+    EXPECT_NO_THROW(Parse({"--listen", "0.0.0.0:8088", "--config", "c.json"}));
+    EXPECT_NO_THROW(Parse({"--listen", "[::1]:8088"}));
 }
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--listen"},        {"--listen", "8088"},       {"--listen", "host:99999"},
-        {"--threads", "-1"}, {"--scramble-period", "0"}, {"--max-body", "12"},
-        {"--unknown"},       {"--server-status", "3"},
-        {"--edition", ""},   {"--edition", "QX DESK"},   {"--server-url", "http://x.example"},
-        {"--server-url", "ftp://x.example/"},            {"--trusted-proxy", "10.0.0.0/33"},
-        {"--trusted-proxy", "proxy.example"},            {"--listen", "no-such-host.invalid:1"},
+        {"--listen"},
+        {"--listen", "8088"},
+        {"--listen", "host:99999"},
+        {"--threads", "-1"},
+        {"--scramble-period", "0"},
+        {"--max-body", "12"},
+        {"--unknown"},
+        {"--server-status", "3"},
+        {"--edition", ""},
+        {"--edition", "QX DESK"},
+        {"--server-url", "http://x.example"},
+        {"--server-url", "ftp://x.example/"},
+        {"--trusted-proxy", "10.0.0.0/33"},
+        {"--trusted-proxy", "proxy.example"},
+        {"--listen", "no-such-host.invalid:1"},
         {"--backup", ""},
     };
     for (const auto& arguments : bad) {
-        EXPECT_THROW(ServerCommandLine::Parse(arguments), std::invalid_argument) << arguments[0];
+        EXPECT_THROW(Parse(arguments), std::invalid_argument) << arguments[0];
     }
 }
 

@@ -83,4 +83,27 @@ nlohmann::json ServiceTestFixture::SmallLevel(const std::string& creatorId,
             {"SM", ".01......"}, {"S", solution}, {"CI", creatorId}, {"CN", "Creator"}};
 }
 
+nlohmann::json ServiceTestFixture::DistinctLevel(const std::string& creatorId, int index) {
+    // Two ships in one of the three bottom rows, the aliens one cell to their right: a whole
+    // turn of that row but one solves it.
+    const char first = static_cast<char>('0' + index % 5);
+    const char second = static_cast<char>('0' + index / 5 % 5);
+    const int rows = 3 + index / 25 % 9;
+    const int row = index / 225 % 3;
+    const int cols = 3 + index / 675 % 4;
+    std::string goal(static_cast<std::size_t>(rows * cols), '.');
+    std::string start = goal;
+    const auto cell = [&](int col) { return static_cast<std::size_t>(row * cols + col); };
+    goal[cell(0)] = first;
+    goal[cell(1)] = second;
+    start[cell(1)] = first;
+    start[cell(2)] = second;
+    std::string solution;
+    for (int k = 1; k < cols; ++k) {
+        solution += "R" + std::to_string(row);
+    }
+    return {{"WI", 1},     {"NR", rows},    {"NC", cols},      {"GM", goal},
+            {"SM", start}, {"S", solution}, {"CI", creatorId}, {"CN", "Creator"}};
+}
+
 }  // namespace server::test

@@ -45,6 +45,9 @@ protected:
     // one; "L0" solves it in one move, "R0R0" in two, "U1D1L0" in three.
     static nlohmann::json SmallLevel(const std::string& creatorId,
                                      const std::string& solution = "R0R0");
+    // The index-th of 2,700 different valid levels of world 1 (an identical level posted again
+    // by its creator is the same level).
+    static nlohmann::json DistinctLevel(const std::string& creatorId, int index);
 
     TestDatabase database;
     LevelService service;

@@ -48,4 +48,19 @@ TEST(DeveloperLevelTest, TheLevelOptionUnlocksALockedCampaignLevel) {
     EncryptedPreferences::Exit();
 }
 
+// A level the game lacks is refused before the game starts, not logged behind the main menu.
+TEST(DeveloperLevelTest, NamesALevelOrFileThatCannotBeOpened) {
+    engine::Resources::SetRoot(std::string(std::getenv("QUOXLE_SOURCE_DIR")) + "/assets");
+    ShellOptions options;
+    EXPECT_EQ(DeveloperLevel::Problem(options), "");
+    options.level = "1-30";
+    EXPECT_EQ(DeveloperLevel::Problem(options), "");
+    options.level = "1-31";
+    EXPECT_EQ(DeveloperLevel::Problem(options), "--level: world 1 has no level 31");
+    options.level.clear();
+    options.challenge = "/no/such/level";
+    EXPECT_EQ(DeveloperLevel::Problem(options), "--challenge: cannot read /no/such/level");
+    AssetsManager::Reset();
+}
+
 }  // namespace

@@ -1,11 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <stdexcept>
+
+#include <CLI/App.hpp>
+
 #include "engine/Stage.h"
+#include "model/CommandLine.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
 #include "shell/ShellOptions.h"
 
 namespace {
+
+// The options, or the refusal they print as the exception's message.
+ShellOptions Parse(const std::vector<std::string>& arguments) {
+    CLI::App app("", "quoxle");
+    ShellOptions options;
+    options.Describe(app);
+    std::ostringstream out;
+    std::ostringstream err;
+    if (CommandLine::Parse(app, arguments, out, err))
+        throw std::invalid_argument(err.str());
+    return options;
+}
 
 TEST(LoadingSceneTest, WaitsThenLoadsOnceClearsItsOverlayAndLeavesTwoFramesLater) {
     auto stage = std::make_shared<engine::Stage>(720, 1280);
@@ -41,10 +59,10 @@ TEST(GameMainTest, UpsideDownPortraitOnlyOnAnIPad) {
 }
 
 TEST(ShellOptionsTest, ParsesTheGamesOptions) {
-    ShellOptions options = ShellOptions::Parse(
-        {"--headless", "--seed", "42", "--frames", "60", "--screenshot", "out.png", "--assets",
-         "/a", "--data-dir", "/d", "--server-url", "http://127.0.0.1:9000/", "--offline",
-         "--draw-every-frame", "--quit-when-shown"});
+    ShellOptions options =
+        Parse({"--headless", "--seed", "42", "--frames", "60", "--screenshot", "out.png",
+               "--assets", "/a", "--data-dir", "/d", "--server-url", "http://127.0.0.1:9000/",
+               "--offline", "--draw-every-frame", "--quit-when-shown"});
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.seed, 42u);
     EXPECT_EQ(options.frames, 60);
@@ -55,9 +73,9 @@ TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     EXPECT_TRUE(options.offline);
     EXPECT_TRUE(options.drawEveryFrame);
     EXPECT_TRUE(options.quitWhenShown);
-    EXPECT_FALSE(ShellOptions::Parse({}).headless);
-    EXPECT_FALSE(ShellOptions::Parse({}).drawEveryFrame);
-    EXPECT_FALSE(ShellOptions::Parse({}).quitWhenShown);
+    EXPECT_FALSE(Parse({}).headless);
+    EXPECT_FALSE(Parse({}).drawEveryFrame);
+    EXPECT_FALSE(Parse({}).quitWhenShown);
 }
 
 TEST(ShellOptionsTest, RefusesWhatCannotWork) {
@@ -71,10 +89,17 @@ TEST(ShellOptionsTest, RefusesWhatCannotWork) {
         {"--headless", "--script", "s.txt", "--screenshot", "a.png"},
         {"--draw-every-frame"},  // a window draws every frame anyway
         {"--fullscreen"},
+        {"--world", "0"},
+        {"--world", "4"},
+        {"--level", "9-9"},
+        {"--level", "1-0"},
+        {"--level", "1"},
+        {"--level", "1-2x"},
+        {"--level", "1-1", "--world", "1"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front());
-        EXPECT_THROW(ShellOptions::Parse(arguments), std::invalid_argument);
+        EXPECT_THROW(Parse(arguments), std::invalid_argument);
     }
 }
 

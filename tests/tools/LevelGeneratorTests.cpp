@@ -62,3 +62,19 @@ TEST(LevelGeneratorTests, RefusesOptionsThatCannotMakeALevel) {
         EXPECT_THROW(LevelGenerator{options}, std::invalid_argument);
     }
 }
+
+// A run that cannot find its levels ends at its overall limit, saying how far it got.
+TEST(LevelGeneratorTests, StopsAtTheOverallTimeLimitAndReportsProgressOnTheWay) {
+    LevelGenerator::Options options;
+    options.MinMoves = 9;  // more than a 4 x 3 board with two ships ever needs
+    options.MaxMoves = 9;
+    options.MaxCandidates = 1000000;
+    options.MaxTotalTime = std::chrono::seconds(1);
+    options.ProgressPeriod = std::chrono::seconds(0);
+    std::vector<std::string> lines;
+    LevelGenerator generator(options, [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(generator.Next().has_value());
+    EXPECT_TRUE(generator.OutOfTime());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("candidate(s) tried"), std::string::npos) << lines.back();
+}

@@ -210,7 +210,7 @@ TEST(LevelPictureTests, RenderFailsClearlyWithoutResourcesOrWorld) {
         // The source resources hold the levels but not the built atlases.
         {{"render", "--assets", SourceFile("assets"), shipped, png}, "no built resources in"},
         {{"render", unknownWorld, png}, "the game has no world 9"},
-        {{"render", shipped, notAFolder + "/level.png"}, "cannot write"},
+        {{"render", shipped, notAFolder + "/level.png"}, "no folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,7 +31,7 @@ const char* const LONG_SOLUTION =
 
 }  // namespace
 
-TEST(LevelsToolTests, RefusesBadCommandLinesWithUsage) {
+TEST(LevelsToolTests, RefusesBadCommandLinesInOneLine) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {},
              {"frobnicate"},
@@ -42,16 +43,26 @@ TEST(LevelsToolTests, RefusesBadCommandLinesWithUsage) {
              {"generate", "--world", "1", "--count", "1", "--difficulty", "extreme"},
              {"render", "a"},
              {"render", "a", "b.png", "--assets"},
+             {"generate", "--world", "0", "--count", "1"},
+             {"generate", "--world", "1", "--count", "0"},
+             {"generate", "--world", "1", "--count", "1", "--moves", "5-3"},
+             {"validate", "--max-states=0", "a"},
          }) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.ExitCode, LevelsTool::EXIT_USAGE) << testing::PrintToString(args);
-        EXPECT_NE(run.Err.find("usage:"), std::string::npos);
+        EXPECT_EQ(run.Err.rfind("quoxle-levels: ", 0), 0u) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(run.Out, "");
     }
-    // Asked for, the usage is the answer, not an error.
+    // Asked for, help is the answer, not an error; each command has its own.
     const ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.ExitCode, LevelsTool::EXIT_OK);
-    EXPECT_NE(help.Out.find("usage: quoxle-levels validate"), std::string::npos);
+    EXPECT_NE(help.Out.find("validate"), std::string::npos) << help.Out;
     EXPECT_EQ(help.Err, "");
+    const ToolRun validateHelp = RunTool({"validate", "--help"});
+    EXPECT_EQ(validateHelp.ExitCode, LevelsTool::EXIT_OK);
+    EXPECT_NE(validateHelp.Out.find("--prove"), std::string::npos) << validateHelp.Out;
+    EXPECT_EQ(validateHelp.Out.find("--difficulty"), std::string::npos) << validateHelp.Out;
 }
 
 TEST(LevelsToolTests, ValidateReportsEachProblemOnItsOwnLineAndFails) {
@@ -174,4 +185,50 @@ TEST(LevelsToolTests, RenderWritesAPngOfBothBoards) {
 
     EXPECT_EQ(RunTool({"render", folder.Path("missing"), picture}).ExitCode,
               LevelsTool::EXIT_PROBLEM);
+}
+
+// Each refusal names what is wrong, fails, and leaves the disk as it was.
+TEST(LevelsToolTests, RefusesWhatItCannotDoAndTouchesNothing) {
+    TempDirectory folder;
+    const std::string level = folder.Write("World1/2", LONG_SOLUTION);
+
+    const ToolRun intoMissingFolder =
+        RunTool({"render", level, folder.Path("no/such/folder/level.png")});
+    EXPECT_NE(intoMissingFolder.ExitCode, LevelsTool::EXIT_OK);
+    EXPECT_NE(intoMissingFolder.Err.find("no folder"), std::string::npos) << intoMissingFolder.Err;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("no")));
+
+    const ToolRun notPng = RunTool({"render", level, folder.Path("level.jpg")});
+    EXPECT_NE(notPng.ExitCode, LevelsTool::EXIT_OK);
+    EXPECT_NE(notPng.Err.find(".png"), std::string::npos) << notPng.Err;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("level.jpg")));
+
+    // Read-only is the owner's word, also to root, who could write it anyway.
+    std::filesystem::permissions(level, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    const ToolRun readOnly = RunTool({"solve", "--write", level});
+    EXPECT_EQ(readOnly.ExitCode, LevelsTool::EXIT_PROBLEM);
+    EXPECT_NE(readOnly.Err.find("read-only"), std::string::npos) << readOnly.Err;
+    EXPECT_EQ(LevelFile::Read(level).Level.Solution.Serialize(), "D0D0U1");
+
+    const ToolRun badMoves = RunTool({"generate", "--world", "1", "--count", "1", "--moves", "3x"});
+    EXPECT_EQ(badMoves.ExitCode, LevelsTool::EXIT_USAGE);
+    EXPECT_NE(badMoves.Err.find("--moves"), std::string::npos) << badMoves.Err;
+    EXPECT_EQ(badMoves.Out, "");
+}
+
+TEST(LevelsToolTests, ReadsAByteOrderMarkAndPlacesAnErrorOnce) {
+    TempDirectory folder;
+    const std::string marked =
+        folder.Write("World1/2", "\xEF\xBB\xBF" + std::string(LONG_SOLUTION));
+    const ToolRun withMark = RunTool({"validate", marked});
+    EXPECT_EQ(withMark.ExitCode, LevelsTool::EXIT_OK) << withMark.Err;
+
+    const std::string broken = folder.Write("World1/3", "{\"N\":3,\n  \"WI\" 1}");
+    const ToolRun run = RunTool({"validate", broken});
+    EXPECT_EQ(run.ExitCode, LevelsTool::EXIT_PROBLEM);
+    const std::size_t line = run.Err.find("line 2");
+    ASSERT_NE(line, std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("line", line + 1), std::string::npos) << run.Err;
 }

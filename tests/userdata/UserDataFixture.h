@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ protected:
         services.Requests = &Requests;
         services.GameService = GameServicePointer;
         services.TodayDayOfYear = [this] { return Today; };
+        services.Now = [this] { return Clock; };
         UserDataManager::Init(services);
     }
 
@@ -68,6 +70,8 @@ protected:
     std::unique_ptr<engine::GameService> Service;
     engine::GameService* GameServicePointer = nullptr;
     int Today = 40;
+    // 2027-02-09 12:00 UTC, day 40 of its year.
+    std::time_t Clock = 1802174400;
 };
 
 inline ChallengeLevel MakeChallengeLevel(int number, int nbSolutionMoves = 0) {

@@ -1,8 +1,11 @@
 #include "userdata/UserDataManager.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <functional>
 
+#include "support/TempFolder.h"
 #include "userdata/UserDataFixture.h"
 
 namespace {
@@ -411,6 +414,49 @@ TEST_F(UserDataTest, TheGameServiceNameReplacesTheDisplayName) {
     Start();
     EXPECT_EQ(UserDataManager::Player->DisplayName, "Zoe");
     EXPECT_EQ(Store->GetString("PlayerDisplayName"), "Zoe");
+}
+
+// Settings written by hand or by another tool may come as any SQLite type: numbers are read
+// whatever their type, and a value that is no number keeps the setting's default, with a warning.
+TEST_F(UserDataTest, SettingsReadNumbersOfAnySqliteTypeAndKeepTheirDefaultForTheRest) {
+    struct Case {
+        const char* sound;       // SQL literal stored as "SoundVolume"
+        const char* colorblind;  // SQL literal stored as "ColorblindMode"
+        float soundVolume;
+        bool colorblindMode;
+        size_t nbWarnings;
+    };
+    const Case cases[] = {
+        {"1", "'1'", 1.0f, true, 0},       {"'0.5'", "1.0", 0.5f, true, 0},
+        {"0", "0", 0.0f, false, 0},        {"NULL", "NULL", 0.7f, true, 2},
+        {"'loud'", "'on'", 0.7f, true, 2}, {"x'00'", "2", 0.7f, false, 2},
+    };
+    quoxle_test::TempFolder folder;
+    int n = 0;
+    for (const Case& c : cases) {
+        const auto file = folder.Path() / ("settings-" + std::to_string(n++) + ".sqlite");
+        engine::PreferenceStore::OpenFile(file).reset();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("INSERT INTO preferences VALUES ('SoundVolume', ") +
+                                c.sound + "), ('ColorblindMode', " + c.colorblind + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+
+        Store = engine::PreferenceStore::OpenFile(file);
+        Config::SoundVolume = 0.7f;
+        Config::ColorblindMode = true;
+        LogCapture log;
+        Start();
+        EXPECT_EQ(Config::SoundVolume, c.soundVolume) << c.sound;
+        EXPECT_EQ(Config::ColorblindMode, c.colorblindMode) << c.colorblind;
+        EXPECT_EQ(log.Count(LogLevelEnum::Warning), c.nbWarnings) << c.sound << " " << c.colorblind;
+        EncryptedPreferences::Exit();
+        Store.reset();
+    }
+    Store = engine::PreferenceStore::OpenInMemory();
+    Config::SoundVolume = 1.0f;
+    Config::ColorblindMode = false;
 }
 
 }  // namespace

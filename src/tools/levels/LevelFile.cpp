@@ -21,12 +21,21 @@ LevelFile LevelFile::Read(const std::string& path) {
 LevelFile LevelFile::FromText(const std::string& path, const std::string& text) {
     LevelFile file;
     file.Path = path;
+    // Editors on some systems start a UTF-8 file with its byte-order mark.
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    const std::string_view json = std::string_view(text).starts_with(BYTE_ORDER_MARK)
+                                      ? std::string_view(text).substr(BYTE_ORDER_MARK.size())
+                                      : std::string_view(text);
     try {
-        file.Object = LenientJson::Parse(text);
+        file.Object = LenientJson::Parse(json);
     } catch (const LenientJsonError& error) {
-        throw std::runtime_error("not JSON: " + std::string(error.what()) + " (line " +
-                                 std::to_string(error.Line) + ", column " +
-                                 std::to_string(error.Column) + ")");
+        // The message places the error already ("JSON: ... at line L, column C").
+        std::string_view message = error.what();
+        constexpr std::string_view JSON_PREFIX = "JSON: ";
+        if (message.starts_with(JSON_PREFIX)) {
+            message.remove_prefix(JSON_PREFIX.size());
+        }
+        throw std::runtime_error("not JSON: " + std::string(message));
     }
     if (!file.Object.is_object()) {
         throw std::runtime_error("the file does not hold one JSON object");
@@ -77,6 +86,15 @@ std::string LevelFile::Format(const nlohmann::json& object) {
 }
 
 void LevelFile::Write(const std::string& path, const nlohmann::json& object) {
+    // The rename below would replace a read-only file as if it were not; read-only is the
+    // owner's word, even to root.
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) &&
+        (status.permissions() & std::filesystem::perms::owner_write) ==
+            std::filesystem::perms::none) {
+        throw std::runtime_error("the file is read-only; not replaced");
+    }
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -86,7 +104,6 @@ void LevelFile::Write(const std::string& path, const nlohmann::json& object) {
             throw std::runtime_error("cannot write " + temporary);
         }
     }
-    std::error_code error;
     std::filesystem::rename(temporary, path, error);
     if (error) {
         throw std::runtime_error("cannot replace " + path + ": " + error.message());

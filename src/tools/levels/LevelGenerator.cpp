@@ -135,8 +135,23 @@ bool LevelGenerator::ToolsMatter(const std::string& goal, const std::string& sta
     return true;
 }
 
+bool LevelGenerator::OutOfTime() const {
+    return std::chrono::steady_clock::now() - _started >= _options.MaxTotalTime;
+}
+
 std::optional<LevelGenerator::GeneratedLevel> LevelGenerator::Next() {
+    auto lastReport = std::chrono::steady_clock::now();
     for (int candidate = 1; candidate <= _options.MaxCandidates; ++candidate) {
+        if (OutOfTime()) {
+            return std::nullopt;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (_progress && now - lastReport >= _options.ProgressPeriod) {
+            lastReport = now;
+            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - _started);
+            _progress(std::to_string(candidate - 1) + " candidate(s) tried, " +
+                      std::to_string(elapsed.count()) + " s in all");
+        }
         const std::string goal = RandomGoal();
         const std::string start = RandomWalkStart(goal);
         const SolverResult result =

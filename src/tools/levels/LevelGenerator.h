@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <random>
@@ -27,6 +28,10 @@ public:
         unsigned Seed = 1;
         int MaxCandidates = 2000;
         SolverLimits Limits{2'000'000, 10.0};
+        // For all the levels of this generator together, from its construction.
+        std::chrono::seconds MaxTotalTime{600};
+        // A line on how the search goes at most this often (the progress callback).
+        std::chrono::seconds ProgressPeriod{5};
     };
 
     struct GeneratedLevel {
@@ -40,8 +45,10 @@ public:
     // its items, tools the world does not have, a move range outside the editor's).
     LevelGenerator(Options options, std::function<void(const std::string&)> progress = {});
 
-    // The next level that fits, or none when MaxCandidates candidates all failed.
+    // The next level that fits, or none when MaxCandidates candidates all failed or the time
+    // ran out (OutOfTime).
     std::optional<GeneratedLevel> Next();
+    bool OutOfTime() const;
 
 private:
     std::string RandomGoal();
@@ -53,4 +60,5 @@ private:
     Options _options;
     std::function<void(const std::string&)> _progress;
     std::mt19937 _random;
+    std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
 };

@@ -2,13 +2,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include <CLI/CLI.hpp>
+
 #include "engine/InstallPaths.h"
 #include "model/BoardRules.h"
+#include "model/CommandLine.h"
 #include "model/WorldFacts.h"
 #include "tools/levels/LevelFile.h"
 #include "tools/levels/LevelFileValidator.h"
@@ -17,94 +18,28 @@
 
 namespace {
 
-const char* const USAGE =
-    "usage: quoxle-levels validate [--prove] [--max-states N] [--max-seconds S] FILE...\n"
-    "       quoxle-levels solve [--write] [--max-states N] [--max-seconds S] FILE\n"
-    "       quoxle-levels generate --world N --count K [--difficulty easy|medium|hard]\n"
-    "                [--moves MIN-MAX] [--rows R] [--cols C] [--ships N] [--colours N]\n"
-    "                [--blackholes N] [--teleports yes|no] [--seed S] [--out DIR]\n"
-    "                [--first-number N]\n"
-    "       quoxle-levels render [--assets DIR] FILE OUT.png   (goal left, start right)\n";
+// The search limits every command that solves takes.
+void AddLimits(CLI::App& command, SolverLimits& limits) {
+    command
+        .add_option("--max-states", limits.MaxStates,
+                    "positions the search may store (default 10000000, about 1 GB)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""));
+    command.add_option("--max-seconds", limits.MaxSeconds, "time one search may take (default 60)")
+        ->type_name("S")
+        ->check(CLI::NonNegativeNumber.description(""));
+}
 
-// Options of one command: flags, options with a value, and the remaining arguments in order.
-struct Arguments {
-    std::set<std::string> Flags;
-    std::map<std::string, std::string> Values;
-    std::vector<std::string> Positional;
-
-    static Arguments Parse(const std::vector<std::string>& args, const std::set<std::string>& flags,
-                           const std::set<std::string>& valued) {
-        Arguments parsed;
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            const std::string& arg = args[i];
-            if (flags.count(arg) != 0) {
-                parsed.Flags.insert(arg);
-            } else if (valued.count(arg) != 0) {
-                if (i + 1 >= args.size()) {
-                    throw std::invalid_argument(arg + " needs a value");
-                }
-                parsed.Values[arg] = args[++i];
-            } else if (arg.rfind("--", 0) == 0) {
-                throw std::invalid_argument("unknown option " + arg);
-            } else {
-                parsed.Positional.push_back(arg);
-            }
-        }
-        return parsed;
+// "MIN-MAX" or "N".
+void ReadMoves(const std::string& range, int& min, int& max) {
+    const std::size_t dash = range.find('-');
+    const std::string first = range.substr(0, dash);
+    const std::string second = dash == std::string::npos ? first : range.substr(dash + 1);
+    if (!CLI::detail::lexical_cast(first, min) || !CLI::detail::lexical_cast(second, max) ||
+        min < 1 || max < min) {
+        throw CLI::ValidationError("--moves", "needs MIN-MAX or N, not \"" + range + "\"");
     }
-
-    bool Has(const std::string& name) const {
-        return Flags.count(name) != 0 || Values.count(name) != 0;
-    }
-
-    long long Integer(const std::string& name, long long fallback) const {
-        const auto it = Values.find(name);
-        if (it == Values.end()) {
-            return fallback;
-        }
-        std::size_t used = 0;
-        long long value = 0;
-        try {
-            value = std::stoll(it->second, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != it->second.size() || used == 0) {
-            throw std::invalid_argument(name + " needs a whole number, not \"" + it->second + "\"");
-        }
-        return value;
-    }
-
-    double Number(const std::string& name, double fallback) const {
-        const auto it = Values.find(name);
-        if (it == Values.end()) {
-            return fallback;
-        }
-        std::size_t used = 0;
-        double value = 0;
-        try {
-            value = std::stod(it->second, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != it->second.size() || used == 0 || value < 0) {
-            throw std::invalid_argument(name + " needs a number, not \"" + it->second + "\"");
-        }
-        return value;
-    }
-
-    SolverLimits Limits() const {
-        SolverLimits limits;
-        const long long maxStates =
-            Integer("--max-states", static_cast<long long>(limits.MaxStates));
-        if (maxStates <= 0) {
-            throw std::invalid_argument("--max-states must be above 0");
-        }
-        limits.MaxStates = static_cast<std::uint64_t>(maxStates);
-        limits.MaxSeconds = Number("--max-seconds", limits.MaxSeconds);
-        return limits;
-    }
-};
+}
 
 std::string Figures(const SolverResult& result) {
     std::ostringstream text;
@@ -123,63 +58,155 @@ Difficulty DifficultyNamed(const std::string& name) {
     if (name == "easy") {
         return {2, 3, 4, 3, 2, 2};
     }
-    if (name == "medium") {
-        return {4, 6, 5, 4, 4, 3};
-    }
     if (name == "hard") {
         return {7, 9, 6, 5, 5, 4};
     }
-    throw std::invalid_argument("--difficulty is easy, medium or hard, not \"" + name + "\"");
+    return {4, 6, 5, 4, 4, 3};
+}
+
+bool IsPngName(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png";
 }
 
 }  // namespace
 
-int LevelsTool::Usage(const std::string& problem) {
-    _err << "quoxle-levels: " << problem << '\n' << USAGE;
+int LevelsTool::Refuse(const std::string& problem) {
+    _err << "quoxle-levels: " << problem << '\n';
     return EXIT_USAGE;
 }
 
 int LevelsTool::Run(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        return Usage("no command");
+    CLI::App app(
+        "Checks, solves, makes and draws Quoxle level files (one level JSON object a "
+        "file).",
+        "quoxle-levels");
+    CommandLine::Style(app);
+    app.require_subcommand(1, 1);
+
+    ValidateCommand validate;
+    CLI::App& validateApp =
+        *app.add_subcommand("validate", "check every rule of each level, and that \"S\" solves it");
+    validateApp.add_flag("--prove", validate.Prove,
+                         "also prove with the solver that \"S\" is a shortest solution");
+    AddLimits(validateApp, validate.Limits);
+    validateApp.add_option("FILE", validate.Files, "level files")->type_name("FILE")->required();
+
+    SolveCommand solve;
+    CLI::App& solveApp = *app.add_subcommand(
+        "solve", "search a proven shortest solution of a level, with its figures");
+    solveApp.add_flag("--write", solve.Write,
+                      "store it as \"S\" when the stored one is longer or does not win");
+    AddLimits(solveApp, solve.Limits);
+    solveApp.add_option("FILE", solve.File, "the level file")->type_name("FILE")->required();
+
+    GenerateCommand generate;
+    CLI::App& generateApp =
+        *app.add_subcommand("generate", "make random levels of a world, each solved optimally");
+    // Required, but checked after the options are known: a mistyped one is the first thing to
+    // name.
+    generateApp.add_option("--world", generate.WorldID, "the world, 1 to 3 (required)")
+        ->type_name("N")
+        ->check(CLI::Range(WorldFacts::FIRST_WORLD_ID, WorldFacts::LAST_PLAYABLE_WORLD_ID)
+                    .description(""));
+    generateApp.add_option("--count", generate.Count, "how many levels (required)")
+        ->type_name("K")
+        ->check(CLI::Range(1LL, 1000000LL).description(""));
+    generateApp.add_option("--difficulty", generate.Difficulty, "easy, medium (default) or hard")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"easy", "medium", "hard"}).description(""));
+    generateApp
+        .add_option_function<std::string>(
+            "--moves",
+            [&generate](const std::string& range) {
+                ReadMoves(range, generate.MinMoves, generate.MaxMoves);
+            },
+            "length of the shortest solution, in place of the difficulty's")
+        ->type_name("MIN-MAX");
+    const auto boardOption = [&generateApp](const std::string& name, int& into,
+                                            const std::string& help) {
+        generateApp.add_option(name, into, help + " (default: the difficulty's)")
+            ->type_name("N")
+            ->check(CLI::Range(1, 100).description(""));
+    };
+    boardOption("--rows", generate.NbRows, "rows of the board");
+    boardOption("--cols", generate.NbCols, "columns of the board");
+    boardOption("--ships", generate.NbShips, "ships");
+    boardOption("--colours", generate.NbColours, "colours of the ships");
+    generateApp
+        .add_option("--blackholes", generate.NbBlackholes,
+                    "black holes (default 2 in worlds 2 and 3)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100).description(""));
+    generateApp
+        .add_option("--teleports", generate.Teleports, "yes or no (default: yes in world 3)")
+        ->type_name("yes|no")
+        ->check(CLI::IsMember({"yes", "no"}).description(""));
+    generateApp.add_option("--seed", generate.Seed, "seed of the random levels (default 1)")
+        ->type_name("S");
+    generateApp
+        .add_option("--out", generate.OutDir,
+                    "write the levels as DIR/<n> (made when missing), never over a file")
+        ->type_name("DIR");
+    generateApp.add_option("--first-number", generate.FirstNumber, "<n> of the first level")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000).description(""));
+    generateApp
+        .add_option("--max-total-seconds", generate.MaxTotalSeconds,
+                    "time all the levels may take together (default 600)")
+        ->type_name("S")
+        ->check(CLI::Range(1, 86400 * 7).description(""));
+    AddLimits(generateApp, generate.Limits);
+
+    RenderCommand render;
+    CLI::App& renderApp = *app.add_subcommand(
+        "render", "draw a level as a PNG: its goal on the left, its start on the right");
+    renderApp.add_option("--assets", render.Assets, "the built resources (default: the game's)")
+        ->type_name("DIR");
+    renderApp.add_option("FILE", render.File, "the level file")->type_name("FILE")->required();
+    renderApp.add_option("OUT.png", render.Picture, "the picture to write")
+        ->type_name("OUT.png")
+        ->required();
+
+    const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
+    if (!args.empty() && !args[0].starts_with("-") &&
+        std::none_of(commands.begin(), commands.end(),
+                     [&](const CLI::App* command) { return command->get_name() == args[0]; })) {
+        return Refuse("unknown command \"" + args[0] + "\": validate, solve, generate or render");
+    }
+    if (const auto status = CommandLine::Parse(app, args, _out, _err)) {
+        return *status;
     }
     try {
-        const std::string& command = args[0];
-        if (command == "--help" || command == "-h" || command == "help") {
-            _out << USAGE;
-            return EXIT_OK;
+        if (validateApp.parsed()) {
+            return Validate(validate);
         }
-        if (command == "validate") {
-            return Validate(args);
+        if (solveApp.parsed()) {
+            return Solve(solve);
         }
-        if (command == "solve") {
-            return Solve(args);
+        if (generateApp.parsed()) {
+            if (generate.WorldID == 0 || generate.Count == 0) {
+                return Refuse("generate needs --world and --count");
+            }
+            return Generate(generate);
         }
-        if (command == "generate") {
-            return Generate(args);
-        }
-        if (command == "render") {
-            return Render(args);
-        }
-        return Usage("unknown command \"" + command + "\"");
+        return Render(render);
     } catch (const std::invalid_argument& error) {
-        return Usage(error.what());
+        return Refuse(error.what());
     }
 }
 
-int LevelsTool::Validate(const std::vector<std::string>& args) {
-    const Arguments parsed = Arguments::Parse(args, {"--prove"}, {"--max-states", "--max-seconds"});
-    if (parsed.Positional.empty()) {
-        return Usage("validate needs at least one FILE");
-    }
+int LevelsTool::Validate(const ValidateCommand& command) {
     LevelFileValidator::Options options;
-    options.ProveShortest = parsed.Has("--prove");
-    options.Limits = parsed.Limits();
+    options.ProveShortest = command.Prove;
+    options.Limits = command.Limits;
     const LevelFileValidator validator(options);
 
     int nbProblems = 0;
     std::vector<std::string> tutorialFiles;
-    for (const std::string& path : parsed.Positional) {
+    for (const std::string& path : command.Files) {
         std::vector<std::string> problems;
         try {
             const LevelFile file = LevelFile::Read(path);
@@ -203,19 +230,14 @@ int LevelsTool::Validate(const std::vector<std::string>& args) {
             ++nbProblems;
         }
     }
-    _out << parsed.Positional.size() << " level file(s) checked"
+    _out << command.Files.size() << " level file(s) checked"
          << (options.ProveShortest ? " with their solutions proven shortest" : "") << ", "
          << nbProblems << " problem(s)\n";
     return nbProblems == 0 ? EXIT_OK : EXIT_PROBLEM;
 }
 
-int LevelsTool::Solve(const std::vector<std::string>& args) {
-    const Arguments parsed = Arguments::Parse(args, {"--write"}, {"--max-states", "--max-seconds"});
-    if (parsed.Positional.size() != 1) {
-        return Usage("solve needs one FILE");
-    }
-    const std::string& path = parsed.Positional[0];
-    const SolverLimits limits = parsed.Limits();
+int LevelsTool::Solve(const SolveCommand& command) {
+    const std::string& path = command.File;
     LevelFile file;
     try {
         file = LevelFile::Read(path);
@@ -225,7 +247,7 @@ int LevelsTool::Solve(const std::vector<std::string>& args) {
     }
     const auto started = std::chrono::steady_clock::now();
     const LevelSolver solver(
-        limits, [&](int forwardDepth, int backwardDepth, std::uint64_t nbStates) {
+        command.Limits, [&](int forwardDepth, int backwardDepth, std::uint64_t nbStates) {
             // Only long searches are worth a progress line.
             if (std::chrono::steady_clock::now() - started > std::chrono::seconds(1)) {
                 _err << path << ": searched " << forwardDepth << " + " << backwardDepth
@@ -251,7 +273,7 @@ int LevelsTool::Solve(const std::vector<std::string>& args) {
         _out << path << ": the stored solution \"" << file.Level.Solution.Serialize() << "\" "
              << (storedSolves ? "is longer" : "does not solve the level") << '\n';
     }
-    if (parsed.Has("--write") && !storedIsShortest) {
+    if (command.Write && !storedIsShortest) {
         nlohmann::json object = file.Object;
         object["S"] = shortest.Serialize();
         try {
@@ -265,60 +287,27 @@ int LevelsTool::Solve(const std::vector<std::string>& args) {
     return EXIT_OK;
 }
 
-int LevelsTool::Generate(const std::vector<std::string>& args) {
-    const Arguments parsed =
-        Arguments::Parse(args, {},
-                         {"--world", "--count", "--difficulty", "--moves", "--rows", "--cols",
-                          "--ships", "--colours", "--blackholes", "--teleports", "--seed", "--out",
-                          "--first-number", "--max-states", "--max-seconds"});
-    if (!parsed.Positional.empty()) {
-        return Usage("generate takes no FILE");
-    }
-    if (!parsed.Has("--world") || !parsed.Has("--count")) {
-        return Usage("generate needs --world and --count");
-    }
-    const int worldID = static_cast<int>(parsed.Integer("--world", 1));
-    const long long count = parsed.Integer("--count", 1);
-    if (!WorldFacts::IsPlayable(worldID)) {
-        return Usage("--world is 1, 2 or 3");
-    }
-    if (count < 1) {
-        return Usage("--count must be above 0");
-    }
-    const Difficulty difficulty = DifficultyNamed(
-        parsed.Values.count("--difficulty") ? parsed.Values.at("--difficulty") : "medium");
+int LevelsTool::Generate(const GenerateCommand& command) {
+    const int worldID = command.WorldID;
+    const Difficulty difficulty = DifficultyNamed(command.Difficulty);
+    const auto given = [](int value, int fallback) { return value > 0 ? value : fallback; };
     LevelGenerator::Options options;
     options.WorldID = worldID;
-    options.MinMoves = difficulty.MinMoves;
-    options.MaxMoves = difficulty.MaxMoves;
-    if (parsed.Has("--moves")) {
-        const std::string& range = parsed.Values.at("--moves");
-        const std::size_t dash = range.find('-');
-        try {
-            options.MinMoves = std::stoi(range.substr(0, dash));
-            options.MaxMoves =
-                dash == std::string::npos ? options.MinMoves : std::stoi(range.substr(dash + 1));
-        } catch (const std::exception&) {
-            return Usage("--moves is MIN-MAX or N, not \"" + range + "\"");
-        }
-    }
-    options.NbRows = static_cast<int>(parsed.Integer("--rows", difficulty.NbRows));
-    options.NbCols = static_cast<int>(parsed.Integer("--cols", difficulty.NbCols));
-    options.NbShips = static_cast<int>(parsed.Integer("--ships", difficulty.NbShips));
-    options.NbColours = static_cast<int>(
-        parsed.Integer("--colours", std::min(difficulty.NbColours, options.NbShips)));
-    options.NbBlackholes = static_cast<int>(parsed.Integer("--blackholes", WorldFacts::HasBlackHoles(worldID) ? 2 : 0));
-    const std::string teleports = parsed.Values.count("--teleports")
-                                      ? parsed.Values.at("--teleports")
-                                      : (WorldFacts::HasTeleports(worldID) ? "yes" : "no");
-    if (teleports != "yes" && teleports != "no") {
-        return Usage("--teleports is yes or no");
-    }
-    options.HasTeleports = teleports == "yes";
-    options.Seed = static_cast<unsigned>(parsed.Integer("--seed", 1));
-    options.Limits = parsed.Limits();
-    const int firstNumber = static_cast<int>(parsed.Integer("--first-number", 1));
-    const std::string outDir = parsed.Values.count("--out") ? parsed.Values.at("--out") : "";
+    options.MinMoves = given(command.MinMoves, difficulty.MinMoves);
+    options.MaxMoves = given(command.MaxMoves, difficulty.MaxMoves);
+    options.NbRows = given(command.NbRows, difficulty.NbRows);
+    options.NbCols = given(command.NbCols, difficulty.NbCols);
+    options.NbShips = given(command.NbShips, difficulty.NbShips);
+    options.NbColours = given(command.NbColours, std::min(difficulty.NbColours, options.NbShips));
+    options.NbBlackholes = command.NbBlackholes >= 0            ? command.NbBlackholes
+                           : WorldFacts::HasBlackHoles(worldID) ? 2
+                                                                : 0;
+    options.HasTeleports =
+        command.Teleports.empty() ? WorldFacts::HasTeleports(worldID) : command.Teleports == "yes";
+    options.Seed = command.Seed;
+    options.Limits = command.Limits;
+    options.MaxTotalTime = std::chrono::seconds(command.MaxTotalSeconds);
+    const std::string& outDir = command.OutDir;
     if (!outDir.empty()) {
         std::error_code error;
         std::filesystem::create_directories(outDir, error);
@@ -329,10 +318,16 @@ int LevelsTool::Generate(const std::vector<std::string>& args) {
     }
 
     LevelGenerator generator(options, [&](const std::string& line) { _err << line << '\n'; });
-    for (long long i = 0; i < count; ++i) {
-        const int number = firstNumber + static_cast<int>(i);
-        _err << "level " << (i + 1) << " of " << count << "...\n";
+    for (long long i = 0; i < command.Count; ++i) {
+        const int number = command.FirstNumber + static_cast<int>(i);
+        _err << "level " << (i + 1) << " of " << command.Count << "...\n";
         const std::optional<LevelGenerator::GeneratedLevel> level = generator.Next();
+        if (!level && generator.OutOfTime()) {
+            _err << "stopped at the limit of " << command.MaxTotalSeconds
+                 << " s in all (--max-total-seconds), " << i << " of " << command.Count
+                 << " level(s) made\n";
+            return EXIT_PROBLEM;
+        }
         if (!level) {
             _err << "no level of " << options.MinMoves << " to " << options.MaxMoves
                  << " moves found in " << options.MaxCandidates << " candidates\n";
@@ -366,22 +361,29 @@ int LevelsTool::Generate(const std::vector<std::string>& args) {
     return EXIT_OK;
 }
 
-int LevelsTool::Render(const std::vector<std::string>& args) {
-    const Arguments parsed = Arguments::Parse(args, {}, {"--assets"});
-    if (parsed.Positional.size() != 2) {
-        return Usage("render needs FILE and OUT.png");
+int LevelsTool::Render(const RenderCommand& command) {
+    const std::filesystem::path picture(command.Picture);
+    // The picture is PNG whatever it is named; and a mistyped folder is not made.
+    if (!IsPngName(picture)) {
+        return Refuse("render writes PNG: give OUT.png a name ending in .png, not " +
+                      command.Picture);
     }
-    const std::string& path = parsed.Positional[0];
-    const std::string assets =
-        parsed.Values.count("--assets") ? parsed.Values.at("--assets")
-                                         : engine::InstallPaths::AssetsFolder(QUOXLE_ASSETS_DIR).string();
-    try {
-        const LevelFile file = LevelFile::Read(path);
-        LevelPicture::Render(file.Level, assets, parsed.Positional[1]);
-    } catch (const std::exception& error) {
-        _err << path << ": " << error.what() << '\n';
+    const std::filesystem::path folder =
+        picture.has_parent_path() ? picture.parent_path() : std::filesystem::path(".");
+    if (!std::filesystem::is_directory(folder)) {
+        _err << command.Picture << ": no folder " << folder.string() << '\n';
         return EXIT_PROBLEM;
     }
-    _out << parsed.Positional[1] << ": written\n";
+    const std::string assets = command.Assets.empty()
+                                   ? engine::InstallPaths::AssetsFolder(QUOXLE_ASSETS_DIR).string()
+                                   : command.Assets;
+    try {
+        const LevelFile file = LevelFile::Read(command.File);
+        LevelPicture::Render(file.Level, assets, picture);
+    } catch (const std::exception& error) {
+        _err << command.File << ": " << error.what() << '\n';
+        return EXIT_PROBLEM;
+    }
+    _out << command.Picture << ": written\n";
     return EXIT_OK;
 }

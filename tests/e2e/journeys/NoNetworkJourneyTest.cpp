@@ -61,26 +61,24 @@ TEST_F(NoNetworkJourneyTest, TheOnlineTabsExplainAndTheCampaignIsPlayedAndStored
 
     // Offline from the first start: the first game is left through the pause popup (and its
     // confirmation) for the grid, and the online tabs are tried there.
-    const std::string offline = Run(
-        "--offline",
-        Wait(0.9) + Tap(at::PLAY) + Wait(2) + "tap 0 0\n" + Wait(0.5) + Tap(at::PAUSE) + Wait(1) +
-            Tap(at::SUMMARY_LIST) + Wait(1) + "screenshot journey-leave-level.png\n" +
-            Tap(at::CONFIRM_YES) + Wait(1.5) + Tap(at::CHALLENGE_TAB) + Wait(1) +
-            "screenshot journey-network-box.png\n" + Tap(at::NETWORK_BOX_YES) + Wait(1) +
-            "screenshot journey-offline-challenge.png\n" + Tap(at::SMALL_BOX_OK) + Wait(1) +
-            Tap(at::EDITOR_TAB) + Wait(1) + "screenshot journey-offline-editor.png\n" +
-            Tap(at::SMALL_BOX_OK) + Wait(1) + Tap(GridButton(2).c_str()) + Wait(1) +
-            Tap(at::SUMMARY_PLAY) + Wait(1.5) + Drags(second, second.solution) + Wait(2.4) +
-            "screenshot journey-offline-result.png\n" + Tap(at::REWARD_HINT) + Wait(0.5));
-    EXPECT_TRUE(InOrder(offline, {"First game: level 1-1",
-                                  "Message box: internet_connection_required_title / "
-                                  "internet_connection_required_challenge",
-                                  "Message box: error_label / " +
-                                      English("error_no_internet_play"),
-                                  "Tab Campaign",
-                                  "Message box: error_label / " +
-                                      English("error_no_internet_create"),
-                                  "Tab Campaign", "level 1-2 reached state 3"}))
+    const std::string offline =
+        Run("--offline",
+            Wait(0.9) + Tap(at::PLAY) + Wait(2) + "tap 0 0\n" + Wait(0.5) + Tap(at::PAUSE) +
+                Wait(1) + Tap(at::SUMMARY_LIST) + Wait(1) + "screenshot journey-leave-level.png\n" +
+                Tap(at::CONFIRM_YES) + Wait(1.5) + Tap(at::CHALLENGE_TAB) + Wait(1) +
+                "screenshot journey-network-box.png\n" + Tap(at::NETWORK_BOX_YES) + Wait(1) +
+                "screenshot journey-offline-challenge.png\n" + Tap(at::SMALL_BOX_OK) + Wait(1) +
+                Tap(at::EDITOR_TAB) + Wait(1) + "screenshot journey-offline-editor.png\n" +
+                Tap(at::SMALL_BOX_OK) + Wait(1) + Tap(GridButton(2).c_str()) + Wait(1) +
+                Tap(at::SUMMARY_PLAY) + Wait(1.5) + Drags(second, second.solution) + Wait(2.4) +
+                "screenshot journey-offline-result.png\n" + Tap(at::REWARD_HINT) + Wait(0.5));
+    EXPECT_TRUE(InOrder(
+        offline, {"First game: level 1-1",
+                  "Message box: internet_connection_required_title / "
+                  "internet_connection_required_challenge",
+                  "Message box: error_label / " + English("error_no_internet_play"), "Tab Campaign",
+                  "Message box: error_label / " + English("error_no_internet_create"),
+                  "Tab Campaign", "level 1-2 reached state 3"}))
         << offline;
     std::string progress = Checked("PlayerProgress");
     EXPECT_TRUE(HasEntry(progress, "CamLvlSta", "1-2:3")) << progress;
@@ -95,17 +93,16 @@ TEST_F(NoNetworkJourneyTest, TheOnlineTabsExplainAndTheCampaignIsPlayedAndStored
     // A service that refuses connections: the remote configuration never comes, so creating the
     // player fails at once with the generic error, and the grid comes back.
     RefusingPort refusing;
-    const std::string refused = Run(
-        "--server-url " + refusing.Url(),
-        Wait(0.9) + Tap(at::PLAY) + Wait(1) + Tap(at::WHEEL_CLOSE) + Wait(0.6) +
-            Tap(at::WORLD_MAP_1) + Wait(1.5) + Tap(at::CHALLENGE_TAB) + Wait(1) +
-            Tap(at::NETWORK_BOX_YES) + Wait(1.5) + "screenshot journey-refused-challenge.png\n" +
-            Tap(at::BIG_BOX_OK) + Wait(1) + Tap(GridButton(3).c_str()) + Wait(1) +
-            Tap(at::SUMMARY_PLAY) + Wait(1.5) + Drags(third, third.solution) + Wait(2.4) +
-            Tap(at::REWARD_HINT) + Wait(0.5));
+    const std::string refused =
+        Run("--server-url " + refusing.Url(),
+            Wait(0.9) + Tap(at::PLAY) + Wait(1) + Tap(at::WHEEL_CLOSE) + Wait(0.6) +
+                Tap(at::WORLD_MAP_1) + Wait(1.5) + Tap(at::CHALLENGE_TAB) + Wait(1) +
+                Tap(at::NETWORK_BOX_YES) + Wait(1.5) +
+                "screenshot journey-refused-challenge.png\n" + Tap(at::BIG_BOX_OK) + Wait(1) +
+                Tap(GridButton(3).c_str()) + Wait(1) + Tap(at::SUMMARY_PLAY) + Wait(1.5) +
+                Drags(third, third.solution) + Wait(2.4) + Tap(at::REWARD_HINT) + Wait(0.5));
     EXPECT_TRUE(InOrder(refused, {"World map: world 1 chosen", "CreateNewInternalUser failed",
-                                  "Message box: error_label / " +
-                                      English("error_server_generic"),
+                                  "Message box: error_label / " + English("error_server_generic"),
                                   "Tab Campaign", "level 1-3 reached state 3"}))
         << refused;
     progress = Checked("PlayerProgress");
@@ -116,17 +113,18 @@ TEST_F(NoNetworkJourneyTest, TheOnlineTabsExplainAndTheCampaignIsPlayedAndStored
 
     // The network back, with the game's own level service: the same tab now makes the player,
     // whom the service's database holds, and shows its list; the progress stays. (The wheel was
-    // seen today: the map opens without it.)
+    // closed unspun: it opens again.)
     const std::string online =
-        Run("", Wait(0.9) + Tap(at::PLAY) + Wait(1) + "screenshot journey-online-map.png\n" +
-                    Tap(at::WORLD_MAP_1) + Wait(1.5) + Tap(at::CHALLENGE_TAB) + Wait(1) +
-                    Tap(at::NETWORK_BOX_YES) + Wait(2) + "screenshot journey-online-welcome.png\n" +
-                    Tap(at::BIG_BOX_OK) + Wait(2) + "screenshot journey-online-challenges.png\n");
+        Run("", Wait(0.9) + Tap(at::PLAY) + Wait(1) + Tap(at::WHEEL_CLOSE) + Wait(0.6) +
+                    "screenshot journey-online-map.png\n" + Tap(at::WORLD_MAP_1) + Wait(1.5) +
+                    Tap(at::CHALLENGE_TAB) + Wait(1) + Tap(at::NETWORK_BOX_YES) + Wait(2) +
+                    "screenshot journey-online-welcome.png\n" + Tap(at::BIG_BOX_OK) + Wait(2) +
+                    "screenshot journey-online-challenges.png\n");
     const std::string id = OpenStore()->GetString("PlayerId");
     ASSERT_FALSE(id.empty()) << online;
     EXPECT_TRUE(InOrder(online, {"Message box:  / ", "Challenge list Recent page 1: 0 levels"}))
         << online;
-    EXPECT_EQ(online.find("Wheel last play date"), std::string::npos) << online;
+    EXPECT_NE(online.find("Wheel last play date"), std::string::npos) << online;
     EXPECT_EQ(ServicePlayers(), std::vector<std::string>{id});
     progress = Checked("PlayerProgress");
     for (const LevelFile& level : {second, third})

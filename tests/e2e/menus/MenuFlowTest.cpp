@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "support/CommandRun.h"
 #include "engine/PreferenceStore.h"
+#include "support/CommandRun.h"
 #include "userdata/EncryptedPreferences.h"
 
 namespace {
@@ -53,7 +53,7 @@ protected:
         const fs::path file = folder / "script.txt";
         std::ofstream(file) << script;
         const std::string command = "cd '" + folder.string() + "' && '" + QUOXLE_EXECUTABLE +
-                                    "' --headless --seed 3 --offline --data-dir '" +
+                                    "' --headless --seed 7 --offline --data-dir '" +
                                     (folder / "data").string() + "' " + options + " --script '" +
                                     file.string() + "' 2>&1";
         return RunExpectingSuccess(command);
@@ -65,12 +65,15 @@ protected:
     }
     std::string Stored(const std::string& key) { return OpenStore()->GetString(key); }
 
-    // A won level leaves a campaign state: from then on play leads to the world map.
+    // A won level leaves a campaign state: from then on play leads to the world map. Its medal's
+    // reward is taken (a build ticket), or the map would offer it first.
     void WinLevelTwo() {
         const std::string log =
-            Run("wait 1.5\ndrag 210 -175 210 -25 0.2\nwait 0.6\ndrag 0 35 -150 35 0.2\nwait 4\n",
+            Run("wait 1.5\ndrag 210 -175 210 -25 0.2\nwait 0.6\ndrag 0 35 -150 35 0.2\nwait 4\n"
+                "tap 0 -447\nwait 0.5\n",
                 "--level 1-2");
         ASSERT_NE(log.find("level 1-2 reached state 3"), std::string::npos) << log;
+        ASSERT_NE(Stored("PlayerProgress").find("\"LanPP\":26,"), std::string::npos);
     }
 
     // The summed colour channels of a screenshot's pixel at stage coordinates.
@@ -156,8 +159,9 @@ TEST_F(MenuFlowTest, TheWorldMapOpensWorldsOnTouchDownOrUpAndOpensTheWheelOncePe
     log = Run(std::string(MENU_READY) + "tap " + PLAY_BUTTON + "\n" + PAGE_READY +
               "screenshot wheel-again.png\ntap " + WHEEL_CLOSE + "\nwait 0.5\n" +
               Hold(WORLD_3, "world-3-held.png"));
-    EXPECT_NE(log.find(std::string(WHEEL_OPENED) +
-                       std::to_string(std::stoi(wheel.substr(wheel.find(':') + 1))) +
+    // Opening it marks nothing: the stored day stays the last spin's.
+    const int day = std::stoi(wheel.substr(wheel.find(':') + 1));
+    EXPECT_NE(log.find(std::string(WHEEL_OPENED) + std::to_string(day == 1 ? 2 : day - 1) +
                        ", Nb tries today : 0"),
               std::string::npos)
         << log;
