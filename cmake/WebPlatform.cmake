@@ -19,6 +19,7 @@ function(quoxle_web_library target)
 endfunction()
 
 quoxle_web_library(Web::nlohmann_json)
+quoxle_web_library(CLI11::CLI11)
 quoxle_web_library(Web::SDL2 SDL2)
 set_property(TARGET Web::SDL2 APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${QUOXLE_WEB_PREFIX}/include/SDL2")
 set_property(TARGET Web::SDL2 APPEND PROPERTY INTERFACE_LINK_LIBRARIES "-lGL")
