@@ -32,10 +32,6 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(_multi);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
-    return Start(std::shared_ptr<HttpRequest>(new HttpRequest(url)));
-}
-
 std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url,
                                                   const HttpFormFields& fields) {
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
@@ -78,11 +74,6 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
     request->_started = std::chrono::steady_clock::now();
     _running.push_back(request);
     return request;
-}
-
-void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
-    if (request && std::find(_running.begin(), _running.end(), request) != _running.end())
-        Detach(*request);
 }
 
 void HttpClient::Detach(HttpRequest& request) {

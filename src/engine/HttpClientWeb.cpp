@@ -53,10 +53,6 @@ HttpClient::~HttpClient() {
         Detach(*_running.front());
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
-    return Start(std::shared_ptr<HttpRequest>(new HttpRequest(url)));
-}
-
 std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url,
                                                   const HttpFormFields& fields) {
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
@@ -80,11 +76,6 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
                       static_cast<int>(request->_postFields.size()),
                       static_cast<int>(MAX_BODY_BYTES));
     return request;
-}
-
-void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
-    if (request && std::find(_running.begin(), _running.end(), request) != _running.end())
-        Detach(*request);
 }
 
 void HttpClient::Detach(HttpRequest& request) {

@@ -1,6 +1,19 @@
+// What the desktop's and the browser's HttpClient share.
+#include <algorithm>
+
 #include "engine/HttpClient.h"
+#include "engine/HttpRequest.h"
 
 namespace engine {
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
+    return Start(std::shared_ptr<HttpRequest>(new HttpRequest(url)));
+}
+
+void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
+    if (request && std::find(_running.begin(), _running.end(), request) != _running.end())
+        Detach(*request);
+}
 
 std::string HttpClient::EncodeForm(const HttpFormFields& fields) {
     static constexpr char kHex[] = "0123456789ABCDEF";
