@@ -5,8 +5,10 @@
 # --db), and prints wrk's figures and the service's throughput as a ratio of nginx's.
 # --busy-disk runs a neighbour beside it that writes and syncs a file over and over on the
 # store's disk, as other programs on a shared machine do: the service's syncs then take long.
+# --access-log runs both with their access logs on, as operators do: the service's to a file
+# through its standard error, nginx's buffered.
 #   bench/server/run.sh [--db postgresql://...] [--duration 10s] [--server BINARY]
-#                       [--cores 2,3] [--wrk-cores 4,5] [--busy-disk]
+#                       [--cores 2,3] [--wrk-cores 4,5] [--busy-disk] [--access-log]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -14,6 +16,7 @@ duration=10s
 db=""
 server=""
 busy_disk=""
+access_log=""
 # Two cores for the service (and nginx, in turn), two others for wrk.
 mapfile -t usable < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
   awk -F- '{ if (NF == 2) for (i = $1; i <= $2; i++) print i; else print $1 }')
@@ -27,7 +30,8 @@ while [ $# -gt 0 ]; do
     --cores) cores=$2; shift 2 ;;
     --wrk-cores) wrk_cores=$2; shift 2 ;;
     --busy-disk) busy_disk=1; shift ;;
-    *) echo "usage: $0 [--db URL] [--duration 10s] [--server BINARY] [--cores A,B] [--wrk-cores C,D] [--busy-disk]" >&2
+    --access-log) access_log=1; shift ;;
+    *) echo "usage: $0 [--db URL] [--duration 10s] [--server BINARY] [--cores A,B] [--wrk-cores C,D] [--busy-disk] [--access-log]" >&2
        exit 2 ;;
   esac
 done
@@ -60,13 +64,13 @@ echo "seeding $db"
 export QUOXLE_BENCH_DATA="$work/data.lua" QUOXLE_BENCH_DIR="$here"
 
 port=18188
-options=(--listen "127.0.0.1:$port" --db "$db" --threads "$threads" --writes-per-minute 0
-  --no-access-log)
+options=(--listen "127.0.0.1:$port" --db "$db" --threads "$threads" --writes-per-minute 0)
+[ -n "$access_log" ] || options+=(--no-access-log)
 # wrk's connections all come from one address.
 if "$server" --help | grep -q -- --max-connections-per-address; then
   options+=(--max-connections-per-address 0)
 fi
-taskset -c "$cores" "$server" "${options[@]}" &
+taskset -c "$cores" "$server" "${options[@]}" 2> "$work/service.log" &
 pids+=($!)
 sleep 1
 
@@ -82,7 +86,7 @@ error_log $work/nginx.log;
 daemon off;
 events { worker_connections 4096; }
 http {
-  access_log off;
+  $([ -n "$access_log" ] && echo "access_log $work/access.log combined buffer=64k flush=1s;" || echo "access_log off;")
   keepalive_requests 1000000;
   client_body_temp_path $work; proxy_temp_path $work; fastcgi_temp_path $work;
   uwsgi_temp_path $work; scgi_temp_path $work;

@@ -96,22 +96,33 @@ void BM_ProveHardestShippedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ProveHardestShippedLevel)->Unit(benchmark::kMillisecond);
 
-// A search far beyond the campaign's: 12 moves on the largest board the campaign could use, with
-// eight aliens of four colours. It shows the raw speed of the search on millions of states.
-void BM_LargeSearch(benchmark::State& state) {
-    const int nbRows = 8;
-    const int nbCols = 6;
-    const std::string goal = "......2....0...............2.02........31.1.....";
-    const std::string start = "......0.3...................20...1.21......2....";
+// A search far beyond the campaign's, as the editor's biggest boards can ask: a 12-move level on
+// an 8 x 6 board with eight aliens of three colours. The argument is the number of threads.
+void BM_StressSearch(benchmark::State& state) {
+    std::ifstream in(QUOXLE_STRESS_LEVEL);
+    std::ostringstream text;
+    text << in.rdbuf();
+    CampaignLevel level;
+    level.Deserialize(text.str());
+    SolverLimits limits;
+    limits.NbThreads = static_cast<int>(state.range(0));
     SolverResult result;
     for (auto _ : state) {
-        result = LevelSolver().Solve(nbRows, nbCols, goal, start);
+        result = LevelSolver(limits).Solve(level);
     }
-    if (result.Status != SolverStatusEnum::Solved || result.ShortestSolution.NbMoves() != 12) {
-        state.SkipWithError("the large search did not prove its 12 moves");
+    // The figures of the search before its tables were packed and its layers shared.
+    if (result.Status != SolverStatusEnum::Solved ||
+        result.ShortestSolution.Serialize() != "L0L0D2L6U3L0U3U1R2D0R5R5" ||
+        result.NbStatesExplored != 4'464'380) {
+        state.SkipWithError("the stress search did not give its recorded result");
     }
     ReportFigures(state, result.NbStatesExplored, result.PeakMemoryBytes);
 }
-BENCHMARK(BM_LargeSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StressSearch)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace

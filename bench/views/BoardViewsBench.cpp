@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,8 @@ namespace {
 
 constexpr int NB_ROWS = 11;
 constexpr int NB_COLS = 7;
-// A slide lasts 0.3 s: at 60 frames a second a new one starts every 19th frame.
-constexpr int FRAMES_PER_SLIDE = 19;
+// A slide lasts 0.3 s: 9 frames of 1/60 s take every row about half way.
+constexpr int FRAMES_INTO_SLIDE = 9;
 
 // The largest board, full: an alien on every cell over a ship on every cell, in world 1's look.
 struct FullBoard {
@@ -32,10 +33,7 @@ struct FullBoard {
     }
 
     // Every row slides right, so every alien moves and each row has its wrap-around copy.
-    void SlideEveryRow(int frame) {
-        if (frame % FRAMES_PER_SLIDE != 0) {
-            return;
-        }
+    void SlideEveryRow() {
         for (int row = 0; row < NB_ROWS; ++row) {
             Passengers->Move(DirectionEnum::Right, row);
             Aliens.MakeMove(DirectionEnum::Right, row);
@@ -62,16 +60,23 @@ std::unique_ptr<engine::Application> StartGame() {
     return application;
 }
 
+// Each benchmark measures one fixed scene, every row half way through its slide, so that its
+// figure does not depend on how many frames it runs: the frames it times pass no time.
+
 // The scene work of one frame (per-frame handlers and tweens) with every alien sliding.
 void BM_SlidingBoardUpdate(benchmark::State& state) {
     auto application = StartGame();
     engine::Stage& stage = application->GetStage();
     FullBoard board(stage);
-    int frame = 0;
-    for (auto _ : state) {
-        board.SlideEveryRow(frame++);
+    board.SlideEveryRow();
+    for (int frame = 0; frame < FRAMES_INTO_SLIDE; ++frame) {
         stage.RunUpdateHandlers(engine::Application::HEADLESS_FRAME_TIME);
         stage.RunTweens(engine::Application::HEADLESS_FRAME_TIME);
+        stage.EndFrame();
+    }
+    for (auto _ : state) {
+        stage.RunUpdateHandlers(0.0f);
+        stage.RunTweens(0.0f);
         stage.EndFrame();
     }
     stage.RemoveAllChildren();
@@ -84,14 +89,20 @@ void BM_SlidingBoardFrame(benchmark::State& state) {
     auto application = StartGame();
     engine::Stage& stage = application->GetStage();
     FullBoard board(stage);
-    int frame = 0;
     // The board grows in over its first second; the pictures are uploaded in the first frame.
-    for (; frame < 90; ++frame)
+    for (int frame = 0; frame < 90; ++frame) {
         application->RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+    }
+    board.SlideEveryRow();
+    for (int frame = 0; frame < FRAMES_INTO_SLIDE; ++frame) {
+        application->RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+    }
+    if (const char* screenshot = std::getenv("QUOXLE_BENCH_SCREENSHOT")) {
+        application->CaptureScreen(screenshot);
+    }
     for (auto _ : state) {
-        board.SlideEveryRow(frame++);
         application->GetRenderContext().ResetCounters();
-        application->RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+        application->RunFrame(0.0f);
     }
     state.counters["quads"] = application->GetRenderContext().GetQuadCount();
     state.counters["batches"] = application->GetRenderContext().GetBatchCount();

@@ -67,15 +67,25 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
                                                   SDL_PIXELFORMAT_RGBA32);
         _renderer = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
     } else {
-        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (_settings.resizable ? SDL_WINDOW_RESIZABLE : 0);
-        _window =
-            SDL_CreateWindow(_settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, _settings.width, _settings.height, flags);
+        // Hidden until the renderer is made, which may make the window anew.
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                       (_settings.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        const ScreenRect placed =
+            WindowPlacement::Place(_settings.width, _settings.height, _settings.position,
+                                   UsableArea(_settings.position), WindowPlacement::TYPICAL_FRAME);
+        _window = SDL_CreateWindow(_settings.title.c_str(), placed.x, placed.y, placed.width,
+                                   placed.height, flags);
         if (_window) {
             _renderer = SDL_CreateRenderer(_window, -1,
                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!_renderer)
                 _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (_renderer) {
+            SDL_ShowWindow(_window);
+            SDL_GetWindowPosition(_window, &_windowedX, &_windowedY);
+            _framePending = true;
+            _framePendingUntil = SDL_GetTicks() + 3000;
         }
     }
     if (!_renderer) {
@@ -92,6 +102,8 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     }
     _renderContext = std::make_unique<RenderContext>(_renderer, _surface);
     int width = _settings.width, height = _settings.height;
+    if (_window)
+        SDL_GetWindowSize(_window, &width, &height);
     _windowedWidth = width;
     _windowedHeight = height;
     if (_window) {
@@ -108,6 +120,56 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     _audio = std::make_unique<AudioPlayer>(_settings.headless);
     _device.SetNetworkReachable(!_settings.offline);
     gCurrent = this;
+    if (_window && _settings.fullscreen)
+        SetFullscreen(true);
+}
+
+ScreenRect Application::UsableArea(std::optional<std::pair<int, int>> point) {
+    int display = 0;
+    if (point) {
+        const SDL_Point p{point->first, point->second};
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect bounds{};
+            if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&p, &bounds)) {
+                display = i;
+                break;
+            }
+        }
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return {0, 0, 16384, 16384};
+    return {usable.x, usable.y, usable.w, usable.h};
+}
+
+void Application::FitFramedWindow() {
+    if (!_framePending)
+        return;
+    WindowFrame frame;
+    const bool told = SDL_GetWindowBordersSize(_window, &frame.top, &frame.left, &frame.bottom,
+                                               &frame.right) == 0 &&
+                      (frame.top | frame.left | frame.bottom | frame.right) != 0;
+    if (!told) {
+        // No window manager, or one that draws no frame.
+        _framePending = !SDL_TICKS_PASSED(SDL_GetTicks(), _framePendingUntil);
+        return;
+    }
+    _framePending = false;
+    if ((SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0)
+        return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(_window, &x, &y);
+    const ScreenRect placed = WindowPlacement::Place(
+        _settings.width, _settings.height, _settings.position, UsableArea(std::pair{x, y}), frame);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    if (placed == ScreenRect{x, y, width, height})
+        return;
+    Log::Info("Window placed at " + std::to_string(placed.x) + "," + std::to_string(placed.y) +
+              " " + std::to_string(placed.width) + "x" + std::to_string(placed.height) +
+              " in its frame");
+    SDL_SetWindowSize(_window, placed.width, placed.height);
+    SDL_SetWindowPosition(_window, placed.x, placed.y);
 }
 
 Application::~Application() {
@@ -248,6 +310,13 @@ void Application::HandleWindowEvent(const SDL_WindowEvent& event) {
                 SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
             break;
         }
+        case SDL_WINDOWEVENT_MOVED:
+            if ((SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) ==
+                0) {
+                _windowedX = event.data1;
+                _windowedY = event.data2;
+            }
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             _pacer->SetFocused(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -368,6 +437,8 @@ void Application::RunFrame(float dt) {
     _timeSinceStart += dt;
     ++_frameCount;
     PollSystemEvents();
+    if (_window)
+        FitFramedWindow();
     DispatchQueuedInput();
     _stage->RunUpdateHandlers(dt);
     _stage->RunTweens(dt);

@@ -18,13 +18,19 @@
 #include "engine/Key.h"
 #include "engine/RenderContext.h"
 #include "engine/Stage.h"
+#include "engine/WindowPlacement.h"
 
 namespace engine {
 
 struct ApplicationSettings {
     std::string title = "Game";
+    // The window's size; it is made smaller (in proportion) when it would not fit the screen.
     int width = 540;
     int height = 960;
+    // Where the window's client area was last, kept when the window still fits there; and
+    // whether it was fullscreen.
+    std::optional<std::pair<int, int>> position{};
+    bool fullscreen = false;
     bool resizable = true;
     // Draws with the software renderer into memory, no window, no sound device.
     bool headless = false;
@@ -119,6 +125,7 @@ public:
     // maximised): what to open with next time.
     int GetWindowedWidth() const { return _windowedWidth; }
     int GetWindowedHeight() const { return _windowedHeight; }
+    std::pair<int, int> GetWindowedPosition() const { return {_windowedX, _windowedY}; }
     bool IsHidden() const { return _hidden; }
     // Sets the window icon from an atlas element, centred on a square; false when there is no
     // window, no such element or its pixels are gone.
@@ -132,6 +139,10 @@ private:
     void DispatchQueuedInput();
     Vec2 WindowToPixels(int x, int y) const;
     void UpdateScreenSize();
+    // The usable area (without panels) of the display showing that point, else the first one.
+    static ScreenRect UsableArea(std::optional<std::pair<int, int>> point);
+    // Places the window again once its real frame is known, if the guessed one was wrong.
+    void FitFramedWindow();
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void HandleLifecycle(AppLifecycle lifecycle);
     bool HandleWindowKey(const SDL_KeyboardEvent& key);
@@ -169,6 +180,12 @@ private:
     std::vector<uint32_t> _frameLengths;
     int _windowedWidth = 0;
     int _windowedHeight = 0;
+    int _windowedX = 0;
+    int _windowedY = 0;
+    // Until the window manager has told the window's frame (or has had time to), the window was
+    // placed with a guessed one.
+    bool _framePending = false;
+    uint32_t _framePendingUntil = 0;
     std::vector<InputEvent> _queuedInput;
     bool _mouseDown = false;
     bool _quitting = false;

@@ -242,8 +242,16 @@ void Node::DrawTree(RenderContext& context, const Transform2D& parentTransform, 
     }
 }
 
+bool Node::TakesTouches() const {
+    for (const Node* node = this; node != nullptr; node = node->_parent) {
+        if (!node->_subtreeTouchEnabled)
+            return false;
+    }
+    return true;
+}
+
 void Node::CollectTouchTargets(std::vector<std::shared_ptr<Node>>& targets) {
-    if (!_visible)
+    if (!_visible || !_subtreeTouchEnabled)
         return;
     const auto& children = GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

@@ -124,6 +124,12 @@ public:
     // the claimer alone then follows it to its end.
     void SetTouchEnabled(bool enabled) { _touchEnabled = enabled; }
     bool IsTouchEnabled() const { return _touchEnabled; }
+    // False: neither the node nor any node under it takes touches, and a touch one of them
+    // follows is cancelled at its next move or end.
+    void SetSubtreeTouchEnabled(bool enabled) { _subtreeTouchEnabled = enabled; }
+    bool IsSubtreeTouchEnabled() const { return _subtreeTouchEnabled; }
+    // Whether the node and every node above it let touches through.
+    bool TakesTouches() const;
     virtual bool OnTouchBegan(const Touch&) { return false; }
     virtual void OnTouchMoved(const Touch&) {}
     virtual void OnTouchEnded(const Touch&) {}
@@ -169,6 +175,7 @@ private:
     int _z = 0;
     std::string _name;
     bool _touchEnabled = false;
+    bool _subtreeTouchEnabled = true;
 
     Node* _parent = nullptr;
     Stage* _stage = nullptr;

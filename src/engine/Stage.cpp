@@ -133,7 +133,13 @@ void Stage::TouchMove(int id, Vec2 pixel) {
     if (!_touchActive || id != _touch.id)
         return;
     _touch = MakeTouch(id, pixel);
-    if (auto owner = GetTouchOwner())
+    auto owner = GetTouchOwner();
+    if (owner && !owner->TakesTouches()) {
+        _touchOwner.reset();
+        Guarded([&] { owner->OnTouchCancelled(_touch); });
+        return;
+    }
+    if (owner)
         Guarded([&] { owner->OnTouchMoved(_touch); });
 }
 
@@ -144,7 +150,9 @@ void Stage::TouchUp(int id, Vec2 pixel) {
     _touchActive = false;
     auto owner = GetTouchOwner();
     _touchOwner.reset();
-    if (owner)
+    if (owner && !owner->TakesTouches())
+        Guarded([&] { owner->OnTouchCancelled(_touch); });
+    else if (owner)
         Guarded([&] { owner->OnTouchEnded(_touch); });
 }
 

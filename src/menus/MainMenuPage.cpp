@@ -67,8 +67,8 @@ void MainMenuPage::Create() {
     BuildAboutButton();
     AudioManager::PlayMusic(MUSIC);
     _update = ScheduleUpdate([this](float) {
-        engine::Stage* stage = GetStage();
-        if (stage != nullptr && stage->WentDown(engine::Key::Escape))
+        // An open popup takes the key itself (the quit confirmation's is its "No").
+        if (TakeBackKey())
             HandleBackKey();
     });
 }
@@ -270,17 +270,11 @@ void MainMenuPage::OpenSettings() {
     _languageBeforeSettings = Config::Language;
     _isDisplayingPopup = true;
     _settingsPopup = std::make_shared<SettingsPage>();
-    AddChild(_settingsPopup);
-    _settingsPopup->Create();
-    _settingsClosed = _settingsPopup->ClosePopupEvent.Subscribe(
-        [this](const ClosePopupEventArgs&) { CloseSettings(); });
+    Popups().Open(_settingsPopup, [this](const std::string&) { CloseSettings(); });
 }
 
 void MainMenuPage::CloseSettings() {
-    _settingsClosed.Cancel();
-    auto popup = std::move(_settingsPopup);
-    popup->Destroy();
-    popup->RemoveFromParent();
+    _settingsPopup.reset();
     _isDisplayingPopup = false;
     if (Config::Language != _languageBeforeSettings) {
         // Every text of the page is built again in the new language.
@@ -291,13 +285,7 @@ void MainMenuPage::CloseSettings() {
 }
 
 void MainMenuPage::HandleBackKey() {
-    if (_isQuitting)
-        return;
-    if (_isConfirmQuitDisplayed) {
-        CloseConfirmQuit();
-        return;
-    }
-    if (_isDisplayingPopup)
+    if (_isQuitting || _isDisplayingPopup)
         return;
     if (_isDisplayingAbout) {
         DisplayMenu();
@@ -312,22 +300,25 @@ void MainMenuPage::OpenConfirmQuit() {
     _confirmMessageBox = std::make_shared<UITwoButtonsMessageBox>(
         "confirm_title_label", LocalisationHelper::Get("confirm_quit"), 540, 615,
         Config::DEFAULT_FONT_SCALE, "#000000");
-    AddChild(_confirmMessageBox);
-    _confirmMessageBox->Create();
-    _confirmClosed =
-        _confirmMessageBox->ClosePopupEvent.Subscribe([this](const ClosePopupEventArgs& args) {
+    Popups().Open(
+        _confirmMessageBox,
+        [this](const std::string& code) {
             CloseConfirmQuit();
-            if (args.ReturnCode == Config::POPUP_RETURN_CODE_YES)
+            if (code == Config::POPUP_RETURN_CODE_YES)
                 QuitGame();
+        },
+        PopupKindEnum::MessageBox,
+        [this] {
+            // At once, unless the player has already answered.
+            if (_confirmMessageBox && !_confirmMessageBox->IsClosing()) {
+                Popups().Dismiss(*_confirmMessageBox);
+                CloseConfirmQuit();
+            }
         });
 }
 
 void MainMenuPage::CloseConfirmQuit() {
-    _confirmClosed.Cancel();
-    if (auto box = std::move(_confirmMessageBox)) {
-        box->Destroy();
-        box->RemoveFromParent();
-    }
+    _confirmMessageBox.reset();
     _isConfirmQuitDisplayed = false;
     _isDisplayingPopup = false;
 }
@@ -348,16 +339,9 @@ void MainMenuPage::QuitGame() {
 void MainMenuPage::Destroy() {
     _update.Cancel();
     _subscriptions.clear();
-    _settingsClosed.Cancel();
-    _confirmClosed.Cancel();
-    if (_settingsPopup) {
-        _settingsPopup->Destroy();
-        _settingsPopup.reset();
-    }
-    if (_confirmMessageBox) {
-        _confirmMessageBox->Destroy();
-        _confirmMessageBox.reset();
-    }
+    Popups().CloseAll();
+    _settingsPopup.reset();
+    _confirmMessageBox.reset();
     StopAllTweensInTree();
     RemoveAllChildren();
     _aboutContainer.reset();

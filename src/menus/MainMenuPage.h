@@ -73,7 +73,5 @@ private:
     std::string _languageBeforeSettings;
     bool _isQuitting = false;
     std::vector<engine::Subscription> _subscriptions;
-    engine::Subscription _settingsClosed;
-    engine::Subscription _confirmClosed;
     engine::Subscription _update;
 };

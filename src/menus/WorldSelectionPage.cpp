@@ -107,8 +107,7 @@ void WorldSelectionPage::Create() {
 
     ManageWheel();
     _update = ScheduleUpdate([this](float dt) {
-        engine::Stage* stage = GetStage();
-        if (stage != nullptr && stage->WentDown(engine::Key::Escape) && !IsDisplayingPopup()) {
+        if (TakeBackKey()) {
             GoBack();
         }
         StepStars(dt);
@@ -205,18 +204,11 @@ void WorldSelectionPage::ManageWheel() {
     _backButton->IsEnabled = false;
     _backButton->Button->SetEnabled(false);
     _wheel = std::make_shared<WheelView>();
-    AddChild(_wheel);
-    _wheel->Create();
-    _wheelClosed =
-        _wheel->ClosePopupEvent.Subscribe([this](const ClosePopupEventArgs&) { CloseWheel(); });
+    Popups().Open(_wheel, [this](const std::string&) { CloseWheel(); });
 }
 
 void WorldSelectionPage::CloseWheel() {
-    _wheelClosed.Cancel();
-    if (auto wheel = std::move(_wheel)) {
-        wheel->Destroy();
-        wheel->RemoveFromParent();
-    }
+    _wheel.reset();
     _isDisplayingWheel = false;
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
@@ -231,18 +223,11 @@ void WorldSelectionPage::OfferOwedReward() {
     _backButton->Button->SetEnabled(false);
     _owedReward =
         std::make_shared<OwedRewardView>(UserDataManager::CampaignLevelsRewardOwed.front());
-    AddChild(_owedReward);
-    _owedReward->Create();
-    _owedRewardClosed = _owedReward->ClosePopupEvent.Subscribe(
-        [this](const ClosePopupEventArgs&) { CloseOwedReward(); });
+    Popups().Open(_owedReward, [this](const std::string&) { CloseOwedReward(); });
 }
 
 void WorldSelectionPage::CloseOwedReward() {
-    _owedRewardClosed.Cancel();
-    if (auto offer = std::move(_owedReward)) {
-        offer->Destroy();
-        offer->RemoveFromParent();
-    }
+    _owedReward.reset();
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
     // One medal after the other.
@@ -268,12 +253,9 @@ void WorldSelectionPage::GoBack() {
 void WorldSelectionPage::Destroy() {
     _update.Cancel();
     _subscriptions.clear();
-    _wheelClosed.Cancel();
-    if (auto wheel = std::move(_wheel))
-        wheel->Destroy();
-    _owedRewardClosed.Cancel();
-    if (auto offer = std::move(_owedReward))
-        offer->Destroy();
+    Popups().CloseAll();
+    _wheel.reset();
+    _owedReward.reset();
     StopAllTweensInTree();
     RemoveAllChildren();
     _stars.clear();

@@ -68,8 +68,6 @@ private:
     bool _isDisplayingWheel = false;
     std::shared_ptr<WheelView> _wheel;
     std::vector<engine::Subscription> _subscriptions;
-    engine::Subscription _wheelClosed;
     std::shared_ptr<OwedRewardView> _owedReward;
-    engine::Subscription _owedRewardClosed;
     engine::Subscription _update;
 };

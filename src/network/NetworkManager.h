@@ -77,7 +77,8 @@ public:
     void CreateNewInternalUser();
     void GetRecentLevels(int pageNumber);
     void GetTopLevels(int pageNumber);
-    void GetUserLevels(int pageNumber);
+    // The player's levels of the current world, or of worldId when given.
+    void GetUserLevels(int pageNumber, std::optional<int> worldId = std::nullopt);
     void GetMyChallenges(int pageNumber);
     void DownloadLevel(const Level& level);
     void SearchLevels(int number);
@@ -122,7 +123,8 @@ private:
     // The address path of a list method, or nothing (the request failed) when the stored player
     // id is not the decimal number the service issued.
     std::optional<std::string> PlayerListPath(ServerRequestId id, ServerMethodEnum method,
-                                              std::string_view prefix, int pageNumber);
+                                              std::string_view prefix, int pageNumber,
+                                              std::optional<int> worldId = std::nullopt);
     // Fails a request that needs a registered player, at once.
     void RefuseUnregistered(ServerRequestId id, ServerMethodEnum method);
     void OnConfigFetched(ConfigOriginEnum origin);

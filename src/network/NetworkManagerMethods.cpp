@@ -20,7 +20,8 @@ void NetworkManager::Start(ServerRequestId id, ServerMethodEnum method, const st
 
 std::optional<std::string> NetworkManager::PlayerListPath(ServerRequestId id,
                                                           ServerMethodEnum method,
-                                                          std::string_view prefix, int pageNumber) {
+                                                          std::string_view prefix, int pageNumber,
+                                                          std::optional<int> worldId) {
     const std::string playerId = _player.PlayerId();
     // The id goes into the address unescaped, so it must be the number the service issued.
     if (!IsDecimalNumber(playerId)) {
@@ -30,7 +31,8 @@ std::optional<std::string> NetworkManager::PlayerListPath(ServerRequestId id,
         HandleServerError(ServerMethodName(method), "", "", id);
         return std::nullopt;
     }
-    return std::string(prefix) + playerId + "/" + std::to_string(_player.CurrentWorldId()) + "/" +
+    return std::string(prefix) + playerId + "/" +
+           std::to_string(worldId.value_or(_player.CurrentWorldId())) + "/" +
            std::to_string(pageNumber);
 }
 
@@ -59,10 +61,10 @@ void NetworkManager::GetTopLevels(int pageNumber) {
         Start(id, ServerMethodEnum::GetTopLevels, *path, HttpMethodEnum::GET);
 }
 
-void NetworkManager::GetUserLevels(int pageNumber) {
+void NetworkManager::GetUserLevels(int pageNumber, std::optional<int> worldId) {
     const ServerRequestId id = NewRequestId();
-    if (const auto path =
-            PlayerListPath(id, ServerMethodEnum::GetUserLevels, "level/user/", pageNumber))
+    if (const auto path = PlayerListPath(id, ServerMethodEnum::GetUserLevels, "level/user/",
+                                         pageNumber, worldId))
         Start(id, ServerMethodEnum::GetUserLevels, *path, HttpMethodEnum::GET);
 }
 

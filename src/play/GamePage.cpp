@@ -107,16 +107,17 @@ void GamePage::Create() {
 
 void GamePage::Destroy() {
     _requests.DropAll();
+    Popups().CloseAll();
     RemoveAllChildren();
     _dimensionsSubscription.Cancel();
     _editorSubscriptions.clear();
     _subscriptions.clear();
-    _popupSubscriptions.clear();
     _update.Cancel();
     SetTouchEnabled(false);
 }
 
 void GamePage::BuildViews() {
+    Popups().CloseAll();
     RemoveAllChildren();
     const Theme& theme = AssetsManager::CurrentTheme();
     AddChild(std::make_shared<engine::Sprite>(theme.BackgroundElementName()));
@@ -288,41 +289,36 @@ bool GamePage::IsTutorialLevel(int tutorialID) const {
 }
 
 void GamePage::OpenPopup(std::shared_ptr<BasePopup> popup,
-                         std::function<void(const std::string&)> onClose) {
-    AddChild(popup);
-    popup->Create();
+                         std::function<void(const std::string&)> onClose, PopupKindEnum kind) {
     std::weak_ptr<BasePopup> weak = popup;
-    _popupSubscriptions.push_back(popup->ClosePopupEvent.Subscribe(
-        [this, weak, onClose = std::move(onClose)](const ClosePopupEventArgs& args) {
-            auto closing = weak.lock();
-            if (!closing) {
-                return;
-            }
-            closing->Destroy();
-            if (closing->GetParent() == this) {
-                RemoveChild(*closing);
-            }
-            if (_openPopup == closing) {
+    Popups().Open(
+        std::move(popup),
+        [this, weak, onClose = std::move(onClose)](const std::string& code) {
+            if (_openPopup == weak.lock()) {
                 _openPopup.reset();
             }
-            onClose(args.ReturnCode.value_or(""));
-        }));
+            onClose(code);
+        },
+        kind);
 }
 
 void GamePage::OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
                               float width, float textScale, std::function<void()> onClose) {
     auto box = std::make_shared<UIMessageBox>(titleKey, message, height, width, textScale,
                                               MESSAGE_TEXT_COLOR);
-    OpenPopup(box, [onClose = std::move(onClose)](const std::string&) {
-        if (onClose) {
-            onClose();
-        }
-    });
+    OpenPopup(
+        box,
+        [onClose = std::move(onClose)](const std::string&) {
+            if (onClose) {
+                onClose();
+            }
+        },
+        PopupKindEnum::MessageBox);
 }
 
 void GamePage::HandlePauseButton() {
     if (!_pauseButton || !_pauseButton->IsEnabled || _isPopupDisplayed || _isMessageBoxDisplayed ||
-        GameManager::GameEnded) {
+        Popups().IsOpen() || GameManager::GameEnded) {
         return;
     }
     _isPopupDisplayed = true;
@@ -343,15 +339,10 @@ void GamePage::HandleUpdate() {
         // Rewards and the wheel credit hint points while the page is open.
         _hintButton->UpdateNbHints();
     }
-    const engine::Stage* stage = GetStage();
-    if (stage == nullptr || !stage->WentDown(engine::Key::Escape)) {
-        return;
+    // A popup's own back key (the quit confirmation's is its "No") comes first.
+    if (TakeBackKey()) {
+        HandlePauseButton();
     }
-    if (_isConfirmQuitDisplayed && _confirmMessageBox) {
-        _confirmMessageBox->RaiseClosePopupEvent("No");
-        return;
-    }
-    HandlePauseButton();
 }
 
 void GamePage::FillBoardFromStartMatrix() {
@@ -528,19 +519,18 @@ void GamePage::GoBackToLevelSelectPage() {
         return;
     }
     _isMessageBoxDisplayed = true;
-    _isConfirmQuitDisplayed = true;
     auto box = std::make_shared<UITwoButtonsMessageBox>(
         "confirm_label", LocalisationHelper::Get("back_to_level_selection_text"), 700, 615, 1,
         MESSAGE_TEXT_COLOR);
-    _confirmMessageBox = box;
-    OpenPopup(box, [this](const std::string& code) {
-        _isMessageBoxDisplayed = false;
-        _isConfirmQuitDisplayed = false;
-        _confirmMessageBox.reset();
-        if (code == "Yes") {
-            GoToLevelSelection();
-        }
-    });
+    OpenPopup(
+        box,
+        [this](const std::string& code) {
+            _isMessageBoxDisplayed = false;
+            if (code == "Yes") {
+                GoToLevelSelection();
+            }
+        },
+        PopupKindEnum::MessageBox);
 }
 
 void GamePage::Await(ServerMethodEnum method, const std::function<void(NetworkManager&)>& send) {

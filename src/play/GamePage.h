@@ -211,7 +211,8 @@ private:
     void HandleRestartFailure(const std::string& message);
     // Opens a popup over the page; onClose receives its return code ("" when it has none).
     void OpenPopup(std::shared_ptr<BasePopup> popup,
-                   std::function<void(const std::string&)> onClose);
+                   std::function<void(const std::string&)> onClose,
+                   PopupKindEnum kind = PopupKindEnum::Popup);
     void OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
                         float width, float textScale, std::function<void()> onClose);
     void GoToLevelSelection();
@@ -244,6 +245,9 @@ private:
     // Shows why the post failed, then gives the publishing form back.
     void HandlePostLevelFailure(const std::string& message);
     void ReopenPublishingForm();
+    // A post of an earlier run whose answer never came: the creator's list tells what became
+    // of it, and the creator is told. Left pending while the service cannot say.
+    void SettlePendingPost();
     void BuildPreviewViews();
     void BuildEditorTestButtons();
 
@@ -268,10 +272,7 @@ private:
     bool _areAliensShown = false;
     bool _isPopupDisplayed = false;
     bool _isMessageBoxDisplayed = false;
-    bool _isConfirmQuitDisplayed = false;
-    std::shared_ptr<BasePopup> _confirmMessageBox;
     std::shared_ptr<BasePopup> _openPopup;
-    std::vector<engine::Subscription> _popupSubscriptions;
 
     std::shared_ptr<UIRoundButton> _pauseButton;
     std::shared_ptr<UIShadowedLabel> _nbMovesLabel;

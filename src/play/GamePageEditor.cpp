@@ -139,6 +139,36 @@ void GamePage::StartEditing() {
     _editorBoardSizeLabel->SetText(SizeText(Board->NbCols, Board->NbRows));
     _editorBoardSizeLabel->SetY(EDITOR_BUTTONS_Y + 4);
     _editorContainer->AddChild(_editorBoardSizeLabel);
+    SettlePendingPost();
+}
+
+void GamePage::SettlePendingPost() {
+    if (!LevelPublication::HasPendingPost() || _networkManager == nullptr ||
+        !_networkManager->IsInternetConnectionAvailable() ||
+        !UserDataManager::IsPlayerRegistered()) {
+        return;
+    }
+    const int world = LevelPublication::PendingPostWorld();
+    _requests.Await(
+        ServerMethodEnum::GetUserLevels,
+        {[this](const std::string& levels) {
+             const LevelPublication::SettledPost settled =
+                 LevelPublication::SettlePendingPost(levels);
+             if (settled.State == LevelPublication::PendingPostState::Online) {
+                 OpenMessageBox("info_label",
+                                LocalisationHelper::Get("pending_post_online") + " " +
+                                    std::to_string(settled.Number),
+                                700, 650, 1, nullptr);
+             } else if (settled.State == LevelPublication::PendingPostState::NotStored) {
+                 OpenMessageBox("info_label", LocalisationHelper::Get("pending_post_not_stored"),
+                                700, 650, 1, nullptr);
+             }
+         },
+         [](const std::string& message) {
+             DebugHelper::LogWarning("PendingLevelPost: not settled: " + message);
+         },
+         [] { DebugHelper::LogWarning("PendingLevelPost: not settled: timed out"); }},
+        [world](NetworkManager& client) { client.GetUserLevels(1, world); });
 }
 
 void GamePage::BoardView_DimensionsChangedEvent() {
@@ -226,8 +256,7 @@ void GamePage::DisplayEditorToolbox() {
     }
     if (_isEditorToolboxOpened) {
         if (_openPopup) {
-            _openPopup->Destroy();
-            _openPopup->RemoveFromParent();
+            Popups().Dismiss(*_openPopup);
             _openPopup.reset();
         }
         _isEditorToolboxOpened = false;
@@ -532,5 +561,7 @@ void GamePage::PlayTicketButton_SignalRelease() {
     _isMessageBoxDisplayed = true;
     auto box = std::make_shared<UITwoButtonsMessageBox>(
         "", LocalisationHelper::Get("need_more_departure_points"), 720, 650, 1, MESSAGE_TEXT_COLOR);
-    OpenPopup(box, [this](const std::string&) { _isMessageBoxDisplayed = false; });
+    OpenPopup(
+        box, [this](const std::string&) { _isMessageBoxDisplayed = false; },
+        PopupKindEnum::MessageBox);
 }

@@ -224,7 +224,7 @@ void LevelSelectionPage::Destroy() {
         }
     }
     _contentSubscriptions.clear();
-    _popupSubscriptions.clear();
+    Popups().CloseAll();
     _openPopup.reset();
     _campaignLevelButtons.clear();
     RemoveAllChildren();
@@ -237,8 +237,7 @@ void LevelSelectionPage::Destroy() {
 }
 
 void LevelSelectionPage::HandleUpdate() {
-    engine::Stage* stage = GetStage();
-    if (stage == nullptr || !stage->WentDown(engine::Key::Escape)) {
+    if (!TakeBackKey()) {
         return;
     }
     if (!AssetsManager::CurrentWorld->IsEnabled) {
@@ -261,27 +260,20 @@ bool LevelSelectionPage::IsNetworkReachable() const {
 void LevelSelectionPage::OpenPopup(std::shared_ptr<BasePopup> popup, bool isMessageBox,
                                    std::function<void(const std::string&)> onClose) {
     (isMessageBox ? _isMessageBoxDisplayed : _isPopupDisplayed) = true;
-    AddChild(popup);
-    popup->Create();
     std::weak_ptr<BasePopup> weak = popup;
-    _popupSubscriptions.push_back(popup->ClosePopupEvent.Subscribe(
-        [this, weak, isMessageBox, onClose = std::move(onClose)](const ClosePopupEventArgs& args) {
-            auto closing = weak.lock();
-            if (!closing) {
-                return;
-            }
-            closing->Destroy();
-            if (closing->GetParent() == this) {
-                RemoveChild(*closing);
-            }
-            if (_openPopup == closing) {
+    Popups().Open(
+        std::move(popup),
+        [this, weak, onClose = std::move(onClose)](const std::string& code) {
+            if (_openPopup == weak.lock()) {
                 _openPopup.reset();
             }
-            (isMessageBox ? _isMessageBoxDisplayed : _isPopupDisplayed) = false;
+            _isMessageBoxDisplayed = Popups().IsOpen(PopupKindEnum::MessageBox);
+            _isPopupDisplayed = Popups().IsOpen(PopupKindEnum::Popup);
             if (onClose) {
-                onClose(args.ReturnCode.value_or(""));
+                onClose(code);
             }
-        }));
+        },
+        isMessageBox ? PopupKindEnum::MessageBox : PopupKindEnum::Popup);
 }
 
 void LevelSelectionPage::OpenMessageBox(const std::string& titleKey, const std::string& message,

@@ -163,7 +163,6 @@ private:
     std::shared_ptr<UILabel> _loadingLabel;
 
     std::shared_ptr<BasePopup> _openPopup;
-    std::vector<engine::Subscription> _popupSubscriptions;
     // The two colour sheets of a world change, on the stage above the page.
     std::weak_ptr<engine::Sprite> _wipeSprites[2];
     engine::TweenHandle _tabChange;

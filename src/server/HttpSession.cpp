@@ -36,8 +36,8 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, std::string peer,
-                         bool exempt)
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker,
+                         std::string peer, bool exempt)
     : _worker(worker),
       _stream(std::move(socket)),
       _storeTimer(_stream.get_executor()),
@@ -144,8 +144,10 @@ void HttpSession::OnHeader(beast::error_code error) {
         _client = context.proxies.ClientOf(_peerAddress, View(request["X-Forwarded-For"]),
                                            View(request[http::field::forwarded]));
     }
-    auto screened =
-        _worker.Handler().Screen(VerbOf(request.method()), View(request.target()), _client);
+    const bool forwarded = request.find("X-Forwarded-For") != request.end() ||
+                           request.find(http::field::forwarded) != request.end();
+    auto screened = _worker.Handler().Screen(VerbOf(request.method()), View(request.target()),
+                                             _client, forwarded);
     const bool hasBody = !_parser->is_done();
     if (auto* refusal = std::get_if<Outcome>(&screened)) {
         // The body of a refused request is never read: the connection closes after the answer.
@@ -159,8 +161,7 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     // Reserve room for the body before reading it; chunked bodies may grow to the limit.
     const auto length = _parser->content_length();
-    const std::size_t need =
-        length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
+    const std::size_t need = length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
     const std::size_t held = context.bodyMemory.fetch_add(need, std::memory_order_relaxed);
     _bodyMemory = need;
     if (held + need > context.settings.maxBodyMemory) {
@@ -233,10 +234,10 @@ void HttpSession::Dispatch(RequestHandler::Screened screened, std::string body) 
         [self = shared_from_this(), executor, number](Outcome outcome) mutable {
             // From a store thread: the answer is taken up on the connection's own loop, which
             // also gets the last reference to the session.
-            boost::asio::post(
-                executor, [self = std::move(self), number, outcome = std::move(outcome)]() mutable {
-                    self->OnStoreAnswer(number, std::move(outcome));
-                });
+            boost::asio::post(executor, [self = std::move(self), number,
+                                         outcome = std::move(outcome)]() mutable {
+                self->OnStoreAnswer(number, std::move(outcome));
+            });
         });
     if (now) {
         Send(std::move(*now), _keepAliveAfterStore);

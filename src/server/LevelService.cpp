@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "server/CpuCount.h"
 #include "server/LevelStoreFactory.h"
@@ -11,6 +12,37 @@
 #include "server/ServiceContext.h"
 
 namespace server {
+namespace {
+
+// The first connection: the database server may still be starting (the machine boots).
+std::unique_ptr<LevelStore> OpenWhenReachable(const ServerSettings& settings,
+                                              const ServiceLog& log) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto nextNotice = start;
+    for (;;) {
+        try {
+            return OpenLevelStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB,
+                                  [&log](std::string_view line) { log.Info(line); });
+        } catch (const StoreUnreachable& error) {
+            const auto now = Clock::now();
+            const long long waited =
+                std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
+            if (now - start >= settings.databaseWait) {
+                throw StoreUnreachable(std::string(error.what()) + " (waited " +
+                                       std::to_string(waited) + " s)");
+            }
+            if (now >= nextNotice) {
+                log.Info("waiting for the database, " + std::to_string(waited) + " s of " +
+                         std::to_string(settings.databaseWait.count()) + ": " + error.what());
+                nextNotice = now + std::chrono::seconds(10);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+}  // namespace
 
 LevelService::LevelService() = default;
 
@@ -36,8 +68,18 @@ void LevelService::Start(const ServerSettings& requested) {
         }
     }
     auto context = std::make_unique<ServiceContext>(settings);
-    auto writerStore =
-        OpenLevelStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB);
+    // Games are sent to the served ServerURL: the address listened on only serves games on
+    // this host, not remote ones, nor those that come through a proxy.
+    if (!context->remoteConfig.HasGivenUrl() &&
+        (!IsLoopbackAddress(settings.listenAddress) || !settings.trustedProxies.empty())) {
+        throw std::invalid_argument(
+            "no ServerURL for games on other hosts (" +
+            (settings.trustedProxies.empty()
+                 ? "listening on " + EndpointText(settings.listenAddress, settings.listenPort)
+                 : std::string("behind --trusted-proxy")) +
+            "): give --server-url or a ServerURL in the --config file");
+    }
+    auto writerStore = OpenWhenReachable(settings, context->log);
     if (!writerStore->IsWritable()) {
         context->log.Error(
             "the database is read-only: levels are served, but writes are refused with 503 and "
@@ -58,6 +100,8 @@ void LevelService::Start(const ServerSettings& requested) {
     context->writePool = std::make_unique<StorePool<StoreSlot>>(slots(storeThreads));
     auto server = std::make_unique<HttpServer>(*context, loops);
     server->Start();
+    context->remoteConfig.ListeningAt("http://" +
+                                      EndpointText(settings.listenAddress, server->Port()) + "/");
     _context = std::move(context);
     _server = std::move(server);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/LevelStore.h"
+#include "server/SchemaMigration.h"
 
 namespace server {
 
@@ -12,9 +13,10 @@ namespace server {
 // "postgresql://..." (also "postgres://..."). Throws std::invalid_argument for any other URL.
 // timeout bounds each statement of a database server (SQLite needs none: its readers never
 // wait, and its writer is bounded by the busy time-out). walLimitMiB: what a SQLite WAL grows
-// to under the writes of this connection before it starts over.
+// to under the writes of this connection before it starts over. schemaLog hears of each schema
+// step the connection applies (schema steps are bound by no time-out).
 std::unique_ptr<LevelStore> OpenLevelStore(
     const std::string& databaseUrl, std::chrono::milliseconds timeout = std::chrono::seconds(5),
-    unsigned walLimitMiB = 32);
+    unsigned walLimitMiB = 32, const SchemaLog& schemaLog = {});
 
 }  // namespace server

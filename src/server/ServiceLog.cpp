@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 #include "model/DateTime.h"
@@ -21,6 +22,10 @@ constexpr std::size_t kAtomicWrite = PIPE_BUF;
 // How long the stop waits for a reader that does not read.
 constexpr std::chrono::milliseconds kStopGrace{500};
 constexpr int kPollStepMs = 100;
+// How long the log thread lets lines gather after writing a batch.
+constexpr std::chrono::milliseconds kLinger{10};
+// "YYYY-MM-DDTHH:MM:SS.mmmZ"
+constexpr std::size_t kTimeLength = 24;
 
 }  // namespace
 
@@ -41,12 +46,11 @@ ServiceLog::~ServiceLog() {
     _thread.join();
 }
 
-std::string ServiceLog::Printable(std::string_view text) {
+void ServiceLog::AppendPrintable(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(std::min(text.size(), kMaxLoggedText));
+    const std::size_t limit = out.size() + kMaxLoggedText;
     for (const char c : text) {
-        if (out.size() >= kMaxLoggedText) {
+        if (out.size() >= limit) {
             break;
         }
         const auto byte = static_cast<unsigned char>(c);
@@ -58,6 +62,12 @@ std::string ServiceLog::Printable(std::string_view text) {
             out += c;
         }
     }
+}
+
+std::string ServiceLog::Printable(std::string_view text) {
+    std::string out;
+    out.reserve(std::min(text.size(), kMaxLoggedText));
+    AppendPrintable(out, text);
     return out;
 }
 
@@ -66,19 +76,58 @@ void ServiceLog::Request(std::string_view client, std::string_view verb, std::st
     if (!_logRequests) {
         return;
     }
-    const std::string time = DateTime::Now().ToIso8601();
-    const std::string safeClient = Printable(client);
-    const std::string safeVerb = Printable(verb);
-    const std::string safePath = Printable(path);
+    // One allocation per line: every request of a busy service passes here.
+    std::string line;
+    line.reserve(kTimeLength + client.size() + verb.size() + std::min(path.size(), kMaxLoggedText) +
+                 32);
+    AppendNow(line);
+    line += ' ';
+    AppendPrintable(line, client);
+    line += ' ';
+    AppendPrintable(line, verb);
+    line += ' ';
+    AppendPrintable(line, path);
     // The duration in microseconds as an integer keeps the line free of the locale.
-    char line[768];
-    const int length = std::snprintf(
-        line, sizeof line, "%s %s %s %s %u %lldus\n", time.c_str(), safeClient.c_str(),
-        safeVerb.c_str(), safePath.c_str(), status,
-        static_cast<long long>(
-            std::chrono::duration_cast<std::chrono::microseconds>(duration).count()));
-    Push(true, std::string(line, static_cast<std::size_t>(
-                                     std::clamp<int>(length, 0, sizeof line - 1))));
+    char numbers[48];
+    char* end = numbers;
+    *end++ = ' ';
+    end = std::to_chars(end, numbers + sizeof numbers, status).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, numbers + sizeof numbers,
+                        std::chrono::duration_cast<std::chrono::microseconds>(duration).count())
+              .ptr;
+    line.append(numbers, end);
+    line += "us\n";
+    Push(true, std::move(line));
+}
+
+void ServiceLog::AppendNow(std::string& out) {
+    // The date and time of day change once a second: each thread formats them once for it.
+    struct Second {
+        std::chrono::sys_seconds time{};
+        std::string text;
+    };
+    thread_local Second cached;
+    const auto now =
+        std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    const auto second = std::chrono::floor<std::chrono::seconds>(now);
+    if (second != cached.time || cached.text.empty()) {
+        cached.time = second;
+        // The whole second's text, without its closing 'Z'.
+        cached.text = DateTime(second).ToIso8601();
+        cached.text.pop_back();
+    }
+    out += cached.text;
+    // As DateTime::ToIso8601: milliseconds unless they are zero.
+    const auto ms = static_cast<int>((now - second).count());
+    if (ms != 0) {
+        char fraction[5] = {'.', static_cast<char>('0' + ms / 100),
+                            static_cast<char>('0' + ms / 10 % 10), static_cast<char>('0' + ms % 10),
+                            'Z'};
+        out.append(fraction, sizeof fraction);
+    } else {
+        out += 'Z';
+    }
 }
 
 void ServiceLog::Line(std::string_view prefix, std::string_view message) const {
@@ -93,6 +142,7 @@ void ServiceLog::Line(std::string_view prefix, std::string_view message) const {
 }
 
 void ServiceLog::Push(bool request, std::string line) const {
+    bool wake = false;
     {
         std::lock_guard lock(_mutex);
         if (_queue.size() >= _capacity) {
@@ -101,8 +151,13 @@ void ServiceLog::Push(bool request, std::string line) const {
         }
         _queue.push_back({request, std::move(line)});
         ++_queued;
+        // A lingering log thread comes by itself; only an idle one, or a queue filling up,
+        // needs a wake.
+        wake = _idle || _queue.size() == _capacity / 2 + 1;
     }
-    _wake.notify_one();
+    if (wake) {
+        _wake.notify_one();
+    }
 }
 
 void ServiceLog::Flush() const {
@@ -155,7 +210,11 @@ void ServiceLog::Run() {
     for (;;) {
         {
             std::unique_lock lock(_mutex);
-            _wake.wait(lock, [&] { return !_queue.empty() || _stopping; });
+            if (_queue.empty() && !_stopping) {
+                _idle = true;
+                _wake.wait(lock, [&] { return !_queue.empty() || _stopping; });
+                _idle = false;
+            }
             if (_queue.empty()) {
                 return;
             }
@@ -187,6 +246,10 @@ void ServiceLog::Run() {
         }
         batch.clear();
         _written.notify_all();
+        // Let lines gather a moment before the next batch: a busy service then wakes this
+        // thread once a batch, not once a request.
+        std::unique_lock lock(_mutex);
+        _wake.wait_for(lock, kLinger, [&] { return _stopping || _queue.size() > _capacity / 2; });
     }
 }
 

@@ -19,7 +19,8 @@ namespace server {
 //
 // Lines go through a bounded queue to a thread of their own, so a slow or stuck reader of the
 // log (a full pipe, a shipper that went away) never holds up a request: when the queue is full
-// the line is dropped and counted instead.
+// the line is dropped and counted instead. Under load that thread writes a batch every few
+// milliseconds rather than being woken for each line.
 class ServiceLog {
 public:
     using Sink = std::function<void(std::string_view)>;
@@ -56,6 +57,9 @@ private:
         std::string line;
     };
 
+    static void AppendPrintable(std::string& out, std::string_view text);
+    // The UTC time as DateTime::Now().ToIso8601() writes it.
+    static void AppendNow(std::string& out);
     void Line(std::string_view prefix, std::string_view message) const;
     void Push(bool request, std::string line) const;
     void Run();
@@ -72,6 +76,8 @@ private:
     mutable unsigned long long _queued = 0;
     unsigned long long _done = 0;
     bool _stopping = false;
+    // The log thread waits for a line with nothing queued.
+    mutable bool _idle = false;
     std::chrono::steady_clock::time_point _stopDeadline{};
     mutable std::atomic<unsigned long long> _dropped{0};
     std::thread _thread;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <limits>
+
 #include "content/AssetsManager.h"
 #include "content/AudioManager.h"
 #include "engine/Device.h"
@@ -34,22 +36,37 @@ const char* GameMain::OrientationsFor(const std::string& modelName) {
     return modelName.find("iPad") != std::string::npos ? "Portrait PortraitUpsideDown" : "Portrait";
 }
 
-std::optional<std::pair<int, int>> GameMain::RememberedWindowSize(
-    engine::PreferenceStore& store) {
+void GameMain::RestoreWindow(engine::PreferenceStore& store, engine::ApplicationSettings& window) {
     const int width = store.GetInt(WINDOW_WIDTH_KEY, 0);
     const int height = store.GetInt(WINDOW_HEIGHT_KEY, 0);
-    // A damaged or hand-edited value must not open a window nobody can see or grab.
+    // A damaged or hand-edited value must not open a window nobody can see or grab; the window
+    // is fitted to the screen, and a place off every screen is dropped, when it opens.
     constexpr int kMin = 120, kMax = 16384;
-    if (width < kMin || height < kMin || width > kMax || height > kMax)
-        return std::nullopt;
-    return std::make_pair(width, height);
+    if (width >= kMin && height >= kMin && width <= kMax && height <= kMax) {
+        window.width = width;
+        window.height = height;
+    }
+    constexpr int kNoPlace = std::numeric_limits<int>::min();
+    const int x = store.GetInt(WINDOW_X_KEY, kNoPlace);
+    const int y = store.GetInt(WINDOW_Y_KEY, kNoPlace);
+    if (x != kNoPlace && y != kNoPlace)
+        window.position = std::pair{x, y};
+    window.fullscreen = store.GetInt(WINDOW_FULLSCREEN_KEY, 0) == 1;
+}
+
+void GameMain::RememberWindow() {
+    if (_application.IsHeadless())
+        return;
+    _store->SetInt(WINDOW_WIDTH_KEY, _application.GetWindowedWidth());
+    _store->SetInt(WINDOW_HEIGHT_KEY, _application.GetWindowedHeight());
+    const auto [x, y] = _application.GetWindowedPosition();
+    _store->SetInt(WINDOW_X_KEY, x);
+    _store->SetInt(WINDOW_Y_KEY, y);
+    _store->SetInt(WINDOW_FULLSCREEN_KEY, _application.IsFullscreen() ? 1 : 0);
 }
 
 void GameMain::SaveEverything() {
-    if (!_application.IsHeadless()) {
-        _store->SetInt(WINDOW_WIDTH_KEY, _application.GetWindowedWidth());
-        _store->SetInt(WINDOW_HEIGHT_KEY, _application.GetWindowedHeight());
-    }
+    RememberWindow();
     UserDataManager::SavePlayerProgression();
     _store->Flush();
 }
@@ -124,10 +141,7 @@ void GameMain::Shutdown() {
         return;
     _shutDown = true;
     _lifecycle.Cancel();
-    if (!_application.IsHeadless()) {
-        _store->SetInt(WINDOW_WIDTH_KEY, _application.GetWindowedWidth());
-        _store->SetInt(WINDOW_HEIGHT_KEY, _application.GetWindowedHeight());
-    }
+    RememberWindow();
     SocialManager::Exit();
     UserDataManager::Exit();
     if (_networkManager)

@@ -23,9 +23,12 @@
 // online client and the platform services the managers are given.
 class GameMain {
 public:
-    // The window's last size, kept in the preferences.
+    // The window's last size, place and fullscreen state, kept in the preferences.
     static constexpr const char* WINDOW_WIDTH_KEY = "WindowWidth";
     static constexpr const char* WINDOW_HEIGHT_KEY = "WindowHeight";
+    static constexpr const char* WINDOW_X_KEY = "WindowX";
+    static constexpr const char* WINDOW_Y_KEY = "WindowY";
+    static constexpr const char* WINDOW_FULLSCREEN_KEY = "WindowFullscreen";
     // The atlas element the window icon is made from.
     static constexpr const char* WINDOW_ICON_ELEMENT = "start_screen_icon";
 
@@ -45,14 +48,15 @@ public:
 
     // SDL's orientation hint for a device model: upside-down portrait only on an iPad.
     static const char* OrientationsFor(const std::string& modelName);
-    // The remembered window size, when there is a plausible one.
-    static std::optional<std::pair<int, int>> RememberedWindowSize(engine::PreferenceStore& store);
+    // The remembered window: its size and place when they are plausible, and fullscreen.
+    static void RestoreWindow(engine::PreferenceStore& store, engine::ApplicationSettings& window);
 
     // None before Start.
     engine::PreferenceStore* GetStore() const { return _store.get(); }
 
 private:
     void SetUpStage();
+    void RememberWindow();
     // Everything the player has, committed: the system may end the process any moment now.
     void SaveEverything();
 

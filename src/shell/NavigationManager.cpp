@@ -86,6 +86,8 @@ void NavigationManager::GoToPage(PageEnum pageType, std::shared_ptr<Level> level
     _isChangingPage = true;
     _pendingPage = page;
     _fadeIn.Stop();
+    // Touches on the fading page would start yet another change, or play on.
+    _currentPage->Leave();
     // The tween belongs to the old page: it holds the page weakly, or the two would keep each
     // other alive.
     std::weak_ptr<BasePage> weakOldPage = _currentPage;

@@ -117,12 +117,8 @@ int main(int argc, char** argv) {
     settings.title = "Quoxle";
     settings.width = 540;
     settings.height = 960;
-    if (!options.headless) {
-        if (auto size = GameMain::RememberedWindowSize(*store)) {
-            settings.width = size->first;
-            settings.height = size->second;
-        }
-    }
+    if (!options.headless)
+        GameMain::RestoreWindow(*store, settings);
     // Decoding the start-up atlases is the longest part of starting: from here on it runs beside
     // everything else, at the resolution the screen most likely has, what the first page draws
     // first (a level opened at once draws no title).

@@ -13,9 +13,13 @@ class SolverBoard;
 
 // Bounds on one search. The search stops cleanly at the first one reached.
 struct SolverLimits {
-    // Distinct positions stored by both sides together (up to about 100 bytes each at the peak).
+    // Distinct positions stored by both sides together (about 20 bytes each at the peak, 40 on
+    // boards whose positions need more than 8 bytes).
     std::uint64_t MaxStates = 10'000'000;
     double MaxSeconds = 60.0;
+    // Threads of a large search; 0 for one per core the process may run on. The result does not
+    // depend on it.
+    int NbThreads = 0;
 };
 
 enum class SolverStatusEnum {

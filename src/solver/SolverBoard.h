@@ -26,6 +26,7 @@ public:
 
     int NbRows() const { return _nbRows; }
     int NbCols() const { return _nbCols; }
+    int NbAliens() const { return _nbAliens; }
     const SolverState& Start() const { return _start; }
     // The one winning position, or none when the aliens of some colour cannot fill its ships.
     const std::optional<SolverState>& Goal() const { return _goal; }

@@ -4,70 +4,97 @@
 
 namespace {
 
-constexpr std::size_t INITIAL_CAPACITY = 1 << 12;
-
-SolverState FreeSlot() {
-    SolverState free;
-    free.Cells.fill(SolverState::EMPTY_SLOT);
-    return free;
-}
+constexpr std::size_t INITIAL_SHARD_CAPACITY = 16;
 
 }  // namespace
 
-StateTable::StateTable()
-    : _states(INITIAL_CAPACITY, FreeSlot()),
-      _moveCodes(INITIAL_CAPACITY),
-      _mask(INITIAL_CAPACITY - 1),
-      _peakBytes(MemoryBytes()) {}
-
-std::size_t StateTable::MemoryBytes() const {
-    return _states.capacity() * sizeof(SolverState) + _moveCodes.capacity();
+template <typename Key>
+StateTable<Key>::StateTable() {
+    for (Shard& shard : _shards) {
+        shard.Keys.assign(INITIAL_SHARD_CAPACITY, PackedKey<Key>::FREE);
+        shard.MoveCodes.resize(INITIAL_SHARD_CAPACITY);
+        shard.Mask = INITIAL_SHARD_CAPACITY - 1;
+    }
 }
 
-std::size_t StateTable::SlotOf(const SolverState& state) const {
-    std::size_t slot = state.Hash() & _mask;
-    while (_states[slot].Cells[0] != SolverState::EMPTY_SLOT && !(_states[slot] == state)) {
-        slot = (slot + 1) & _mask;
+template <typename Key>
+std::size_t StateTable<Key>::SlotOf(const Shard& shard, Key key, std::uint64_t hash) {
+    std::size_t slot = hash & shard.Mask;
+    while (shard.Keys[slot] != PackedKey<Key>::FREE && shard.Keys[slot] != key) {
+        slot = (slot + 1) & shard.Mask;
     }
     return slot;
 }
 
-bool StateTable::Insert(const SolverState& state, std::uint8_t moveCode) {
+template <typename Key>
+bool StateTable<Key>::Insert(Key key, std::uint64_t hash, std::uint8_t moveCode) {
+    Shard& shard = _shards[ShardOf(hash)];
     // Kept at most 70% full so that probe runs stay short.
-    if ((_size + 1) * 10 > _states.size() * 7) {
-        Grow();
+    if ((shard.Size + 1) * 10 > shard.Keys.size() * 7) {
+        Grow(shard);
     }
-    std::size_t slot = SlotOf(state);
-    if (_states[slot].Cells[0] != SolverState::EMPTY_SLOT) {
+    const std::size_t slot = SlotOf(shard, key, hash);
+    if (shard.Keys[slot] != PackedKey<Key>::FREE) {
         return false;
     }
-    _states[slot] = state;
-    _moveCodes[slot] = moveCode;
-    ++_size;
+    shard.Keys[slot] = key;
+    shard.MoveCodes[slot] = moveCode;
+    ++shard.Size;
     return true;
 }
 
-std::optional<std::uint8_t> StateTable::Find(const SolverState& state) const {
-    std::size_t slot = SlotOf(state);
-    if (_states[slot].Cells[0] == SolverState::EMPTY_SLOT) {
+template <typename Key>
+std::optional<std::uint8_t> StateTable<Key>::Find(Key key, std::uint64_t hash) const {
+    const Shard& shard = _shards[ShardOf(hash)];
+    const std::size_t slot = SlotOf(shard, key, hash);
+    if (shard.Keys[slot] == PackedKey<Key>::FREE) {
         return std::nullopt;
     }
-    return _moveCodes[slot];
+    return shard.MoveCodes[slot];
 }
 
-void StateTable::Grow() {
-    std::vector<SolverState> oldStates(_states.size() * 2, FreeSlot());
-    std::vector<std::uint8_t> oldMoveCodes(oldStates.size());
-    oldStates.swap(_states);
-    oldMoveCodes.swap(_moveCodes);
-    _mask = _states.size() - 1;
-    _peakBytes = std::max(_peakBytes, MemoryBytes() + oldStates.capacity() * sizeof(SolverState) +
-                                          oldMoveCodes.capacity());
-    for (std::size_t i = 0; i < oldStates.size(); ++i) {
-        if (oldStates[i].Cells[0] != SolverState::EMPTY_SLOT) {
-            std::size_t slot = SlotOf(oldStates[i]);
-            _states[slot] = oldStates[i];
-            _moveCodes[slot] = oldMoveCodes[i];
+template <typename Key>
+std::size_t StateTable<Key>::Size() const {
+    std::size_t size = 0;
+    for (const Shard& shard : _shards) {
+        size += shard.Size;
+    }
+    return size;
+}
+
+template <typename Key>
+std::size_t StateTable<Key>::MemoryBytes() const {
+    std::size_t bytes = 0;
+    for (const Shard& shard : _shards) {
+        bytes += shard.Keys.capacity() * sizeof(Key) + shard.MoveCodes.capacity();
+    }
+    return bytes;
+}
+
+template <typename Key>
+std::size_t StateTable<Key>::LargestShardBytes() const {
+    std::size_t bytes = 0;
+    for (const Shard& shard : _shards) {
+        bytes = std::max(bytes, shard.Keys.capacity() * sizeof(Key) + shard.MoveCodes.capacity());
+    }
+    return bytes;
+}
+
+template <typename Key>
+void StateTable<Key>::Grow(Shard& shard) {
+    std::vector<Key> oldKeys(shard.Keys.size() * 2, PackedKey<Key>::FREE);
+    std::vector<std::uint8_t> oldMoveCodes(oldKeys.size());
+    oldKeys.swap(shard.Keys);
+    oldMoveCodes.swap(shard.MoveCodes);
+    shard.Mask = shard.Keys.size() - 1;
+    for (std::size_t i = 0; i < oldKeys.size(); ++i) {
+        if (oldKeys[i] != PackedKey<Key>::FREE) {
+            const std::size_t slot = SlotOf(shard, oldKeys[i], HashKey(oldKeys[i]));
+            shard.Keys[slot] = oldKeys[i];
+            shard.MoveCodes[slot] = oldMoveCodes[i];
         }
     }
 }
+
+template class StateTable<NarrowKey>;
+template class StateTable<WideKey>;

@@ -5,6 +5,7 @@
 #include "engine/ActionTarget.h"
 #include "engine/Node.h"
 #include "ui/PageNavigator.h"
+#include "ui/PopupHost.h"
 
 // A full-screen page. The constructor stores the page's arguments; Create builds its nodes and
 // registers its listeners just before the page goes on the stage; Destroy undoes all of it
@@ -12,11 +13,17 @@
 // is the action target of the rich texts it shows.
 class BasePage : public engine::Node, public engine::ActionTarget {
 public:
+    BasePage() : _popups(*this) {}
+
     virtual void Create() = 0;
     virtual void Destroy() = 0;
 
     // Given by whoever puts the page on the stage, before Create.
     void SetNavigator(PageNavigator& navigator) { _navigator = &navigator; }
+    // Called by the navigator as the page starts to fade out for another: from then on it takes
+    // no touches and no back key.
+    void Leave();
+    bool IsLeaving() const { return _isLeaving; }
 
 protected:
     // The way to the other pages.
@@ -26,7 +33,14 @@ protected:
         }
         return *_navigator;
     }
+    PopupHost& Popups() { return _popups; }
+    const PopupHost& Popups() const { return _popups; }
+    // True when the back key went down in this frame and is the page's own: the page is not
+    // leaving, and no popup is open (the top one has taken it).
+    bool TakeBackKey();
 
 private:
     PageNavigator* _navigator = nullptr;
+    bool _isLeaving = false;
+    PopupHost _popups;
 };

@@ -39,6 +39,10 @@ public:
     virtual void RaiseClosePopupEvent(std::optional<std::string> returnCode);
 
     bool IsClosing() const { return _isClosing; }
+    // The back key while this popup is the top one of its page; by default it does nothing.
+    virtual void HandleBackKey() {}
+    // Hosted, it takes the touches its own nodes leave.
+    bool OnTouchBegan(const engine::Touch&) override { return true; }
 
     engine::Event<const ClosePopupEventArgs&> ClosePopupEvent;
 

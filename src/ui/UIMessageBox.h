@@ -27,6 +27,8 @@ public:
     void Create() override;
     void Destroy() override;
     virtual void HandleButtonSignalPress(engine::Button& button);
+    // As OK does.
+    void HandleBackKey() override { RaiseClosePopupEvent(std::nullopt); }
 
     // "<style text-scale='..' text-color='..'>" + message + "</style>".
     static std::string StyledMessage(const std::string& message, float textScale,

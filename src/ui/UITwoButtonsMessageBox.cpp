@@ -33,3 +33,7 @@ void UITwoButtonsMessageBox::HandleButtonSignalPress(engine::Button& button) {
     AudioManager::PlaySoundEffect(Config::SOUND_BUTTON_PRESSED, 1.0f);
     RaiseClosePopupEvent(code);
 }
+
+void UITwoButtonsMessageBox::HandleBackKey() {
+    RaiseClosePopupEvent(Config::POPUP_RETURN_CODE_NO);
+}

@@ -14,6 +14,8 @@ public:
                            float width, float textScale, const std::string& textColor);
 
     void HandleButtonSignalPress(engine::Button& button) override;
+    // As no does.
+    void HandleBackKey() override;
 
     const std::shared_ptr<engine::Button>& GetYesButton() const { return _yesButton; }
     const std::shared_ptr<engine::Button>& GetNoButton() const { return _noButton; }

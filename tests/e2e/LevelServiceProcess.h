@@ -64,12 +64,15 @@ private:
 };
 
 // The quoxle-server program on a free loopback port over a SQLite file, stopped as an operator
-// stops it. Games reach it with --server-url Url().
+// stops it. Games reach it with --server-url Url(), or at publicUrl (a proxy in front of it)
+// when one is given.
 class LevelServiceProcess {
 public:
-    LevelServiceProcess(const std::string& executable, const std::filesystem::path& database) {
+    LevelServiceProcess(const std::string& executable, const std::filesystem::path& database,
+                        const std::string& publicUrl = "") {
         const int port = FreePort();
         _url = "http://127.0.0.1:" + std::to_string(port) + "/";
+        const std::string told = publicUrl.empty() ? _url : publicUrl;
         const std::string listen = "127.0.0.1:" + std::to_string(port);
         const std::string db = "sqlite:" + database.string();
         _pid = fork();
@@ -77,7 +80,7 @@ public:
             const int devNull = open("/dev/null", O_WRONLY);
             dup2(devNull, STDERR_FILENO);
             execl(executable.c_str(), executable.c_str(), "--listen", listen.c_str(), "--db",
-                  db.c_str(), "--server-url", _url.c_str(), "--threads", "1",
+                  db.c_str(), "--server-url", told.c_str(), "--threads", "1",
                   "--writes-per-minute", "0", static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -84,6 +84,16 @@ TEST_F(MainMenuPageTest, TheBackKeyClosesTheQuitBoxLeavesTheAboutPanelAndQuitsOn
     EXPECT_TRUE(App.IsQuitting());
 }
 
+TEST_F(MainMenuPageTest, TheBackKeyRightAfterYesOnTheQuitBoxDoesNotUndoTheQuit) {
+    auto page = OpenMenu();
+    Back();
+    Run(0.5f, 0.1f);
+    Tap(*page->GetConfirmMessageBox()->GetYesButton());
+    Back();  // while the box closes
+    Run(1.5f, 0.1f);
+    EXPECT_TRUE(App.IsQuitting());
+}
+
 TEST_F(MainMenuPageTest, PlayOpensTheFirstLevelUntilACampaignLevelHasAState) {
     auto page = OpenMenu();
     Tap(*page->GetPlayButton());

@@ -73,8 +73,9 @@ std::string ReadMessage(int socket, std::string& head) {
 }  // namespace
 
 FaultProxy::FaultProxy(const std::string& target) {
-    const std::size_t colon = target.rfind(':');
-    _targetPort = static_cast<unsigned short>(std::stoi(target.substr(colon + 1)));
+    if (!target.empty()) {
+        SetTarget(target);
+    }
     _listener = Listen(_port);
     _thread = std::thread([this] { Serve(); });
 }
@@ -92,17 +93,19 @@ std::string FaultProxy::Url() const {
     return "http://127.0.0.1:" + std::to_string(_port) + "/";
 }
 
-void FaultProxy::FailNext(const std::string& pathPrefix, Fault fault) {
-    const std::lock_guard lock(_mutex);
-    _faults.emplace_back(pathPrefix, fault);
+void FaultProxy::SetTarget(const std::string& target) {
+    const std::size_t colon = target.rfind(':');
+    _targetPort = static_cast<unsigned short>(std::stoi(target.substr(colon + 1)));
 }
 
-int FaultProxy::NbForwarded(const std::string& pathPrefix) const {
+void FaultProxy::FailNext(const std::string& path, Fault fault) {
     const std::lock_guard lock(_mutex);
-    return static_cast<int>(std::count_if(_forwarded.begin(), _forwarded.end(),
-                                          [&](const std::string& path) {
-                                              return path.starts_with(pathPrefix);
-                                          }));
+    _faults.emplace_back(path, fault);
+}
+
+int FaultProxy::NbForwarded(const std::string& path) const {
+    const std::lock_guard lock(_mutex);
+    return static_cast<int>(std::count(_forwarded.begin(), _forwarded.end(), path));
 }
 
 void FaultProxy::Serve() {
@@ -132,7 +135,7 @@ void FaultProxy::Handle(int client) {
     {
         const std::lock_guard lock(_mutex);
         const auto it = std::find_if(_faults.begin(), _faults.end(),
-                                     [&](const auto& entry) { return path.starts_with(entry.first); });
+                                     [&](const auto& entry) { return entry.first == path; });
         if (it != _faults.end()) {
             fault = it->second;
             _faults.erase(it);
@@ -157,7 +160,7 @@ void FaultProxy::Handle(int client) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(_targetPort);
+    address.sin_port = htons(_targetPort.load());
     std::string answer;
     if (service >= 0 &&
         connect(service, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {

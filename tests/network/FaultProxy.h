@@ -23,18 +23,20 @@ public:
         SwallowAnswer,
     };
 
-    // target: the service's "http://127.0.0.1:PORT/".
-    explicit FaultProxy(const std::string& target);
+    // target: the service's "http://127.0.0.1:PORT/"; none yet when the service must know the
+    // proxy's address first (SetTarget).
+    explicit FaultProxy(const std::string& target = "");
     ~FaultProxy();
     FaultProxy(const FaultProxy&) = delete;
     FaultProxy& operator=(const FaultProxy&) = delete;
 
     std::string Url() const;
-    // The next request whose path starts with pathPrefix (after the first "/") meets the fault;
-    // faults queue up in the order given.
-    void FailNext(const std::string& pathPrefix, Fault fault);
-    // Requests of the path prefix that reached the service.
-    int NbForwarded(const std::string& pathPrefix) const;
+    void SetTarget(const std::string& target);
+    // The next request of the path ("level", "level/rate": no first "/", no query) meets the
+    // fault; faults queue up in the order given.
+    void FailNext(const std::string& path, Fault fault);
+    // Requests of the path that reached the service.
+    int NbForwarded(const std::string& path) const;
 
 private:
     void Serve();
@@ -42,7 +44,7 @@ private:
 
     int _listener = -1;
     unsigned short _port = 0;
-    unsigned short _targetPort = 0;
+    std::atomic<unsigned short> _targetPort{0};
     std::atomic<bool> _stopping{false};
     mutable std::mutex _mutex;
     std::deque<std::pair<std::string, Fault>> _faults;

@@ -390,6 +390,49 @@ TEST_F(GamePageEditorTest, WithoutATicketNothingIsPostedAndTheFormSaysWhy) {
     EXPECT_EQ(*Client.ServerReturnedValue(), "[]");
 }
 
+// A game killed while its post was in flight: the next editor tells the creator what became of
+// it, from the creator's list, and spends the ticket once for a level that went online.
+TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
+    GoOnline();
+    ChallengeLevel level(*UserDataManager::Player);
+    level.WorldID = 3;
+    level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "01.......");
+    level.StartMatrix = ItemMatrix<Passenger>(3, 3, ".01......");
+    level.Solution = Solution("R0R0");
+    // It reached the service, but its answer never reached the game.
+    Client.PostNewLevel(level);
+    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+    const std::string number = *Client.ServerReturnedValue();
+    LevelPublication::RememberPendingPost(level);
+    UserDataManager::LandingPermitPoints = 2;
+    const int created = UserDataManager::NbLevelsCreated;
+
+    const auto box = [this] {
+        return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    };
+    OpenEditor();
+    ASSERT_TRUE(Until([&] { return box() != nullptr; }));
+    EXPECT_NE(box()->GetMessage()->GetText().find(LocalisationHelper::Get("pending_post_online") +
+                                                  " " + number),
+              std::string::npos);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+    box()->RaiseClosePopupEvent("Ok");
+    Run(0.5f);
+    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetDimensions);
+
+    // One that never reached the service costs nothing.
+    level.StartMatrix = ItemMatrix<Passenger>(3, 3, "..01.....");
+    LevelPublication::RememberPendingPost(level);
+    OpenEditor();
+    ASSERT_TRUE(Until([&] { return box() != nullptr; }));
+    EXPECT_NE(box()->GetMessage()->GetText().find(LocalisationHelper::Get("pending_post_not_stored")),
+              std::string::npos);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+}
+
 TEST_F(GamePageEditorTest, PreviewIgnoresTouchesAndNeedsAPlayTicket) {
     auto level = std::make_shared<ChallengeLevel>(User("9"));
     level->GoalMatrix = ItemMatrix<Vehicle>(3, 3, "01.......");

@@ -28,6 +28,11 @@ public:
     void AskFor(PageEnum page) {
         Navigator().GoToPage(page, nullptr, GamePageModeEnum::Game, 1, 2);
     }
+    // Touch-enabled, a touch anywhere asks for the game page.
+    bool OnTouchBegan(const engine::Touch&) override {
+        AskFor(PageEnum::GamePage);
+        return true;
+    }
 
 private:
     PageRecord& _record;
@@ -139,6 +144,17 @@ TEST_F(NavigationManagerTest, ARequestDuringTheFadeOutReplacesThePendingPage) {
     EXPECT_EQ(record.events,
               (std::vector<std::string>{"menu create", "menu destroy on stage", "levels create"}));
     EXPECT_EQ(Current(), "levels");
+}
+
+TEST_F(NavigationManagerTest, APageThatHasAskedForAnotherTakesNoMoreTouches) {
+    auto menu = std::dynamic_pointer_cast<RecordingPage>(NavigationManager::GetCurrentPage());
+    menu->SetTouchEnabled(true);
+    menu->AskFor(PageEnum::WorldSelectionPage);
+    Frames(3);
+    stage->TouchDown(1, {360, 640});
+    stage->TouchUp(1, {360, 640});
+    Frames(30);
+    EXPECT_EQ(Current(), "worlds");
 }
 
 TEST_F(NavigationManagerTest, ARequestDuringTheFadeInFadesTheNewPageOutFromWhereItIs) {

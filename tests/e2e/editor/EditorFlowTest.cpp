@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "support/CommandRun.h"
 #include "support/KeptScreenshots.h"
 #include "e2e/LevelServiceProcess.h"
+#include "network/FaultProxy.h"
 #include "userdata/UserDataManager.h"
 
 namespace {
@@ -155,6 +159,16 @@ const char* const CREATOR_LIST_SCRIPT =
     "wait 2\n"
     "screenshot journey-creator-improved.png\n";
 
+// The creator of a killed game, next run: the editor tab, the network question, and what the
+// editor says of the post that was in flight.
+const char* const SETTLE_SCRIPT =
+    "wait 3\n"
+    "tap 240 416\n"
+    "wait 1.5\n"
+    "tap 169 -227\n"
+    "wait 4\n"
+    "screenshot journey-editor-settled.png\n";
+
 class Player {
 public:
     Player(const fs::path& folder, std::string serviceUrl)
@@ -176,6 +190,26 @@ public:
             ->GetString(key);
     }
     nlohmann::json Record(const char* key) const { return LenientJson::Parse(Stored(key)); }
+
+    // Starts a run in the background, to be killed: its output goes to out.txt.
+    pid_t Start(const std::string& script) {
+        std::ofstream(_folder / "script.txt") << script;
+        const std::string data = (_folder / "data").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(_folder.c_str()) != 0) {
+                _exit(127);
+            }
+            const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            execl(QUOXLE_EXECUTABLE, QUOXLE_EXECUTABLE, "--headless", "--seed", "7", "--data-dir",
+                  data.c_str(), "--server-url", _serviceUrl.c_str(), "--world", "3", "--script",
+                  "script.txt", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
 
 private:
     fs::path _folder;
@@ -279,6 +313,58 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
         EXPECT_TRUE(fs::exists(folder / shot)) << shot;
         quoxle_test::KeepScreenshot(folder / shot);
     }
+    service.Stop();
+    fs::remove_all(folder);
+}
+
+// The game killed while its post is in flight: the level went online, but the game never saw
+// the answer. At the next start the editor finds it in the creator's list, says so, and the
+// ticket is spent once.
+TEST(EditorFlowTest, ACreatorKilledWhilePostingLearnsAtTheNextStartWhatBecameOfTheLevel) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("quoxle-editor-kill-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "service");
+    const fs::path database = folder / "service" / "levels.sqlite";
+    FaultProxy proxy;
+    LevelServiceProcess service(QUOXLE_SERVER_EXECUTABLE, database, proxy.Url());
+    proxy.SetTarget(service.Url());
+    Player creator(folder / "creator", proxy.Url());
+
+    // The service stores the level and answers; the answer is held back until the game is gone.
+    proxy.FailNext("level", FaultProxy::Fault::SwallowAnswer);
+    const std::string script = CREATOR_SCRIPT;
+    const std::string publish = "tap 184 -447\n";
+    const pid_t game = creator.Start(script.substr(0, script.find(publish) + publish.size()) +
+                                     "wait 60\n");
+    bool posted = false;
+    for (int i = 0; i < 1200 && !(posted = proxy.NbForwarded("level") == 1); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(game, SIGKILL);
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_TRUE(posted) << "the post never reached the service";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string creatorId = creator.Stored("PlayerId");
+    ASSERT_FALSE(creatorId.empty());
+    EXPECT_FALSE(creator.Stored("PendingLevelPost").empty());
+    EXPECT_EQ(creator.Record(UserDataManager::PLAYER_PROGRESS_KEY)["LanPP"],
+              Config::INITIAL_LANDING_PERMIT_POINTS);
+
+    const std::string settled = creator.Run(SETTLE_SCRIPT);
+    EXPECT_EQ(creator.Stored("PendingLevelPost"), "") << settled;
+    EXPECT_EQ(creator.Record(UserDataManager::PLAYER_PROGRESS_KEY)["LanPP"],
+              Config::INITIAL_LANDING_PERMIT_POINTS - 1);
+    EXPECT_EQ(creator.Record(UserDataManager::ACHIEVEMENTS_KEY)["Ach-NbLC"], 1);
+    const auto levels =
+        server::OpenLevelStore("sqlite:" + database.string())->CreatedLevels(creatorId, 3, 0, 9);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].solution, "D0D0D3D0D0");
+    EXPECT_EQ(proxy.NbForwarded("level"), 1);
+    const fs::path shot = folder / "creator" / "journey-editor-settled.png";
+    EXPECT_TRUE(fs::exists(shot));
+    quoxle_test::KeepScreenshot(shot);
     service.Stop();
     fs::remove_all(folder);
 }
