@@ -297,7 +297,7 @@ async function main() {
   await sleep(1000);
   await tap(0, -450);
   await sleep(800);
-  await tapUntil(180, 400, 'World map: world 1 chosen', reloadFrom);
+  await tapUntil(0, 320, 'World map: world 1 chosen', reloadFrom);
   await sleep(1500);
   await screenshot('grid.png');
   await tapUntil(0, 416, 'Message box: internet_connection_required_title', reloadFrom);
