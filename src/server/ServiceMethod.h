@@ -24,6 +24,8 @@ enum class ServiceMethod {
     Ready,
     Config,
     Metrics,
+    // A file of the browser edition (--web-root).
+    WebFile,
     Unknown,
 };
 
@@ -39,6 +41,7 @@ inline constexpr std::array<std::string_view, SERVICE_METHOD_COUNT> SERVICE_METH
     names[static_cast<std::size_t>(ServiceMethod::Ready)] = "Ready";
     names[static_cast<std::size_t>(ServiceMethod::Config)] = "Config";
     names[static_cast<std::size_t>(ServiceMethod::Metrics)] = "Metrics";
+    names[static_cast<std::size_t>(ServiceMethod::WebFile)] = "WebFile";
     names[static_cast<std::size_t>(ServiceMethod::Unknown)] = "Unknown";
     return names;
 }();
