@@ -48,6 +48,8 @@ bool LevelObjectiveSummaryView::HasWon() const {
 
 void LevelObjectiveSummaryView::Create() {
     BasePopup::Create();
+    // The summary's own panel is its frame: the message box's would show around it.
+    _background->RemoveFromParent();
     AddHeader(*this, *_level, 528,
               _level->Number > 0 ? LevelTitle(*_level) : LocalisationHelper::Get("level_nb_label"));
     if (_levelType == LevelTypeEnum::Campaign) {

@@ -1,5 +1,7 @@
 #include "server/HttpSession.h"
 
+#include <algorithm>
+
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -50,6 +52,7 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker
       _stream(std::move(socket)),
       _storeTimer(_stream.get_executor()),
       _peer(std::move(peer)),
+      _limitKey(LimitKey(_peer)),
       _exempt(exempt) {
     beast::error_code error;
     const auto endpoint = _stream.socket().remote_endpoint(error);
@@ -74,13 +77,15 @@ void HttpSession::Start() {
     ReadRequest();
 }
 
-void HttpSession::CloseIfIdle() {
-    if (_waitingForRequest && _parser && !_parser->got_some() && _buffer.size() == 0) {
-        // Nothing to linger for: close at once; the pending read then ends the session.
-        _closing = true;
-        beast::error_code ignored;
-        _stream.socket().close(ignored);
+bool HttpSession::CloseIfIdle() {
+    if (_closing || !_waitingForRequest || !_parser || _parser->got_some() || _buffer.size() != 0) {
+        return false;
     }
+    // Nothing to linger for: close at once; the pending read then ends the session.
+    _closing = true;
+    beast::error_code ignored;
+    _stream.socket().close(ignored);
+    return true;
 }
 
 void HttpSession::ReleaseBodyMemory() {
@@ -144,6 +149,12 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     ServiceContext& context = _worker.Context();
     const auto& request = _parser->get();
+    _corsOrigin.clear();
+    const std::string_view origin = View(request[http::field::origin]);
+    if (std::find(context.settings.corsOrigins.begin(), context.settings.corsOrigins.end(),
+                  origin) != context.settings.corsOrigins.end()) {
+        _corsOrigin = origin;
+    }
     if (request.target().size() > context.settings.maxTargetBytes ||
         FieldBytes(request) > context.settings.maxHeaderBytes) {
         Send(Outcome::Text(ServiceMethod::Unknown, 431, "Request headers too large"), false);
@@ -283,7 +294,12 @@ void HttpSession::Send(Outcome outcome, bool keepAlive) {
     _response.result(outcome.status);
     _response.set(http::field::content_type,
                   beast::string_view(outcome.contentType.data(), outcome.contentType.size()));
-    _response.set(http::field::cache_control, "no-store");
+    _response.set(http::field::cache_control,
+                  beast::string_view(outcome.cacheControl.data(), outcome.cacheControl.size()));
+    if (!_corsOrigin.empty()) {
+        _response.set(http::field::access_control_allow_origin, _corsOrigin);
+        _response.set(http::field::vary, "Origin");
+    }
     if (!outcome.allow.empty()) {
         _response.set(http::field::allow,
                       beast::string_view(outcome.allow.data(), outcome.allow.size()));

@@ -31,8 +31,12 @@ public:
     ~HttpSession();
 
     void Start();
-    // Closes the connection when it waits for a request that has not begun.
-    void CloseIfIdle();
+    // Closes the connection when it waits for a request that has not begun; whether it did.
+    bool CloseIfIdle();
+    // Whether it counts against the connection cap of that address (see LimitKey).
+    bool CountsAgainst(const std::string& limitKey) const {
+        return !_exempt && limitKey == _limitKey;
+    }
 
 private:
     using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
@@ -63,10 +67,13 @@ private:
     boost::asio::steady_timer _storeTimer;
     boost::asio::ip::address _peerAddress;
     std::string _peer;
+    std::string _limitKey;
     bool _exempt;
     std::string _client;
     std::string _verb;
     std::string _path;
+    // The request's Origin when it is one the operator let read the answers, else empty.
+    std::string _corsOrigin;
     std::chrono::steady_clock::time_point _requestStart;
     unsigned long long _requestNumber = 0;
     bool _awaitingStore = false;

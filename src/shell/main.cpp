@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include <CLI/App.hpp>
+// All of CLI11: the file that makes an App must see where its formatter and config classes
+// are defined, or clang (the browser build) emits their vtables nowhere.
+#include <CLI/CLI.hpp>
 
 #include "content/AssetsManager.h"
 #include "content/LocalisationHelper.h"
