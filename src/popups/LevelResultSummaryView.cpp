@@ -301,8 +301,8 @@ void LevelResultSummaryView::GoToStepAfterReward() {
 }
 
 std::shared_ptr<UIRoundButton> LevelResultSummaryView::AddNavigationButton(const std::string& icon,
-                                                                          float x,
-                                                                          const char* returnCode) {
+                                                                           float x,
+                                                                           const char* returnCode) {
     auto button = std::make_shared<UIRoundButton>(icon, "Poc");
     button->SetPosition(x, BUTTONS_Y);
     AddChild(button);
@@ -384,7 +384,8 @@ void LevelResultSummaryView::DisplayPublishingNavigation() {
 }
 
 void LevelResultSummaryView::ShowPublishingNote(const std::string& key) {
-    auto note = std::make_shared<UIHtmlLabel>(key, "", PUBLISHING_NOTE_WIDTH / Config::SMALL_FONT_SCALE);
+    auto note =
+        std::make_shared<UIHtmlLabel>(key, "", PUBLISHING_NOTE_WIDTH / Config::SMALL_FONT_SCALE);
     note->SetScale(Config::SMALL_FONT_SCALE);
     note->SetY(PUBLISHING_NOTE_Y);
     AddChild(note);

@@ -526,8 +526,8 @@ TEST_F(GamePageEditorTest, ThePublishingFormTellsOfAShorterSolution) {
     UserDataManager::SetPlayer(User("5"));
     IsReachable = false;
     BuildLevel();
-    // Column 0 up twice and column 3 up once: column 0 down twice and column 3 down solve it,
-    // and so do column 0 up four times on the 6-row board... the other way round, longer.
+    // Column 0 up four times and column 3 up once: the way back takes five moves, where column 3
+    // down and column 0 up twice (round the 6-row board) win in three.
     for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
              {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0},
              {DirectionEnum::Up, 0}, {DirectionEnum::Up, 3}}) {
