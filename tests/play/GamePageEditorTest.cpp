@@ -423,15 +423,25 @@ TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
     Run(0.5f);
     EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetDimensions);
 
-    // One that never reached the service costs nothing.
-    level.StartMatrix = ItemMatrix<Passenger>(3, 3, "..01.....");
+    // One that never reached the service costs nothing, and the creator may post it now.
+    level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "10.......");
+    level.StartMatrix = ItemMatrix<Passenger>(3, 3, ".10......");
     LevelPublication::RememberPendingPost(level);
     OpenEditor();
     ASSERT_TRUE(Until([&] { return box() != nullptr; }));
     EXPECT_NE(box()->GetMessage()->GetText().find(LocalisationHelper::Get("pending_post_not_stored")),
               std::string::npos);
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<UITwoButtonsMessageBox>(box()));
+    box()->RaiseClosePopupEvent("Yes");
+    ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
     EXPECT_FALSE(LevelPublication::HasPendingPost());
+    Client.GetUserLevels(1);
+    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+    const auto mine = nlohmann::json::parse(*Client.ServerReturnedValue());
+    ASSERT_EQ(mine.size(), 2u) << mine;
+    EXPECT_EQ(mine[0]["GM"], "10.......");
 }
 
 // Undo takes back the last painted cell, and the last shuffle move with its count; with nothing
