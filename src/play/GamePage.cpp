@@ -184,11 +184,10 @@ void GamePage::PlaceTeleportButton() {
         const float frameBottom =
             BoardView->GetY() + geometry.FrameCentre.y - geometry.FrameSize.y / 2;
         if (frameBottom - TELEPORT_BUTTON_MARGIN < y + height * scale / 2) {
-            const float scoreBoxTop =
-                BOTTOM_BAR_Y + engine::Sprite("score_box").GetHeight() / 2;
+            const float scoreBoxTop = BOTTOM_BAR_Y + engine::Sprite("score_box").GetHeight() / 2;
             y = (frameBottom + scoreBoxTop) / 2;
-            scale = std::min(scale,
-                             (frameBottom - scoreBoxTop - 2 * TELEPORT_BUTTON_MARGIN) / height);
+            scale =
+                std::min(scale, (frameBottom - scoreBoxTop - 2 * TELEPORT_BUTTON_MARGIN) / height);
         }
     }
     _teleportButton->SetScale(scale);
@@ -296,6 +295,10 @@ void GamePage::SetIsGameActive(bool active) {
         return;
     }
     _isGameActive = active;
+    FadeButtons(active);
+}
+
+void GamePage::FadeButtons(bool active) {
     if (_pauseButton) {
         FadeButton(*_pauseButton, active);
     }
@@ -303,6 +306,12 @@ void GamePage::SetIsGameActive(bool active) {
     if (_hintButton && !isMovesTutorial && (!active || _isHintEnable)) {
         FadeButton(*_hintButton, active);
     }
+}
+
+void GamePage::SetTutorialGameActive(bool active) {
+    // A lesson starts inactive: its first card shows the buttons off as every later card does.
+    _isGameActive = active;
+    FadeButtons(active);
 }
 
 bool GamePage::IsTutorialLevel(int tutorialID) const {
