@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "server/CpuCount.h"
@@ -11,6 +12,16 @@
 #include "server/ServiceContext.h"
 
 namespace server {
+namespace {
+
+// SQLite's reads take a core as an event loop does: with a reader for every two loops the loops
+// keep their cores (more readers only lengthen the tail). A database server's reads wait on it,
+// so more of them overlap.
+unsigned DefaultStoreThreads(const ServerSettings& settings, unsigned loops) {
+    return NamesSqliteStore(settings.databaseUrl) ? std::max(1u, loops / 2) : 2 * loops;
+}
+
+}  // namespace
 
 LevelService::LevelService() = default;
 
@@ -24,7 +35,8 @@ void LevelService::Start(const ServerSettings& requested) {
     }
     ServerSettings settings = requested;
     const unsigned loops = settings.threads != 0 ? settings.threads : UsableCpuCount();
-    const unsigned storeThreads = settings.storeThreads != 0 ? settings.storeThreads : 2 * loops;
+    const unsigned storeThreads =
+        settings.storeThreads != 0 ? settings.storeThreads : DefaultStoreThreads(settings, loops);
     // Every connection takes a descriptor: keep the total cap inside what the process may open,
     // with room for the store's files and connections.
     rlimit limit{};

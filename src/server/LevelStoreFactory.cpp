@@ -8,13 +8,22 @@
 
 namespace server {
 
+namespace {
+
+constexpr std::string_view kSqlite = "sqlite:";
+
+}  // namespace
+
+bool NamesSqliteStore(const std::string& databaseUrl) {
+    return databaseUrl.starts_with(kSqlite) && databaseUrl.size() > kSqlite.size();
+}
+
 std::unique_ptr<LevelStore> OpenLevelStore(const std::string& databaseUrl,
                                            std::chrono::milliseconds timeout,
                                            unsigned walLimitMiB) {
-    constexpr std::string_view sqlite = "sqlite:";
-    if (databaseUrl.starts_with(sqlite) && databaseUrl.size() > sqlite.size()) {
+    if (NamesSqliteStore(databaseUrl)) {
         return std::make_unique<SqliteLevelStore>(
-            databaseUrl.substr(sqlite.size()),
+            databaseUrl.substr(kSqlite.size()),
             static_cast<int>(std::min(walLimitMiB, 4096u) * (1 << 20) / 4096));
     }
     if (databaseUrl.starts_with("postgresql://") || databaseUrl.starts_with("postgres://")) {
