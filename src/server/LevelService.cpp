@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "server/CpuCount.h"
-#include "server/LevelStoreFactory.h"
 
 #include "server/HttpServer.h"
 #include "server/ServiceContext.h"
@@ -23,7 +23,7 @@ unsigned DefaultStoreThreads(const ServerSettings& settings, unsigned loops) {
 
 }  // namespace
 
-LevelService::LevelService() = default;
+LevelService::LevelService(StoreOpener openStore) : _openStore(std::move(openStore)) {}
 
 LevelService::~LevelService() {
     Stop();
@@ -49,7 +49,7 @@ void LevelService::Start(const ServerSettings& requested) {
     }
     auto context = std::make_unique<ServiceContext>(settings);
     auto writerStore =
-        OpenLevelStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB);
+        _openStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB);
     if (!writerStore->IsWritable()) {
         context->log.Error(
             "the database is read-only: levels are served, but writes are refused with 503 and "
@@ -61,8 +61,8 @@ void LevelService::Start(const ServerSettings& requested) {
         std::vector<std::unique_ptr<StoreSlot>> made;
         for (unsigned i = 0; i < count; ++i) {
             made.push_back(std::make_unique<StoreSlot>(
-                OpenLevelStore(settings.databaseUrl, settings.storeTimeout), *context->writer,
-                context->settings, context->downloads));
+                _openStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB),
+                *context->writer, context->settings, context->downloads));
         }
         return made;
     };
