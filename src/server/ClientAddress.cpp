@@ -77,6 +77,24 @@ std::vector<std::string_view> Hops(std::string_view forwardedFor, std::string_vi
 
 }  // namespace
 
+bool IsLoopbackAddress(std::string_view address) {
+    boost::system::error_code error;
+    const ip::address parsed = ip::make_address(std::string(address), error);
+    if (error) {
+        return false;
+    }
+    if (parsed.is_v6() && parsed.to_v6().is_v4_mapped()) {
+        return ip::make_address_v4(ip::v4_mapped, parsed.to_v6()).is_loopback();
+    }
+    return parsed.is_loopback();
+}
+
+std::string EndpointText(std::string_view address, unsigned short port) {
+    const bool v6 = address.find(':') != std::string_view::npos;
+    return (v6 ? "[" + std::string(address) + "]" : std::string(address)) + ":" +
+           std::to_string(port);
+}
+
 TrustedProxies::TrustedProxies(const std::vector<std::string>& networks) {
     for (const std::string& text : networks) {
         boost::system::error_code error;

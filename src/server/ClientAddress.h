@@ -12,6 +12,12 @@
 
 namespace server {
 
+// Whether the text is an address of this host's loopback (127.0.0.0/8, ::1, or IPv4 loopback
+// mapped into IPv6).
+bool IsLoopbackAddress(std::string_view address);
+// "HOST:PORT", with an IPv6 host in brackets.
+std::string EndpointText(std::string_view address, unsigned short port);
+
 // The peers whose forwarding headers are believed (load balancers, reverse proxies). From
 // anybody else an X-Forwarded-For or Forwarded header is ignored, so a client cannot choose
 // the address it is limited and logged by.

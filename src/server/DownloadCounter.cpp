@@ -5,8 +5,8 @@
 
 namespace server {
 
-DownloadCounter::DownloadCounter(std::chrono::minutes recount)
-    : _recount(recount), _generationStart(Clock::now()) {}
+DownloadCounter::DownloadCounter(std::chrono::minutes recount, const ServiceLog* log)
+    : _recount(recount), _log(log), _generationStart(Clock::now()) {}
 
 void DownloadCounter::Count(int number, std::string_view client, Clock::time_point now) {
     // A 64-bit digest stands for the pair: a rare collision costs one uncounted download.
@@ -24,8 +24,15 @@ void DownloadCounter::Count(int number, std::string_view client, Clock::time_poi
             return;
         }
         if (_current.size() >= MAX_REMEMBERED) {
-            ++_dropped;
-            return;
+            _forgotten += _previous.size();
+            if (_log != nullptr) {
+                _log->Info("downloads: " + std::to_string(MAX_REMEMBERED) +
+                           " (address, level) pairs remembered within the recount time; the " +
+                           std::to_string(_previous.size()) + " older ones are forgotten early");
+            }
+            _previous.swap(_current);
+            _current.clear();
+            _generationStart = now;
         }
         _current.insert(key);
     }
@@ -68,6 +75,11 @@ bool DownloadCounter::HasPending() const {
 unsigned long long DownloadCounter::Dropped() const {
     std::lock_guard lock(_mutex);
     return _dropped;
+}
+
+unsigned long long DownloadCounter::Forgotten() const {
+    std::lock_guard lock(_mutex);
+    return _forgotten;
 }
 
 }  // namespace server

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "server/CpuCount.h"
@@ -13,6 +14,35 @@
 
 namespace server {
 namespace {
+
+// The first connection: the database server may still be starting (the machine boots).
+std::unique_ptr<LevelStore> OpenWhenReachable(const StoreOpener& openStore,
+                                              const ServerSettings& settings,
+                                              const ServiceLog& log) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto nextNotice = start;
+    for (;;) {
+        try {
+            return openStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB,
+                             [&log](std::string_view line) { log.Info(line); });
+        } catch (const StoreUnreachable& error) {
+            const auto now = Clock::now();
+            const long long waited =
+                std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
+            if (now - start >= settings.databaseWait) {
+                throw StoreUnreachable(std::string(error.what()) + " (waited " +
+                                       std::to_string(waited) + " s)");
+            }
+            if (now >= nextNotice) {
+                log.Info("waiting for the database, " + std::to_string(waited) + " s of " +
+                         std::to_string(settings.databaseWait.count()) + ": " + error.what());
+                nextNotice = now + std::chrono::seconds(10);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
 
 // SQLite's reads take a core as an event loop does: with a reader for every two loops the loops
 // keep their cores (more readers only lengthen the tail). A database server's reads wait on it,
@@ -48,8 +78,18 @@ void LevelService::Start(const ServerSettings& requested) {
         }
     }
     auto context = std::make_unique<ServiceContext>(settings);
-    auto writerStore =
-        _openStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB);
+    // Games are sent to the served ServerURL: the address listened on only serves games on
+    // this host, not remote ones, nor those that come through a proxy.
+    if (!context->remoteConfig.HasGivenUrl() &&
+        (!IsLoopbackAddress(settings.listenAddress) || !settings.trustedProxies.empty())) {
+        throw std::invalid_argument(
+            "no ServerURL for games on other hosts (" +
+            (settings.trustedProxies.empty()
+                 ? "listening on " + EndpointText(settings.listenAddress, settings.listenPort)
+                 : std::string("behind --trusted-proxy")) +
+            "): give --server-url or a ServerURL in the --config file");
+    }
+    auto writerStore = OpenWhenReachable(_openStore, settings, context->log);
     if (!writerStore->IsWritable()) {
         context->log.Error(
             "the database is read-only: levels are served, but writes are refused with 503 and "
@@ -61,7 +101,7 @@ void LevelService::Start(const ServerSettings& requested) {
         std::vector<std::unique_ptr<StoreSlot>> made;
         for (unsigned i = 0; i < count; ++i) {
             made.push_back(std::make_unique<StoreSlot>(
-                _openStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB),
+                _openStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB, {}),
                 *context->writer, context->settings, context->downloads));
         }
         return made;
@@ -70,6 +110,8 @@ void LevelService::Start(const ServerSettings& requested) {
     context->writePool = std::make_unique<StorePool<StoreSlot>>(slots(storeThreads));
     auto server = std::make_unique<HttpServer>(*context, loops);
     server->Start();
+    context->remoteConfig.ListeningAt("http://" +
+                                      EndpointText(settings.listenAddress, server->Port()) + "/");
     _context = std::move(context);
     _server = std::move(server);
 }

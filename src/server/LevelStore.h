@@ -19,6 +19,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database server could not be reached (not up yet, restarting): worth trying again.
+class StoreUnreachable : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // Prior of the fair ranking of "top": every level starts as if it had TOP_PRIOR_WEIGHT ratings of
 // TOP_PRIOR_MEAN, so a single 5 cannot outrank many 4.8s; the score is
 // (sum of ratings + weight * mean) / (number of ratings + weight).
@@ -47,6 +53,9 @@ public:
     virtual void AfterGroup() {}
     // A cheap round trip, to tell whether the store answers.
     virtual void Probe() = 0;
+    // Inside a group: writes to the tables the service's writes change and takes it back,
+    // so that it fails as they would (a lock held on a table, a full disk) and leaves nothing.
+    virtual void ProbeWrite() = 0;
 
     // False when the id is taken already.
     virtual bool CreatePlayer(const std::string& id, const std::string& date) = 0;

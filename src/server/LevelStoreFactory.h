@@ -14,6 +14,6 @@ namespace server {
 // the database server's client library.
 std::unique_ptr<LevelStore> OpenLevelStore(
     const std::string& databaseUrl, std::chrono::milliseconds timeout = std::chrono::seconds(5),
-    unsigned walLimitMiB = 32);
+    unsigned walLimitMiB = 32, const SchemaLog& schemaLog = {});
 
 }  // namespace server

@@ -104,10 +104,11 @@ void PostgresLevelStore::ResultDeleter::operator()(pg_result* result) const {
 }
 
 PostgresLevelStore::PostgresLevelStore(const std::string& url,
-                                       std::chrono::milliseconds statementTimeout)
+                                       std::chrono::milliseconds statementTimeout,
+                                       const SchemaLog& schemaLog)
     : _url(url), _statementTimeout(statementTimeout) {
     Connect();
-    Migrate();
+    Migrate(schemaLog);
     Prepare();
 }
 
@@ -142,7 +143,8 @@ void PostgresLevelStore::Connect() {
         const std::string message = PQerrorMessage(_connection);
         PQfinish(_connection);
         _connection = nullptr;
-        throw StoreError("postgresql: cannot connect: " + message);
+        throw StoreUnreachable("postgresql: cannot connect: " +
+                               message.substr(0, message.find_last_not_of('\n') + 1));
     }
     // Notices such as "relation already exists, skipping" are expected; keep them off stderr.
     PQsetNoticeProcessor(
@@ -160,31 +162,42 @@ PostgresLevelStore::Result PostgresLevelStore::Run(const char* sql) {
     return result;
 }
 
-void PostgresLevelStore::Migrate() {
-    if (!_writable) {
+int PostgresLevelStore::SchemaVersion() {
+    try {
         const Result version = Run("SELECT coalesce(max(version), 0) FROM schema_migrations");
-        if (std::atoi(PQgetvalue(version.get(), 0, 0)) !=
-            static_cast<int>(PostgresMigrations().size())) {
-            throw StoreError("postgresql: the database is read-only and its schema is not current");
-        }
+        return std::atoi(PQgetvalue(version.get(), 0, 0));
+    } catch (const StoreError&) {
+        // A new database: no table yet.
+        return 0;
+    }
+}
+
+void PostgresLevelStore::Migrate(const SchemaLog& log) {
+    const int newest = PostgresMigrations().back().version;
+    // Every connection opens here: a current schema needs no lock.
+    if (SchemaVersion() == newest) {
         return;
+    }
+    if (!_writable) {
+        throw StoreError("postgresql: the database is read-only and its schema is not current");
     }
     Run("BEGIN");
     try {
+        // A step may rewrite a large table, and another process's step may hold the lock
+        // meanwhile: neither is bound by the time-out of a request.
+        Run("SET LOCAL statement_timeout = 0");
+        Run("SET LOCAL lock_timeout = 0");
         Run(kMigrationLock);
         Run("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
             "applied_at TIMESTAMPTZ NOT NULL DEFAULT now())");
         const Result version = Run("SELECT coalesce(max(version), 0) FROM schema_migrations");
-        const int current = std::atoi(PQgetvalue(version.get(), 0, 0));
-        for (const SchemaMigration& migration : PostgresMigrations()) {
-            if (migration.version <= current) {
-                continue;
-            }
-            Run(std::string(migration.sql).c_str());
-            Run(("INSERT INTO schema_migrations (version) VALUES (" +
-                 std::to_string(migration.version) + ")")
-                    .c_str());
-        }
+        ApplyMigrations(PostgresMigrations(), std::atoi(PQgetvalue(version.get(), 0, 0)),
+                        "PostgreSQL", log, [&](const SchemaMigration& migration) {
+                            Run(std::string(migration.sql).c_str());
+                            Run(("INSERT INTO schema_migrations (version) VALUES (" +
+                                 std::to_string(migration.version) + ")")
+                                    .c_str());
+                        });
         Run("COMMIT");
     } catch (...) {
         PQclear(PQexec(_connection, "ROLLBACK"));
@@ -297,6 +310,13 @@ void PostgresLevelStore::RollbackToSavepoint() {
 
 void PostgresLevelStore::Probe() {
     Execute("probe", {});
+}
+
+void PostgresLevelStore::ProbeWrite() {
+    // "" is no player id the service gives.
+    Run("INSERT INTO players (id, created_at) VALUES ('', '') ON CONFLICT DO NOTHING");
+    Run("DELETE FROM players WHERE id = ''");
+    Run("UPDATE levels SET downloads = downloads WHERE number = 0");
 }
 
 std::vector<StoredLevel> PostgresLevelStore::ReadLevels(const Result& result) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/LevelStore.h"
+#include "server/SchemaMigration.h"
 
 struct pg_conn;
 struct pg_result;
@@ -19,8 +20,10 @@ namespace server {
 class PostgresLevelStore : public LevelStore {
 public:
     // statementTimeout bounds every statement (and the connection attempt) of this connection.
+    // schemaLog hears of each schema step this connection applies.
     explicit PostgresLevelStore(const std::string& url,
-                                std::chrono::milliseconds statementTimeout = std::chrono::seconds(5));
+                                std::chrono::milliseconds statementTimeout = std::chrono::seconds(5),
+                                const SchemaLog& schemaLog = {});
     ~PostgresLevelStore() override;
 
     bool IsWritable() const override { return _writable; }
@@ -31,6 +34,7 @@ public:
     void ReleaseSavepoint() override;
     void RollbackToSavepoint() override;
     void Probe() override;
+    void ProbeWrite() override;
 
     bool CreatePlayer(const std::string& id, const std::string& date) override;
     bool PlayerExists(const std::string& id) override;
@@ -57,7 +61,8 @@ private:
     using Result = std::unique_ptr<pg_result, ResultDeleter>;
 
     void Connect();
-    void Migrate();
+    int SchemaVersion();
+    void Migrate(const SchemaLog& log);
     void Prepare();
     Result Run(const char* sql);
     Result Execute(const char* statement, std::initializer_list<std::optional<std::string>> params);

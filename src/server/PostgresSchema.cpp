@@ -5,7 +5,7 @@ namespace {
 
 // The same tables and indexes as the SQLite store.
 constexpr SchemaMigration kMigrations[] = {
-    {1, R"sql(
+    {1, "tables of players, levels and ratings", R"sql(
 CREATE TABLE players (
     id TEXT PRIMARY KEY,
     created_at TEXT NOT NULL
@@ -45,7 +45,8 @@ CREATE TABLE ratings (
 );
 )sql"},
     // Counts pass 2^31 on a popular level; read back saturated.
-    {2, "ALTER TABLE levels ALTER COLUMN downloads TYPE BIGINT;"},
+    {2, "download counts in 64 bits: rewrites the levels table, long on a large store",
+     "ALTER TABLE levels ALTER COLUMN downloads TYPE BIGINT;"},
 };
 
 }  // namespace

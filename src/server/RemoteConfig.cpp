@@ -20,18 +20,42 @@ long long SteadyNanos() {
 
 }  // namespace
 
-RemoteConfig::RemoteConfig(int serverStatus, std::string serverUrl, std::filesystem::path file,
-                           const ServiceLog& log)
-    : _file(std::move(file)), _log(log), _status(serverStatus), _url(std::move(serverUrl)) {
+RemoteConfig::RemoteConfig(int serverStatus, std::string givenUrl, bool localOnly,
+                           std::filesystem::path file, const ServiceLog& log)
+    : _givenUrl(std::move(givenUrl)),
+      _localOnly(localOnly),
+      _file(std::move(file)),
+      _log(log),
+      _status(serverStatus) {
     if (!_file.empty()) {
         Reload();
     }
 }
 
-std::string RemoteConfig::Document() {
+bool RemoteConfig::HasGivenUrl() {
+    std::lock_guard lock(_mutex);
+    return _fileUrl || !_givenUrl.empty();
+}
+
+void RemoteConfig::ListeningAt(std::string url) {
+    std::lock_guard lock(_mutex);
+    if (_localOnly) {
+        _listenedUrl = std::move(url);
+    }
+}
+
+const std::string& RemoteConfig::Url() const {
+    return _fileUrl ? *_fileUrl : !_givenUrl.empty() ? _givenUrl : _listenedUrl;
+}
+
+std::optional<std::string> RemoteConfig::Document(bool clientOnThisHost) {
     ReloadIfChanged();
     std::lock_guard lock(_mutex);
-    return nlohmann::json{{"ServerStatus", _status.load()}, {"ServerURL", _url}}.dump();
+    const bool given = _fileUrl || !_givenUrl.empty();
+    if (Url().empty() || (!given && !clientOnThisHost)) {
+        return std::nullopt;
+    }
+    return nlohmann::json{{"ServerStatus", _status.load()}, {"ServerURL", Url()}}.dump();
 }
 
 int RemoteConfig::ServerStatus() {
@@ -89,20 +113,28 @@ void RemoteConfig::Reload() {
         }
         newStatus = status->get<int>();
     }
-    if (url != document.end() && (!url->is_string() || !IsValidServerUrl(url->get<std::string>()))) {
-        refuse("has a ServerURL that is not an http:// or https:// address ending in \"/\"");
+    std::optional<std::string> newUrl;
+    if (url != document.end()) {
+        if (url->is_string()) {
+            newUrl = ServerUrlOf(url->get<std::string>());
+        }
+        if (!newUrl) {
+            refuse("has a ServerURL that is not an http:// or https:// address without ? or #");
+            return;
+        }
+    } else if (_givenUrl.empty() && !_localOnly) {
+        refuse("has no ServerURL, and games on other hosts need one");
         return;
     }
     if (newStatus) {
         _status = *newStatus;
     }
-    if (url != document.end()) {
-        _url = url->get<std::string>();
-    }
-    _log.Info("config: ServerStatus " + std::to_string(_status.load()) + ", ServerURL " + _url);
+    _fileUrl = std::move(newUrl);
+    _log.Info("config: ServerStatus " + std::to_string(_status.load()) + ", ServerURL " +
+              (Url().empty() ? "the address listened on" : Url()));
 }
 
-bool RemoteConfig::IsValidServerUrl(std::string_view url) {
+std::optional<std::string> RemoteConfig::ServerUrlOf(std::string_view url) {
     constexpr std::size_t kMaxLength = 2048;
     std::string_view rest;
     if (url.starts_with("http://")) {
@@ -110,15 +142,21 @@ bool RemoteConfig::IsValidServerUrl(std::string_view url) {
     } else if (url.starts_with("https://")) {
         rest = url.substr(8);
     } else {
-        return false;
+        return std::nullopt;
     }
-    if (url.size() > kMaxLength || rest.empty() || rest.front() == '/' || !url.ends_with('/')) {
-        return false;
-    }
-    return std::all_of(url.begin(), url.end(), [](char c) {
+    // The game appends its paths and its own query: one of the address's would swallow them.
+    const bool printable = std::all_of(url.begin(), url.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte > 0x20 && byte < 0x7F;
+        return byte > 0x20 && byte < 0x7F && c != '?' && c != '#';
     });
+    if (url.size() >= kMaxLength || rest.empty() || rest.front() == '/' || !printable) {
+        return std::nullopt;
+    }
+    std::string normal(url);
+    if (!normal.ends_with('/')) {
+        normal += '/';
+    }
+    return normal;
 }
 
 }  // namespace server

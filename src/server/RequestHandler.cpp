@@ -1,5 +1,6 @@
 #include "server/RequestHandler.h"
 
+#include "model/CommandLine.h"
 #include "model/WorldFacts.h"
 #include "server/ProtocolFields.h"
 
@@ -135,7 +136,7 @@ RequestHandler::Outcome RequestHandler::Finish(ServiceMethod method, ServiceAnsw
 }
 
 std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::Screen(
-    HttpVerb verb, std::string_view target, std::string client) {
+    HttpVerb verb, std::string_view target, std::string client, bool forwarded) {
     auto parsed = RequestTarget::Parse(target);
     if (!parsed) {
         return Outcome::Text(ServiceMethod::Unknown, 400, "Malformed address");
@@ -165,7 +166,7 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
             return refusal;
         }
     }
-    return Screened{route->method, verb, std::move(*parsed), std::move(client)};
+    return Screened{route->method, verb, std::move(*parsed), std::move(client), forwarded};
 }
 
 std::optional<RequestHandler::Outcome> RequestHandler::Answer(
@@ -174,9 +175,18 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(
     switch (request.method) {
         case ServiceMethod::Ping:
             return Finish(request.method, ServiceAnswer::Success("pong"));
-        case ServiceMethod::Config:
-            return Finish(request.method, {200, _context.remoteConfig.Document(), false,
-                                           "application/json"});
+        case ServiceMethod::Config: {
+            auto document = _context.remoteConfig.Document(!request.forwarded &&
+                                                           IsLoopbackAddress(request.client));
+            if (!document) {
+                _context.log.Error(
+                    "config: a game on another host asked for the service's address, and none "
+                    "is set: give --server-url or a ServerURL in the --config file");
+                return Outcome::Text(request.method, 503,
+                                     "The level service's address is not configured");
+            }
+            return Finish(request.method, {200, std::move(*document), false, "application/json"});
+        }
         case ServiceMethod::Metrics:
             return Finish(request.method, {200, MetricsText(), false, "text/plain; version=0.0.4"});
         default:
@@ -270,8 +280,13 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
     switch (request.method) {
         case ServiceMethod::Ready:
             slot.store.Probe();
-            if (_context.writer->IsStuck(_context.settings.storeTimeout)) {
+            // A group that has run half the time-out is in trouble: its writes are about to
+            // be answered 503.
+            if (_context.writer->IsStuck(_context.settings.storeTimeout / 2)) {
                 return ServiceAnswer::Refusal(503, "The store's writer is stuck");
+            }
+            if (_context.writer->IsFailing()) {
+                return ServiceAnswer::Refusal(503, "The store fails writes");
             }
             return ServiceAnswer{200, _context.writer->IsWritable() ? "ready" : "ready, read-only",
                                  false};
@@ -300,6 +315,10 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
 
 std::string RequestHandler::MetricsText() const {
     std::string text = _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
+    text += std::string("# HELP quoxle_build_info The release that answers.\n"
+                        "# TYPE quoxle_build_info gauge\n"
+                        "quoxle_build_info{version=\"") +
+            CommandLine::Version() + "\"} 1\n";
     text += "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
             "# TYPE quoxle_log_lines_dropped_total counter\n"
             "quoxle_log_lines_dropped_total " +
@@ -311,6 +330,16 @@ std::string RequestHandler::MetricsText() const {
             "# TYPE quoxle_connections_refused_total counter\n"
             "quoxle_connections_refused_total " +
             std::to_string(_context.connections.Refused()) + "\n";
+    text += "# HELP quoxle_download_pairs_forgotten_total (Address, level) pairs forgotten before "
+            "their recount time, the memory of them being full.\n"
+            "# TYPE quoxle_download_pairs_forgotten_total counter\n"
+            "quoxle_download_pairs_forgotten_total " +
+            std::to_string(_context.downloads.Forgotten()) + "\n";
+    text += "# HELP quoxle_downloads_uncounted_total Downloads not counted, too many levels "
+            "waiting for the store.\n"
+            "# TYPE quoxle_downloads_uncounted_total counter\n"
+            "quoxle_downloads_uncounted_total " +
+            std::to_string(_context.downloads.Dropped()) + "\n";
     text += "# HELP quoxle_write_groups_total Groups of writes committed.\n"
             "# TYPE quoxle_write_groups_total counter\n"
             "quoxle_write_groups_total " +

@@ -48,12 +48,14 @@ public:
         HttpVerb verb = HttpVerb::Get;
         RequestTarget target;
         std::string client;
+        // The request names a client of a proxy (believed or not).
+        bool forwarded = false;
     };
 
     explicit RequestHandler(ServiceContext& context) : _context(context) {}
 
     std::variant<Outcome, Screened> Screen(HttpVerb verb, std::string_view target,
-                                           std::string client);
+                                           std::string client, bool forwarded);
     // The answer now, or nothing when the request went to the store threads: reply is then
     // called once, from one of them, by the deadline or soon after it.
     std::optional<Outcome> Answer(Screened request, std::string body, Clock::time_point deadline,

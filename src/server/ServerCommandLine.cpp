@@ -64,12 +64,6 @@ void ReadListen(const std::string& value, ServerSettings& settings) {
     settings.listenAddress = host.empty() ? "0.0.0.0" : ResolveHost(host);
 }
 
-bool IsLoopback(const std::string& address) {
-    boost::system::error_code error;
-    const auto parsed = boost::asio::ip::make_address(address, error);
-    return !error && parsed.is_loopback();
-}
-
 }  // namespace
 
 void ServerCommandLine::Describe(CLI::App& app) {
@@ -90,6 +84,12 @@ void ServerCommandLine::Describe(CLI::App& app) {
     app.add_option("--db", s.databaseUrl,
                    "sqlite:PATH (default sqlite:quoxle-levels.db) or postgresql://...")
         ->type_name("URL");
+    app.add_option_function<int>(
+           "--db-wait-seconds", [&s](int seconds) { s.databaseWait = std::chrono::seconds(seconds); },
+           "how long to wait at start for a database server that cannot be\n"
+           "reached yet, trying each second (default 30)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 3600).description(""));
     app.add_option("--threads", s.threads,
                    "event-loop threads (default: the CPUs the process may use)")
         ->type_name("N")
@@ -118,15 +118,16 @@ void ServerCommandLine::Describe(CLI::App& app) {
     app.add_option_function<std::string>(
            "--server-url",
            [&s](const std::string& url) {
-               if (!RemoteConfig::IsValidServerUrl(url)) {
+               const auto normal = RemoteConfig::ServerUrlOf(url);
+               if (!normal) {
                    throw CLI::ValidationError(
-                       "--server-url", "needs an http:// or https:// address ending in \"/\"");
+                       "--server-url", "needs an http:// or https:// address without ? or #");
                }
-               s.serverUrl = url;
-               s.serverUrlGiven = true;
+               s.serverUrl = *normal;
            },
-           "\"ServerURL\" without a config file (default http://127.0.0.1:8088/);\n"
-           "needed when --listen is not a loopback address")
+           "\"ServerURL\" when the config file gives none (default: the address\n"
+           "listened on, for games on this host only); needed when --listen\n"
+           "is not a loopback address or --trusted-proxy is given")
         ->type_name("URL");
     app.add_option("--edition", s.editionTag, "the client edition tag served (default QXDESKTOP1)")
         ->type_name("TAG")
@@ -208,20 +209,6 @@ void ServerCommandLine::Describe(CLI::App& app) {
     app.footer(
         "Signals: SIGTERM or SIGINT stop after the requests in flight; SIGHUP re-reads the "
         "config file.");
-
-    // Games are sent to the served ServerURL: a loopback one would point every remote game at
-    // its own device.
-    app.callback([this] {
-        const ServerSettings& s = settings;
-        if (!explain && backupFile.empty() && !IsLoopback(s.listenAddress) && !s.serverUrlGiven &&
-            s.configFile.empty()) {
-            throw std::invalid_argument(
-                "--listen " + s.listenAddress +
-                " is not a loopback address: give --server-url with the address games reach "
-                "this service at (e.g. --server-url http://levels.example.org:8088/), or a "
-                "--config file with a ServerURL");
-        }
-    });
 }
 
 }  // namespace server

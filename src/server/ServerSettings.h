@@ -26,6 +26,9 @@ struct ServerSettings {
     // twice them on a database server, whose reads wait on it. As many check writing requests,
     // whose writes one writer thread (with a connection of its own) commits.
     unsigned storeThreads = 0;
+    // How long the service waits at start for a database server that cannot be reached yet
+    // (one that starts after it), trying again each second.
+    std::chrono::seconds databaseWait{30};
     // Longest time a request may wait for the store before it is answered 503.
     std::chrono::milliseconds storeTimeout{5000};
     // What the SQLite WAL grows to under steady writes before it starts over. Each time costs
@@ -43,12 +46,11 @@ struct ServerSettings {
 
     // Remote configuration document served at "config". When configFile is set, its JSON
     // object ({"ServerStatus": n, "ServerURL": "..."}) overrides these and is re-read when the
-    // file changes or on SIGHUP.
+    // file changes or on SIGHUP. Without a ServerURL from either, games on this host are given
+    // the address listened on; a service that listens beyond loopback, or behind a trusted
+    // proxy, does not start without one.
     int serverStatus = 1;
-    std::string serverUrl = Config::SERVER_URL;
-    // Whether serverUrl was chosen by the operator (a listen address that is not loopback
-    // needs one).
-    bool serverUrlGiven = false;
+    std::string serverUrl;
     std::string configFile;
 
     // Request limits.

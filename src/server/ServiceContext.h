@@ -36,10 +36,12 @@ struct ServiceContext {
           log(settings.accessLog, settings.errorLog, settings.logRequests),
           scrambler(settings.scrambleOffset, settings.scramblePeriod),
           writeLimiter(settings.writesPerMinute),
-          remoteConfig(settings.serverStatus, settings.serverUrl, settings.configFile, log),
+          remoteConfig(settings.serverStatus, settings.serverUrl,
+                       IsLoopbackAddress(settings.listenAddress) && settings.trustedProxies.empty(),
+                       settings.configFile, log),
           proxies(settings.trustedProxies),
           connections(settings.maxConnections, settings.maxConnectionsPerAddress),
-          downloads(settings.downloadRecount) {}
+          downloads(settings.downloadRecount, &log) {}
 
     const ServerSettings settings;
     // Declared first among the rest, so it outlives everything that logs.

@@ -114,7 +114,8 @@ struct SqliteLevelStore::Statements {
     SqliteStatement countLevels, countPlayers;
 };
 
-SqliteLevelStore::SqliteLevelStore(const std::string& path, int walLimitFrames)
+SqliteLevelStore::SqliteLevelStore(const std::string& path, int walLimitFrames,
+                                   const SchemaLog& schemaLog)
     : _writerTurn(WriterTurn(path)), _path(path), _walLimitFrames(walLimitFrames) {
     const bool uri = path.starts_with("file:");
     if (!uri) {
@@ -167,7 +168,7 @@ SqliteLevelStore::SqliteLevelStore(const std::string& path, int walLimitFrames)
                               .c_str());
         }
         ExecuteScript("PRAGMA foreign_keys = ON;");
-        Migrate();
+        Migrate(schemaLog);
         _statements = std::make_unique<Statements>(_db);
     } catch (...) {
         sqlite3_close_v2(_db);
@@ -197,7 +198,7 @@ void SqliteLevelStore::ExecuteScript(const char* sql) {
     }
 }
 
-void SqliteLevelStore::Migrate() {
+void SqliteLevelStore::Migrate(const SchemaLog& log) {
     if (_readOnly) {
         // Nothing can be changed: the schema must be current already.
         long long current = -1;
@@ -224,14 +225,13 @@ void SqliteLevelStore::Migrate() {
             version.Step();
             current = version.Int(0);
         }
-        for (const SchemaMigration& migration : SqliteMigrations()) {
-            if (migration.version <= current) {
-                continue;
-            }
-            ExecuteScript(std::string(migration.sql).c_str());
-            SqliteStatement record(_db, "INSERT INTO schema_migrations (version) VALUES (?1)");
-            record.Bind(1, static_cast<long long>(migration.version)).Execute();
-        }
+        ApplyMigrations(SqliteMigrations(), static_cast<int>(current), "SQLite", log,
+                        [&](const SchemaMigration& migration) {
+                            ExecuteScript(std::string(migration.sql).c_str());
+                            SqliteStatement record(
+                                _db, "INSERT INTO schema_migrations (version) VALUES (?1)");
+                            record.Bind(1, static_cast<long long>(migration.version)).Execute();
+                        });
         ExecuteScript("COMMIT");
     } catch (...) {
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -334,10 +334,11 @@ void SqliteLevelStore::Probe() {
     _statements->probe.Reset();
 }
 
-void SqliteLevelStore::BackUpTo(const std::string& file) {
-    // VACUUM INTO reads one snapshot, so writers beside it neither restart nor wait for it.
-    SqliteStatement vacuum(_db, "VACUUM INTO ?1");
-    vacuum.Bind(1, file).Execute();
+void SqliteLevelStore::ProbeWrite() {
+    // "" is no player id the service gives. The page changed is written at commit, as any
+    // write's.
+    ExecuteScript(
+        "INSERT INTO players (id, created_at) VALUES ('', ''); DELETE FROM players WHERE id = '';");
 }
 
 template <typename Work>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/LevelStore.h"
+#include "server/SchemaMigration.h"
 #include "server/SqliteCheckpointer.h"
 #include "server/SqliteStatement.h"
 
@@ -19,7 +20,9 @@ public:
     // path is a file name, or a "file:" URI ("file:levels.db?mode=ro" opens it read-only).
     // walLimitFrames: the frames (pages of 4 KiB) the WAL grows to under steady writes before
     // this connection, as the writer, has it start over.
-    explicit SqliteLevelStore(const std::string& path, int walLimitFrames = 8192);
+    // schemaLog hears of each schema step this connection applies.
+    explicit SqliteLevelStore(const std::string& path, int walLimitFrames = 8192,
+                              const SchemaLog& schemaLog = {});
     ~SqliteLevelStore() override;
 
     bool IsWritable() const override { return !_readOnly; }
@@ -31,8 +34,7 @@ public:
     void RollbackToSavepoint() override;
     void AfterGroup() override;
     void Probe() override;
-    // Writes a consistent copy of the whole database to a new file while others read and write.
-    void BackUpTo(const std::string& file);
+    void ProbeWrite() override;
 
     bool CreatePlayer(const std::string& id, const std::string& date) override;
     bool PlayerExists(const std::string& id) override;
@@ -55,7 +57,7 @@ public:
 private:
     struct Statements;
 
-    void Migrate();
+    void Migrate(const SchemaLog& log);
     void ExecuteScript(const char* sql);
     template <typename Work>
     auto InWriteTransaction(Work&& work);

@@ -6,7 +6,7 @@ namespace {
 // Every list query walks one of the indexes below in its own order, so a page costs the same
 // however many levels the world holds.
 constexpr SchemaMigration kMigrations[] = {
-    {1, R"sql(
+    {1, "tables of players, levels and ratings", R"sql(
 CREATE TABLE players (
     id TEXT PRIMARY KEY,
     created_at TEXT NOT NULL

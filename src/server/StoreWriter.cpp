@@ -15,6 +15,18 @@ constexpr std::chrono::milliseconds kCountDelay{250};
 // write to it too).
 constexpr std::chrono::seconds kRefreshInterval{60};
 constexpr std::chrono::seconds kFailureReportInterval{60};
+// How often a failing store is tried again when no write comes.
+constexpr std::chrono::seconds kProbeInterval{1};
+
+bool IsStoreError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const StoreError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 long long Nanos(StoreWriter::Clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
@@ -81,6 +93,9 @@ void StoreWriter::Loop() {
                 _jobs.pop_front();
             }
         }
+        if (group.empty() && _failing && Clock::now() - _lastProbe >= kProbeInterval) {
+            group.push_back(ProbeJob());
+        }
         if (!group.empty() || _downloads.HasPending()) {
             RunGroup(group);
             group.clear();
@@ -95,6 +110,12 @@ void StoreWriter::Loop() {
             RefreshFigures();
         }
     }
+}
+
+StoreWriter::Job StoreWriter::ProbeJob() {
+    _lastProbe = Clock::now();
+    return {[](LevelStore& store) { store.ProbeWrite(); }, [](std::exception_ptr) {},
+            Clock::now() + std::chrono::minutes(1)};
 }
 
 void StoreWriter::ReportFailure(const std::string& what) {
@@ -125,6 +146,8 @@ void StoreWriter::RunGroup(std::deque<Job>& jobs) {
     }
     jobs.swap(live);
     errors.assign(jobs.size(), nullptr);
+    std::vector<bool> skipped(jobs.size(), false);
+    bool failed = false;
     auto counts = _downloads.Take();
     if (!_writable) {
         _downloads.Restore(counts);
@@ -137,6 +160,7 @@ void StoreWriter::RunGroup(std::deque<Job>& jobs) {
         _store->BeginGroup();
     } catch (const std::exception& error) {
         finish();
+        _failing = true;
         _downloads.Restore(counts);
         ReportFailure(error.what());
         failAll(std::current_exception());
@@ -148,6 +172,7 @@ void StoreWriter::RunGroup(std::deque<Job>& jobs) {
             // answered 503 meanwhile is not done after all.
             if (jobs[i].deadline <= Clock::now()) {
                 errors[i] = std::make_exception_ptr(StoreError("the write waited too long"));
+                skipped[i] = true;
                 continue;
             }
             _store->Savepoint();
@@ -156,6 +181,8 @@ void StoreWriter::RunGroup(std::deque<Job>& jobs) {
                 _store->ReleaseSavepoint();
             } catch (...) {
                 errors[i] = std::current_exception();
+                // Refusals are answers, not failures of the store.
+                failed |= IsStoreError(errors[i]);
                 _store->RollbackToSavepoint();
             }
         }
@@ -168,6 +195,7 @@ void StoreWriter::RunGroup(std::deque<Job>& jobs) {
                 _store->ReleaseSavepoint();
             } catch (const std::exception& error) {
                 _store->RollbackToSavepoint();
+                failed = true;
                 ReportFailure(std::string("download counts kept for later: ") + error.what());
                 _downloads.Restore(counts);
                 counts.clear();
@@ -182,6 +210,7 @@ void StoreWriter::RunGroup(std::deque<Job>& jobs) {
         } catch (...) {
         }
         finish();
+        _failing = true;
         _downloads.Restore(counts);
         ReportFailure(error.what());
         failAll(std::current_exception());
@@ -189,6 +218,17 @@ void StoreWriter::RunGroup(std::deque<Job>& jobs) {
     }
     finish();
     _groups.fetch_add(1, std::memory_order_relaxed);
+    // The store failed a write of the group when one threw the store's error (a lock wait
+    // that timed out); writes the store merely refused say nothing of it.
+    bool wrote = !counts.empty();
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        wrote |= !skipped[i] && errors[i] == nullptr;
+    }
+    if (failed) {
+        _failing = true;
+    } else if (wrote) {
+        _failing = false;
+    }
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         jobs[i].done(errors[i]);
     }

@@ -47,6 +47,10 @@ public:
     bool IsWritable() const { return _writable; }
     // True while one group has taken longer than the given time (a held lock, a stuck disk).
     bool IsStuck(std::chrono::milliseconds limit) const;
+    // True from a write the store failed (not refused) until one succeeds. Meanwhile the writer
+    // tries a write of its own now and then, so that it is seen to work again without a
+    // request's write.
+    bool IsFailing() const { return _failing.load(std::memory_order_relaxed); }
     // The store's figures for the metrics, refreshed now and then and kept up by the writes.
     long long Levels() const { return _levels.load(std::memory_order_relaxed); }
     long long Players() const { return _players.load(std::memory_order_relaxed); }
@@ -64,6 +68,8 @@ private:
     void Submit(Job job);
     void Loop();
     void RunGroup(std::deque<Job>& jobs);
+    // The write the writer tries while the store fails.
+    Job ProbeJob();
     void RefreshFigures();
     void ReportFailure(const std::string& what);
 
@@ -76,6 +82,8 @@ private:
     std::deque<Job> _jobs;
     bool _stopping = false;
     std::atomic<long long> _groupStartNanos{0};
+    std::atomic<bool> _failing{false};
+    Clock::time_point _lastProbe{};
     std::atomic<long long> _levels{0};
     std::atomic<long long> _players{0};
     std::atomic<unsigned long long> _groups{0};

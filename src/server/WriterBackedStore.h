@@ -23,6 +23,7 @@ public:
     void ReleaseSavepoint() override { Refuse(); }
     void RollbackToSavepoint() override { Refuse(); }
     void Probe() override { _reads->Probe(); }
+    void ProbeWrite() override { Refuse(); }
 
     bool CreatePlayer(const std::string&, const std::string&) override { Refuse(); }
     bool PlayerExists(const std::string& id) override { return _reads->PlayerExists(id); }

@@ -1,7 +1,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 
 #include <sys/resource.h>
 
@@ -9,10 +8,11 @@
 
 #include "model/CommandLine.h"
 #include "model/DebugHelper.h"
+#include "server/ClientAddress.h"
 #include "server/LevelService.h"
 #include "server/LevelStoreFactory.h"
 #include "server/ServerCommandLine.h"
-#include "server/SqliteLevelStore.h"
+#include "server/SqliteBackup.h"
 
 namespace {
 
@@ -32,12 +32,7 @@ int BackUp(const server::ServerSettings& settings, const std::string& file) {
                      "pg_dump\n");
         return 2;
     }
-    if (std::filesystem::exists(file)) {
-        std::fprintf(stderr, "quoxle-server: %s exists already; give a new file\n", file.c_str());
-        return 2;
-    }
-    server::SqliteLevelStore store(settings.databaseUrl.substr(sqlite.size()));
-    store.BackUpTo(file);
+    server::BackUpSqliteDatabase(settings.databaseUrl.substr(sqlite.size()), file);
     std::printf("quoxle-server: backed up to %s\n", file.c_str());
     return 0;
 }
@@ -89,8 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quoxle-server: %s\n", error.what());
         return 1;
     }
-    DebugHelper::Log("quoxle-server listening on " + command.settings.listenAddress + ":" +
-                         std::to_string(service.Port()),
+    DebugHelper::Log("quoxle-server listening on " +
+                         server::EndpointText(command.settings.listenAddress, service.Port()),
                      true);
     for (;;) {
         int signal = 0;

@@ -54,6 +54,10 @@ if command -v systemd-analyze > /dev/null; then
   # It reports a setting it cannot read, and ignores it, with a line but a status of 0.
   systemd-analyze verify "$out/verify/quoxle-server.service" > "$out/verify.log" 2>&1 &&
     [ ! -s "$out/verify.log" ] || { cat "$out/verify.log"; fail "systemd-analyze verify"; }
+  # What the service may reach beyond its needs, scored 0 (nothing) to 10 (everything).
+  systemd-analyze security --offline=true --threshold=30 "$out/verify/quoxle-server.service" \
+    > "$out/security.log" 2>&1 ||
+    { grep -E '✗|Overall' "$out/security.log"; fail "systemd-analyze security: exposure above 3.0"; }
 else
   echo "note: systemd-analyze is not installed, the unit not verified"
 fi

@@ -281,6 +281,7 @@ TEST_F(OperationTest, TrustedProxyNamesTheClientNobodyElseDoes) {
     ServerSettings behindProxy = Logged(TestSettings());
     behindProxy.writesPerMinute = 2;
     behindProxy.trustedProxies = {"127.0.0.0/8"};
+    behindProxy.serverUrl = "http://levels.example.org/";
     Restart(behindProxy);
     EXPECT_NE(rate("198.51.100.9, 203.0.113.1").status, 429u);
     EXPECT_NE(rate("203.0.113.1").status, 429u);
@@ -391,7 +392,7 @@ TEST_F(OperationTest, BadConfigFileKeepsTheLastGoodOne) {
              R"({"ServerStatus": -5})",
              R"({"ServerStatus": 1.5})",
              R"({"ServerStatus": "1"})",
-             R"({"ServerURL": "http://levels.example"})",
+             R"({"ServerURL": "http://levels.example/?a=1"})",
              R"({"ServerURL": "levels.example/"})",
              R"({"ServerStatus": 2} {"ServerStatus": 0})",
              R"({"ServerStatus": 2} trailing)",

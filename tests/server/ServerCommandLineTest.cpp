@@ -66,9 +66,13 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(s.walLimitMiB, 8u);
     EXPECT_FALSE(s.logRequests);
     EXPECT_FALSE(command.explain);
-    EXPECT_EQ(Parse({"--listen", ":8088", "--server-url", "http://levels.example/"})
-                  .settings.listenAddress,
-              "0.0.0.0");
+    const ServerSettings anyAddress =
+        Parse({"--listen", ":8088", "--server-url", "http://levels.example", "--db-wait-seconds",
+               "90"})
+            .settings;
+    EXPECT_EQ(anyAddress.listenAddress, "0.0.0.0");
+    EXPECT_EQ(anyAddress.serverUrl, "http://levels.example/");
+    EXPECT_EQ(anyAddress.databaseWait, std::chrono::seconds(90));
     EXPECT_EQ(Parse({"--listen", "localhost:8088"}).settings.listenAddress.find("127.0.0.1") == 0 ||
                   Parse({"--listen", "localhost:8088"}).settings.listenAddress == "::1",
               true);
@@ -83,21 +87,6 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(Parse({"--db", "sqlite:x.db", "--backup", "copy.db"}).backupFile, "copy.db");
 }
 
-TEST(ServerCommandLineTest, ListeningBeyondLoopbackNeedsTheAddressGamesUse) {
-    // Without it every remote game would be sent to its own loopback.
-    try {
-        Parse({"--listen", "0.0.0.0:8088", "--db", "postgresql://db/levels"});
-        ADD_FAILURE() << "accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_NE(std::string(error.what()).find("--server-url"), std::string::npos)
-            << error.what();
-    }
-    EXPECT_NO_THROW(
-        Parse({"--listen", "0.0.0.0:8088", "--server-url", "https://levels.example.org/"}));
-    EXPECT_NO_THROW(Parse({"--listen", "0.0.0.0:8088", "--config", "c.json"}));
-    EXPECT_NO_THROW(Parse({"--listen", "[::1]:8088"}));
-}
-
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
         {"--listen"},
@@ -110,7 +99,8 @@ TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
         {"--server-status", "3"},
         {"--edition", ""},
         {"--edition", "QX DESK"},
-        {"--server-url", "http://x.example"},
+        {"--server-url", "http://x.example/?a"},
+        {"--db-wait-seconds", "-1"},
         {"--server-url", "ftp://x.example/"},
         {"--trusted-proxy", "10.0.0.0/33"},
         {"--trusted-proxy", "proxy.example"},

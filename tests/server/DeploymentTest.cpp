@@ -1,0 +1,296 @@
+// The service as operators deploy and upgrade it: the address it gives the games, schema
+// upgrades of a large store, readiness while writes fail, backups, a database that comes up
+// after the service.
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "model/CommandLine.h"
+#include "server/ServerProcess.h"
+#include "server/ServiceTestFixture.h"
+#include "support/TempFolder.h"
+
+namespace server::test {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// Another client of the database holding what writers need until it goes: SQLite's write lock,
+// or one PostgreSQL table.
+class HeldWriteLock {
+public:
+    HeldWriteLock(const TestDatabase& database, const std::string& table) {
+        if (database.IsPostgres()) {
+            _postgres = PQconnectdb(("postgresql://postgres@/" + database.PostgresName() +
+                                     "?host=" + std::getenv("QUOXLE_TEST_POSTGRES_HOST"))
+                                        .c_str());
+            PQclear(PQexec(_postgres, "BEGIN"));
+            PQclear(
+                PQexec(_postgres, ("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE").c_str()));
+        } else {
+            sqlite3_open(database.SqlitePath().c_str(), &_sqlite);
+            sqlite3_exec(_sqlite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        }
+    }
+    ~HeldWriteLock() { Release(); }
+    void Release() {
+        if (_postgres != nullptr) {
+            PQclear(PQexec(_postgres, "COMMIT"));
+            PQfinish(_postgres);
+            _postgres = nullptr;
+        }
+        if (_sqlite != nullptr) {
+            sqlite3_exec(_sqlite, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(_sqlite);
+            _sqlite = nullptr;
+        }
+    }
+
+private:
+    PGconn* _postgres = nullptr;
+    sqlite3* _sqlite = nullptr;
+};
+
+class DeploymentTest : public ServiceTestFixture {
+protected:
+    ServerSettings Logged(ServerSettings s) {
+        s.errorLog = [this](std::string_view line) {
+            std::lock_guard lock(_linesMutex);
+            _lines.emplace_back(line);
+        };
+        return s;
+    }
+    bool Logs(std::string_view text) {
+        service.FlushLog();
+        std::lock_guard lock(_linesMutex);
+        return std::any_of(_lines.begin(), _lines.end(),
+                           [&](const std::string& line) { return line.find(text) != line.npos; });
+    }
+    std::string ServedUrl() const {
+        const HttpReply config = client->Get("/config");
+        EXPECT_EQ(config.status, 200u) << config.body;
+        return config.status == 200 ? json::parse(config.body)["ServerURL"].get<std::string>() : "";
+    }
+    // Polls the readiness probe until it answers status, for up to the given time.
+    bool ReadyAnswers(unsigned status, std::chrono::milliseconds within) const {
+        const auto end = Clock::now() + within;
+        do {
+            if (client->Get("/ready").status == status) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < end);
+        return false;
+    }
+    // True when every answer of the readiness probe in that time has that status.
+    bool ReadyStays(unsigned status, std::chrono::milliseconds during) const {
+        const auto end = Clock::now() + during;
+        do {
+            const HttpReply ready = client->Get("/ready");
+            if (ready.status != status) {
+                ADD_FAILURE() << ready.status << " " << ready.body;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < end);
+        return true;
+    }
+
+    const quoxle_test::TempFolder folder;
+
+private:
+    std::mutex _linesMutex;
+    std::vector<std::string> _lines;
+};
+
+TEST_F(DeploymentTest, GamesAreGivenOnlyAnAddressTheOperatorGaveOrTheOneListenedOn) {
+    if (database.IsPostgres()) {
+        GTEST_SKIP() << "a matter of the process, not of the store";
+    }
+    const auto writeConfig = [&](const std::string& text) {
+        std::ofstream(folder.Path() / "config.json") << text;
+        return (folder.Path() / "config.json").string();
+    };
+    const std::string listened = "http://127.0.0.1:" + std::to_string(service.Port()) + "/";
+    EXPECT_EQ(ServedUrl(), listened);
+
+    ServerSettings withFile = TestSettings();
+    withFile.configFile = (folder.Path() / "missing.json").string();
+    Restart(withFile);
+    EXPECT_EQ(ServedUrl(), "http://127.0.0.1:" + std::to_string(service.Port()) + "/");
+    withFile.configFile = writeConfig(R"({"ServerStatus": 1})");
+    Restart(withFile);
+    EXPECT_EQ(ServedUrl(), "http://127.0.0.1:" + std::to_string(service.Port()) + "/");
+    // The final "/" is added, as the game adds it to its own --server-url.
+    writeConfig(R"({"ServerURL": "https://levels.example.org/quoxle"})");
+    service.ReloadConfig();
+    EXPECT_EQ(ServedUrl(), "https://levels.example.org/quoxle/");
+    for (const char* bad : {R"({"ServerURL": "https://levels.example.org/?x=/"})",
+                            R"({"ServerURL": "https://levels.example.org/#/"})"}) {
+        writeConfig(bad);
+        service.ReloadConfig();
+        EXPECT_EQ(ServedUrl(), "https://levels.example.org/quoxle/") << bad;
+    }
+    // Dropping it from the file goes back to the address listened on.
+    writeConfig(R"({"ServerStatus": 1})");
+    service.ReloadConfig();
+    EXPECT_EQ(ServedUrl(), "http://127.0.0.1:" + std::to_string(service.Port()) + "/");
+
+    // Behind a proxy on the same host, the address listened on means nothing to the games.
+    const HttpReply proxied = client->Raw(
+        "GET /config HTTP/1.1\r\nHost: levels.example.org\r\nX-Forwarded-For: 203.0.113.7\r\n"
+        "Connection: close\r\n\r\n");
+    EXPECT_EQ(proxied.status, 503u) << proxied.body;
+    EXPECT_EQ(proxied.body.find("127.0.0.1"), std::string::npos) << proxied.body;
+
+    // Games on other machines need an address the operator gives.
+    service.Stop();
+    const struct {
+        const char* listen;
+        std::vector<std::string> proxies;
+        std::string configFile;
+    } refused[] = {
+        {"0.0.0.0", {}, ""},
+        {"0.0.0.0", {}, (folder.Path() / "missing.json").string()},
+        {"0.0.0.0", {}, writeConfig(R"({"ServerStatus": 1})")},
+        {"::", {}, ""},
+        {"127.0.0.1", {"127.0.0.1"}, ""},
+    };
+    for (const auto& c : refused) {
+        ServerSettings s = TestSettings();
+        s.databaseUrl = database.Url();
+        s.listenAddress = c.listen;
+        s.trustedProxies = c.proxies;
+        s.configFile = c.configFile;
+        try {
+            service.Start(s);
+            ADD_FAILURE() << c.listen << " " << c.configFile << ": started";
+            service.Stop();
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find("ServerURL"), std::string::npos)
+                << error.what();
+        }
+    }
+    ServerSettings given = TestSettings();
+    given.trustedProxies = {"127.0.0.1"};
+    given.configFile = writeConfig(R"({"ServerURL": "http://levels.example.org"})");
+    Start(given);
+    EXPECT_EQ(ServedUrl(), "http://levels.example.org/");
+}
+
+TEST_F(DeploymentTest, MetricsNameTheReleaseThatAnswers) {
+    EXPECT_NE(client->Get("/metrics")
+                  .body.find("\nquoxle_build_info{version=\"" +
+                             std::string(CommandLine::Version()) + "\"} 1\n"),
+              std::string::npos);
+}
+
+TEST_F(DeploymentTest, UpgradeOfALargeStoreIsNotBoundByTheRequestTimeout) {
+    if (!database.IsPostgres()) {
+        GTEST_SKIP() << "the migration that rewrites a table is PostgreSQL's";
+    }
+    service.Stop();
+    // A store of the first release, with downloads still counted in 32 bits.
+    database.RunSql(
+        "ALTER TABLE levels ALTER COLUMN downloads TYPE INTEGER; "
+        "DELETE FROM schema_migrations WHERE version = 2; "
+        "INSERT INTO players VALUES ('1', 'd'); "
+        "INSERT INTO levels (world_id, nb_rows, nb_cols, goal_matrix, start_matrix, solution, "
+        "solution_length, creator_id, creator_name, created_at, top_score) "
+        "SELECT 1, 3, 3, '01.......', '.01......', 'R0R0', 2, '1', 'C', 'd', 2.5 "
+        "FROM generate_series(1, 200000)");
+    ServerSettings upgrade = Logged(TestSettings());
+    // Far shorter than rewriting the table takes.
+    upgrade.storeTimeout = std::chrono::milliseconds(50);
+    ASSERT_NO_THROW(Start(upgrade));
+    EXPECT_EQ(database.Query("SELECT data_type FROM information_schema.columns WHERE "
+                             "table_name = 'levels' AND column_name = 'downloads'"),
+              "bigint");
+    EXPECT_TRUE(Logs("schema: version 2 (")) << "the step is named";
+    EXPECT_TRUE(Logs(") applied in ")) << "and how long it took";
+    EXPECT_EQ(Call("level/get/200000").status, 200u);
+}
+
+TEST_F(DeploymentTest, NodeWhoseWritesFailIsNotReady) {
+    // The default time-outs: each failed group of writes ends right at the store time-out.
+    const std::string player = NewPlayer();
+    const std::string n = std::to_string(PostLevel(SmallLevel(player)));
+    if (database.IsPostgres()) {
+        ServerSettings quick = TestSettings();
+        quick.storeTimeout = std::chrono::milliseconds(400);
+        Restart(quick);
+    }
+    // On PostgreSQL the levels stay readable: only new players are shut out.
+    HeldWriteLock lock(database, "players");
+    EXPECT_EQ(Call("newUser").status, 503u);
+    // Also once the failed group is over and no write is waiting.
+    EXPECT_TRUE(ReadyStays(503, std::chrono::milliseconds(1500)));
+    EXPECT_EQ(client->Get("/ready").body.find("ready"), std::string::npos);
+    EXPECT_EQ(Call("level/get/" + n).status, 200u);
+    lock.Release();
+    // It is seen again without a write of a player to tell it.
+    EXPECT_TRUE(ReadyAnswers(200, std::chrono::seconds(12)));
+    EXPECT_EQ(Call("newUser").status, 200u);
+}
+
+TEST_F(DeploymentTest, BackupOfAMissingDatabaseCreatesNothingAndACopyIsPrivate) {
+    if (database.IsPostgres()) {
+        GTEST_SKIP() << "PostgreSQL is backed up with its own tools";
+    }
+    PostLevel(SmallLevel(NewPlayer()));
+    const std::filesystem::path mistyped = folder.Path() / "levles.db";
+    const std::filesystem::path copy = folder.Path() / "copy.db";
+    EXPECT_NE(
+        ServerProcess::RunToEnd({"--db", "sqlite:" + mistyped.string(), "--backup", copy.string()}),
+        0);
+    EXPECT_FALSE(std::filesystem::exists(mistyped));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+
+    ASSERT_EQ(ServerProcess::RunToEnd({"--db", database.Url(), "--backup", copy.string()}), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM levels", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
+TEST_F(DeploymentTest, ServiceWaitsABoundedTimeForTheDatabase) {
+    if (!database.IsPostgres()) {
+        GTEST_SKIP() << "an SQLite file is there or not";
+    }
+    const std::string name = database.PostgresName() + "_later";
+    const std::string url =
+        "postgresql://postgres@/" + name + "?host=" + std::getenv("QUOXLE_TEST_POSTGRES_HOST");
+    const auto start = Clock::now();
+    EXPECT_EQ(
+        ServerProcess::RunToEnd({"--listen", "127.0.0.1:0", "--db", url, "--db-wait-seconds", "1"}),
+        1);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
+
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        database.RunAdminSql("CREATE DATABASE " + name);
+    });
+    {
+        ServerProcess server(url, ServerProcess::FreePort(), {"--db-wait-seconds", "30"});
+        later.join();
+        EXPECT_TRUE(server.IsAlive());
+        EXPECT_EQ(HttpTestClient(server.Port()).Get("/ready").body, "ready");
+    }
+    database.RunAdminSql("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+}
+
+}  // namespace
+}  // namespace server::test
