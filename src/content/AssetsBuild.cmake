@@ -101,7 +101,21 @@ foreach(file IN LISTS text_resources)
   list(APPEND assets_outputs ${assets_out}/${rel})
 endforeach()
 
-add_custom_target(quoxle_assets ALL DEPENDS ${assets_outputs})
+# What the build makes and nothing else: files of removed sources are taken out of the folder
+# (and so out of what is installed and packaged from it).
+set(assets_list ${CMAKE_BINARY_DIR}/assets-outputs.txt)
+set(assets_relative "")
+foreach(out IN LISTS assets_outputs)
+  file(RELATIVE_PATH rel ${assets_out} ${out})
+  list(APPEND assets_relative ${rel})
+endforeach()
+list(JOIN assets_relative "\n" assets_lines)
+file(WRITE ${assets_list}.new "${assets_lines}\n")
+file(COPY_FILE ${assets_list}.new ${assets_list} ONLY_IF_DIFFERENT)
+add_custom_target(quoxle_assets ALL
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${assets_out} -DLIST=${assets_list}
+          -P ${PROJECT_SOURCE_DIR}/cmake/PruneToList.cmake
+  DEPENDS ${assets_outputs} VERBATIM)
 
 # Contact sheets of every atlas: cmake --build <dir> --target quoxle_contact_sheets
 set(sheets "")

@@ -57,7 +57,7 @@ void LocalisationHelper::SetCurrentLanguage(const std::string& code) {
     if (code == _currentLanguage)
         return;
     _currentLanguage = code;
-    std::optional<std::string> resource = engine::Resources::LoadText("Localisation/" + code);
+    std::optional<std::string> resource = engine::Resources::LoadText(FILE_PREFIX + code);
     if (!resource)
         DebugHelper::LogError("no localisation !");
     SetLanguage(resource);

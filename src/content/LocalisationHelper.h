@@ -11,6 +11,7 @@
 class LocalisationHelper {
 public:
     // The English texts, which the game cannot start without.
+    static constexpr const char* FILE_PREFIX = "Localisation/";
     static constexpr const char* FALLBACK_LANGUAGE_FILE = "Localisation/en";
     static const std::string& CurrentLanguage() { return _currentLanguage; }
     // Loads "Localisation/" + code unless it is already the current code. A missing resource

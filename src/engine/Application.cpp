@@ -119,6 +119,7 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     _stage = std::make_shared<Stage>(width, height);
     _audio = std::make_unique<AudioPlayer>(_settings.headless);
     _device.SetNetworkReachable(!_settings.offline);
+    _bringToFrontEvent = SDL_RegisterEvents(1);
     gCurrent = this;
     if (_window && _settings.fullscreen)
         SetFullscreen(true);
@@ -244,6 +245,14 @@ void Application::SetFullscreen(bool fullscreen) {
     _redrawNeeded = true;
 }
 
+void Application::BringToFrontSoon() {
+    if (_bringToFrontEvent == static_cast<uint32_t>(-1))
+        return;
+    SDL_Event event{};
+    event.type = _bringToFrontEvent;
+    SDL_PushEvent(&event);
+}
+
 bool Application::IsFullscreen() const {
     return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
@@ -353,6 +362,14 @@ bool Application::HandleWindowKey(const SDL_KeyboardEvent& key) {
 }
 
 void Application::HandleSystemEvent(const SDL_Event& event) {
+    if (event.type == _bringToFrontEvent && _bringToFrontEvent != static_cast<uint32_t>(-1)) {
+        if (_window) {
+            if ((SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0)
+                SDL_RestoreWindow(_window);
+            SDL_RaiseWindow(_window);
+        }
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             HandleLifecycle(AppLifecycle::Closing);

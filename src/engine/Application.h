@@ -120,6 +120,9 @@ public:
 
     // Fullscreen on the window's display (F11 or Alt+Enter); nothing headless.
     void SetFullscreen(bool fullscreen);
+    // From any thread: the window, restored if minimised, is raised above the others at the
+    // next event the main loop takes (it wakes for it).
+    void BringToFrontSoon();
     bool IsFullscreen() const;
     // The window's size in screen points when last shown as a window (neither fullscreen nor
     // maximised): what to open with next time.
@@ -182,6 +185,7 @@ private:
     // Until the window manager has told the window's frame (or has had time to), the window was
     // placed with a guessed one.
     bool _framePending = false;
+    uint32_t _bringToFrontEvent = 0;
     uint32_t _framePendingUntil = 0;
     std::vector<InputEvent> _queuedInput;
     bool _mouseDown = false;

@@ -1,5 +1,7 @@
 #include "engine/Device.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,22 +44,40 @@ std::string Device::GetModelName() {
 }
 
 std::string Device::GetSystemLanguage() {
+    const std::vector<std::string> preferred = GetPreferredLanguages();
+    return preferred.empty() ? "en" : preferred.front();
+}
+
+std::vector<std::string> Device::GetPreferredLanguages() {
+    std::vector<std::string> languages;
+    const auto add = [&languages](const std::string& locale) {
+        const std::string language = LanguageOf(locale);
+        if (!language.empty() &&
+            std::find(languages.begin(), languages.end(), language) == languages.end())
+            languages.push_back(language);
+    };
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string entries = list;
+        for (std::size_t start = 0; start <= entries.size();) {
+            const std::size_t end = std::min(entries.find(':', start), entries.size());
+            add(entries.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     // The usual order of the C library: LC_ALL, LC_MESSAGES, LANG.
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
-        if (value && *value) {
-            std::string language = LanguageOf(value);
-            if (!language.empty())
-                return language;
+        if (value && *value && !LanguageOf(value).empty()) {
+            add(value);
+            break;
         }
     }
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string language = locales[0].language ? LanguageOf(locales[0].language) : "";
+        for (const SDL_Locale* locale = locales; locale->language; ++locale)
+            add(locale->language);
         SDL_free(locales);
-        if (!language.empty())
-            return language;
     }
-    return "en";
+    return languages;
 }
 
 bool Device::OpenUrl(const std::string& url) {

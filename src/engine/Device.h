@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +14,9 @@ public:
     static std::string GetModelName();
     // The two-letter code of the user's first preferred language ("fr"), "en" when unknown.
     static std::string GetSystemLanguage();
+    // The user's languages in the order preferred, no repeats: the LANGUAGE list, the locale
+    // (LC_ALL, LC_MESSAGES or LANG, the first set), then the system's preferred locales.
+    static std::vector<std::string> GetPreferredLanguages();
     // Opens the URL with the desktop's opener, started directly (no shell). Only http, https
     // and mailto addresses are opened; false for others or when the opener cannot start.
     static bool OpenUrl(const std::string& url);

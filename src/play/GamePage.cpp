@@ -38,17 +38,25 @@ constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
 // Between the board and the bottom bar.
 constexpr float SENDING_LABEL_Y = -462;
 
+// The editor starts from a new level of the player's.
+std::shared_ptr<::Level> LevelOfMode(std::shared_ptr<::Level> level, GamePageModeEnum mode) {
+    if (level || mode != GamePageModeEnum::Editor) {
+        return level;
+    }
+    return UserDataManager::Player ? std::make_shared<::ChallengeLevel>(*UserDataManager::Player)
+                                   : std::make_shared<::ChallengeLevel>();
+}
+
 }  // namespace
 
 GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
                    NetworkManager* networkManager, int tutorialID, int restartCount)
-    : Level(std::move(level)), _mode(mode), _networkManager(networkManager),
+    : Level(LevelOfMode(std::move(level), mode)),
+      Board(std::make_unique<::Board>(Level ? Level->GoalMatrix.NbRows : 0,
+                                      Level ? Level->GoalMatrix.NbCols : 0)),
+      _mode(mode),
+      _networkManager(networkManager),
       _requests(networkManager) {
-    if (!Level && mode == GamePageModeEnum::Editor) {
-        Level = UserDataManager::Player
-                    ? std::make_shared<::ChallengeLevel>(*UserDataManager::Player)
-                    : std::make_shared<::ChallengeLevel>();
-    }
     if (!Level) {
         throw ModelError("this.Level is null");
     }
@@ -59,9 +67,6 @@ GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
     } else {
         throw ModelError("unkown level type");
     }
-    Board = std::make_unique<::Board>(Level->GoalMatrix.NbRows, Level->GoalMatrix.NbCols);
-    VehicleMatrix = &Level->GoalMatrix;
-    PassengerMatrix = &Level->StartMatrix;
     if (tutorialID > 0) {
         if (auto* campaignLevel = dynamic_cast<CampaignLevel*>(Level.get())) {
             campaignLevel->TutorialID = tutorialID;
@@ -72,6 +77,10 @@ GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
     }
     if (mode == GamePageModeEnum::Game)
         PreloadTutorialAtlas();
+    if (mode == GamePageModeEnum::Editor)
+        _editor = std::make_unique<EditorMode>(*this, networkManager);
+    if (mode == GamePageModeEnum::Preview)
+        _preview = std::make_unique<PreviewMode>(*this);
 }
 
 GamePage::~GamePage() {
@@ -92,10 +101,10 @@ void GamePage::Create() {
         case GamePageModeEnum::Preview:
             GameManager::InitGame(*this);
             BuildViews();
-            BuildPreviewViews();
+            _preview->BuildViews();
             break;
         case GamePageModeEnum::Editor:
-            StartEditing();
+            _editor->Start();
             break;
         case GamePageModeEnum::Game:
             GameManager::InitGame(*this);
@@ -109,8 +118,8 @@ void GamePage::Destroy() {
     _requests.DropAll();
     Popups().CloseAll();
     RemoveAllChildren();
-    _dimensionsSubscription.Cancel();
-    _editorSubscriptions.clear();
+    _editor.reset();
+    _preview.reset();
     _subscriptions.clear();
     _update.Cancel();
     SetTouchEnabled(false);
@@ -121,22 +130,18 @@ void GamePage::BuildViews() {
     RemoveAllChildren();
     const Theme& theme = AssetsManager::CurrentTheme();
     AddChild(std::make_shared<engine::Sprite>(theme.BackgroundElementName()));
-    // The editor's first and last steps show no board of the page's own.
-    const bool hasBoard = _mode != GamePageModeEnum::Editor ||
-                          (_editorStep != EditorStepEnum::SetDimensions &&
-                           _editorStep != EditorStepEnum::PublishLevel);
-    if (!hasBoard) {
+    if (_editor && !_editor->ShowsBoard()) {
         return;
     }
 
     BoardView = std::make_shared<::BoardView>(*Board, false);
     BoardView->SetY(BOARD_Y);
     AddChild(BoardView);
-    AccessoryMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, *VehicleMatrix, true);
+    AccessoryMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, VehicleMatrix(), true);
     AddChild(AccessoryMatrixView);
-    PassengerMatrixView = std::make_shared<::PassengerMatrixView>(BoardView, *PassengerMatrix);
+    PassengerMatrixView = std::make_shared<::PassengerMatrixView>(BoardView, PassengerMatrix());
     AddChild(PassengerMatrixView);
-    VehicleMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, *VehicleMatrix, false);
+    VehicleMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, VehicleMatrix(), false);
     AddChild(VehicleMatrixView);
     _highlightRowContainer = std::make_shared<engine::Node>();
     _highlightRowContainer->SetY(BOARD_Y);
@@ -158,8 +163,9 @@ void GamePage::BuildViews() {
             [this](engine::Button& button) { HandleHintButtonSignalRelease(button); }));
         AddChild(_hintButton);
     }
-    if (IsEditorTesting()) {
-        BuildEditorTestButtons();
+    if (_editor && _editor->IsTesting()) {
+        BuildTestBar();
+        _editor->AddTestButtons();
     }
     if (AssetsManager::IsEditorToolAvailableInCurrentWorld(EditorToolTypeEnum::Teleport)) {
         _teleportButton = std::make_shared<UIRoundButton>("icon_teleport", "Poc");
@@ -290,16 +296,7 @@ bool GamePage::IsTutorialLevel(int tutorialID) const {
 
 void GamePage::OpenPopup(std::shared_ptr<BasePopup> popup,
                          std::function<void(const std::string&)> onClose, PopupKindEnum kind) {
-    std::weak_ptr<BasePopup> weak = popup;
-    Popups().Open(
-        std::move(popup),
-        [this, weak, onClose = std::move(onClose)](const std::string& code) {
-            if (_openPopup == weak.lock()) {
-                _openPopup.reset();
-            }
-            onClose(code);
-        },
-        kind);
+    Popups().Open(std::move(popup), std::move(onClose), kind);
 }
 
 void GamePage::OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
@@ -317,15 +314,11 @@ void GamePage::OpenMessageBox(const std::string& titleKey, const std::string& me
 }
 
 void GamePage::HandlePauseButton() {
-    if (!_pauseButton || !_pauseButton->IsEnabled || _isPopupDisplayed || _isMessageBoxDisplayed ||
-        Popups().IsOpen() || GameManager::GameEnded) {
+    if (!_pauseButton || !_pauseButton->IsEnabled || Popups().IsOpen() || GameManager::GameEnded) {
         return;
     }
-    _isPopupDisplayed = true;
     auto summary = std::make_shared<LevelObjectiveSummaryView>(Level, true, Navigator());
-    _openPopup = summary;
     OpenPopup(summary, [this](const std::string& code) {
-        _isPopupDisplayed = false;
         if (code == LevelObjectiveSummaryView::RESTART_RETURN_CODE) {
             Restart();
         } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
@@ -391,8 +384,8 @@ void GamePage::StartPlaying() {
 }
 
 void GamePage::Restart() {
-    if (_mode == GamePageModeEnum::Editor) {
-        StartTestingLevel();
+    if (_editor) {
+        _editor->StartTestingLevel();
         return;
     }
     UnloadLastTutorialAtlas();
@@ -445,18 +438,15 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
     if (_tutorial) {
         _tutorial->HideTutorialInstructions(true);
     }
-    _isPopupDisplayed = true;
     // The editor's test step shows the publishing form; play mode never does.
     auto summary = std::make_shared<LevelResultSummaryView>(
         Level, GameManager::GameResult,
         PlayedGameFacts{GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel,
                         GameManager::IsPlayerAllowedToRate()},
         isNextLevelButtonAvailable, isEditor, isEditor);
-    _openPopup = summary;
     OpenPopup(summary, [this, nextLevel, isEditor](const std::string& code) {
-        _isPopupDisplayed = false;
         if (isEditor) {
-            HandleEditorResultCode(code);
+            _editor->HandleResultCode(code);
         } else if (code == LevelResultSummaryView::RESTART_RETURN_CODE) {
             Restart();
         } else if (code == LevelResultSummaryView::NEXT_RETURN_CODE) {
@@ -492,7 +482,6 @@ void GamePage::GoToNextLevel(std::shared_ptr<CampaignLevel> nextLevel) {
         return;
     }
     auto summary = std::make_shared<LevelObjectiveSummaryView>(nextLevel, false, Navigator());
-    _openPopup = summary;
     OpenPopup(summary, [this, nextLevel](const std::string& code) {
         if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
             UnloadLastTutorialAtlas();
@@ -515,17 +504,15 @@ void GamePage::GoBackToLevelSelectPage() {
         GoToLevelSelection();
         return;
     }
-    if (_isMessageBoxDisplayed) {
+    if (Popups().IsOpen(PopupKindEnum::MessageBox)) {
         return;
     }
-    _isMessageBoxDisplayed = true;
     auto box = std::make_shared<UITwoButtonsMessageBox>(
         "confirm_label", LocalisationHelper::Get("back_to_level_selection_text"), 700, 615, 1,
         MESSAGE_TEXT_COLOR);
     OpenPopup(
         box,
         [this](const std::string& code) {
-            _isMessageBoxDisplayed = false;
             if (code == "Yes") {
                 GoToLevelSelection();
             }
@@ -618,7 +605,8 @@ void GamePage::HandlePublishSolutionResponse(const std::string& response) {
 
 void GamePage::HandleRestartFailure(const std::string& message) {
     OpenMessageBox("error_label", message, 750, 700, 1, [this] {
-        if (!_isPopupDisplayed) {
+        // From the result summary, the player gets it back; from the pause, the game goes on.
+        if (GameManager::GameEnded && !IsPopupDisplayed()) {
             DisplayLevelResult(GameManager::GameResult.HasLostBeforeTheEnd());
         }
     });
@@ -652,8 +640,8 @@ void GamePage::HandleServerAnswer(ServerMethodEnum method, const std::string& va
                 HandleRestartFailure(LocalisationHelper::Get("error_server_generic"));
                 return;
             }
-            Level = level;
-            Navigator().GoToPage(PageEnum::GamePage, Level, GamePageModeEnum::Game, -1,
+            // The next page plays it; this one keeps its own until it is gone.
+            Navigator().GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1,
                                  UserDataManager::StateCurrentLevelNbRestarts);
             break;
         }
@@ -676,7 +664,9 @@ void GamePage::HandleServerAnswer(ServerMethodEnum method, const std::string& va
             HandlePublishSolutionResponse(value);
             break;
         case ServerMethodEnum::PostLevel:
-            HandleLevelPostedSuccessfully(value);
+            if (_editor) {
+                _editor->HandleLevelPostedSuccessfully(value);
+            }
             break;
         default:
             break;
@@ -688,8 +678,8 @@ void GamePage::HandleServerTimeOut(ServerMethodEnum method) {
         HandleRestartFailure(LocalisationHelper::Get("timeout"));
         return;
     }
-    if (method == ServerMethodEnum::PostLevel) {
-        HandlePostLevelFailure(LocalisationHelper::Get("timeout"));
+    if (method == ServerMethodEnum::PostLevel && _editor) {
+        _editor->HandlePostLevelFailure(LocalisationHelper::Get("timeout"));
         return;
     }
     EndPublication(false);
@@ -711,8 +701,8 @@ void GamePage::HandleServerError(ServerMethodEnum method, const std::string& err
         });
         return;
     }
-    if (method == ServerMethodEnum::PostLevel) {
-        HandlePostLevelFailure(message);
+    if (method == ServerMethodEnum::PostLevel && _editor) {
+        _editor->HandlePostLevelFailure(message);
         return;
     }
     OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {

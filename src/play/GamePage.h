@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorHost.h"
+#include "editor/EditorMode.h"
+#include "editor/PreviewMode.h"
 #include "engine/Sprite.h"
-#include "content/EditorTool.h"
-#include "editor/EditorStepEnum.h"
 #include "engine/Subscription.h"
 #include "model/Board.h"
 #include "model/CampaignLevel.h"
@@ -30,14 +31,14 @@
 #include "views/VehicleMatrixView.h"
 
 class BasePopup;
-class EditorToolButton;
 class NetworkManager;
 class TutorialInstructionView;
 
 // The page on which a level is played: the board and its views, the score box, the pause, hint
 // and teleport buttons, the gestures that make moves, and what follows the end of a game. The
-// editor and preview modes build on the same page.
-class GamePage : public BasePage, public GameHost, public TutorialHost {
+// editor and preview modes (editor/) and the tutorial lessons (tutorial/) build on it through
+// their host interfaces.
+class GamePage : public BasePage, public GameHost, public TutorialHost, public EditorHost {
 public:
     static constexpr float BOARD_Y = GamePageLayout::BOARD_Y;
     static constexpr float BOTTOM_BAR_Y = GamePageLayout::BOTTOM_BAR_Y;
@@ -70,6 +71,32 @@ public:
     engine::Vec2 BoardViewPosition() const override;
     engine::Vec2 CellSize() const override;
     void ShowLevelResultAfterEpilogue() override { DisplayLevelResult(false); }
+
+    // EditorHost (GamePageModes.cpp)
+    engine::Node& EditorLayer() override { return *this; }
+    PopupHost& EditorPopups() override { return Popups(); }
+    PageNavigator& EditorNavigator() override { return Navigator(); }
+    ServerRequests& EditorRequests() override { return _requests; }
+    bool IsOnline() const override;
+    void AwaitPost(const std::function<void(NetworkManager&)>& send) override;
+    void ShowSendingNotice(const char* key) override;
+    void HideSendingNotice() override;
+    void LeaveForLevelSelection(bool askFirst) override;
+    const std::shared_ptr<::Level>& EditedLevel() override { return Level; }
+    ::Board& EditedBoard() override { return *Board; }
+    void RebuildBoard(int nbRows, int nbCols) override;
+    ::BoardView* PageBoardView() override { return BoardView.get(); }
+    void ShowBoardView(std::shared_ptr<::BoardView> view) override;
+    void RefreshShipViews() override;
+    void ShowScoreBox() override;
+    void ResetGame() override;
+    void StartShuffle() override;
+    void StartTestGame() override;
+    const std::vector<Move>& PlayedMoves() const override;
+    std::optional<LevelResult> EndedGameResult() const override;
+    PlayedGameFacts PlayedFacts() const override;
+    bool IsEditorGameActive() const override { return _isGameActive; }
+    void SetEditorGameActive(bool active) override { SetIsGameActive(active); }
 
     // ---- the page
     void BuildViews();
@@ -133,49 +160,29 @@ public:
     // A hint used during the lesson's hint step: the arrows of the next step's move.
     void ShowTutorialHint(float delayBeforeExplanation);
 
-    std::shared_ptr<::Level> Level;
+    // The page's own level and board, for its whole life: views and rules may hold references
+    // into them. A board of another size is the same board given new contents.
+    const std::shared_ptr<::Level> Level;
     // The challenge level whose solution is being published.
     std::shared_ptr<::ChallengeLevel> ChallengeLevel;
     LevelTypeEnum LevelType = LevelTypeEnum::Campaign;
-    std::unique_ptr<::Board> Board;
-    ItemMatrix<Vehicle>* VehicleMatrix = nullptr;
-    ItemMatrix<Passenger>* PassengerMatrix = nullptr;
+    const std::unique_ptr<::Board> Board;
+    ItemMatrix<Vehicle>& VehicleMatrix() const { return Level->GoalMatrix; }
+    ItemMatrix<Passenger>& PassengerMatrix() const { return Level->StartMatrix; }
 
     std::shared_ptr<::BoardView> BoardView;
     std::shared_ptr<::VehicleMatrixView> AccessoryMatrixView;
     std::shared_ptr<::PassengerMatrixView> PassengerMatrixView;
     std::shared_ptr<::VehicleMatrixView> VehicleMatrixView;
 
-    // ---- the editor and preview modes (GamePageEditor.cpp)
-    void StartEditing();
-    void EditorNextButton_SignalRelease();
-    void EditLevelSelectButton_SignalRelease();
-    void BoardView_DimensionsChangedEvent();
-    void StartSettingVehiclesMatrix();
-    bool ValidateVehicleMatrix();
-    void StartSettingPassengersMatrix();
-    bool ValidatePassengerMatrix();
-    void StartTestingLevel();
-    void StartPublishingLevel();
-    void PublishLevel();
-    void HandleLevelPostedSuccessfully(const std::string& json);
-    void DisplayEditorToolbox();
-    void SetCurrentTool(const EditorTool& tool);
-    EditorStepEnum EditorStep() const { return _editorStep; }
-    const std::optional<EditorTool>& CurrentTool() const { return _currentTool; }
-    bool IsEditorToolboxOpened() const { return _isEditorToolboxOpened; }
-    const std::shared_ptr<engine::Node>& EditorContainer() const { return _editorContainer; }
-    const std::shared_ptr<UIShadowedLabel>& EditorBoardSizeLabel() const {
-        return _editorBoardSizeLabel;
-    }
-    const std::shared_ptr<UIRoundButton>& GetPublishButton() const { return _publishButton; }
-    const std::shared_ptr<UIRoundButton>& GetPlayTicketButton() const { return _playTicketButton; }
-    void PlayTicketButton_SignalRelease();
+    // The editor or preview mode of the page, none in play.
+    EditorMode* Editor() const { return _editor.get(); }
+    PreviewMode* Preview() const { return _preview.get(); }
 
     // What tests and the headless flows look at.
     GamePageModeEnum Mode() const { return _mode; }
-    bool IsPopupDisplayed() const { return _isPopupDisplayed; }
-    bool IsMessageBoxDisplayed() const { return _isMessageBoxDisplayed; }
+    bool IsPopupDisplayed() const { return Popups().IsOpen(PopupKindEnum::Popup); }
+    bool IsMessageBoxDisplayed() const { return Popups().IsOpen(PopupKindEnum::MessageBox); }
     bool IsDisplayingHint() const { return _isDisplayingHint; }
     bool IsHighlightingRow() const { return _isHighlightingRow; }
     bool IsHighlightingCol() const { return _isHighlightingCol; }
@@ -189,7 +196,8 @@ public:
     const std::shared_ptr<UIShadowedLabel>& GetNbMovesToRewardLabel() const {
         return _nbMovesToRewardLabel;
     }
-    const std::shared_ptr<BasePopup>& GetOpenPopup() const { return _openPopup; }
+    // The summary, or the editor's toolbox or warning, open on top; message boxes aside.
+    std::shared_ptr<BasePopup> GetOpenPopup() const { return Popups().Top(PopupKindEnum::Popup); }
     // The request of this page whose answer it waits for, if any.
     std::optional<ServerMethodEnum> AwaitedAnswer() const { return _requests.LastAwaited(); }
     bool IsShowingSendingSolution() const { return _sendingLabel != nullptr; }
@@ -204,10 +212,7 @@ private:
     void SendSolution();
     // The end of a publication: the sending notice goes and the result shows.
     void EndPublication(bool isAccepted);
-    // The blinking notice while a solution or a level is sent.
-    void ShowSendingNotice(const char* key);
-    void HideSendingNotice();
-    // A restart that brought no level: the player gets the result summary back.
+    // A restart that brought no level: the summary it came from comes back, or the game goes on.
     void HandleRestartFailure(const std::string& message);
     // Opens a popup over the page; onClose receives its return code ("" when it has none).
     void OpenPopup(std::shared_ptr<BasePopup> popup,
@@ -230,49 +235,18 @@ private:
     std::shared_ptr<engine::Node> BuildHighlight(const std::vector<std::pair<int, int>>& chainA,
                                                  const std::vector<std::pair<int, int>>& chainB);
 
-    // ---- the editor and preview modes (GamePageEditor.cpp)
-    bool IsShuffling() const;
-    bool IsEditorTesting() const;
-    // The editor's part of a touch on the board; true when the touch is the editor's.
-    bool HandleEditorTouch(const engine::Touch& touch);
-    // The editor's own rules on a shuffle move; false (having said why) when it is refused.
-    bool ValidateEditorMove(const Move& move);
-    void ShowEditorInstruction(const std::string& key);
-    void ResetEditorContainer();
-    void AddEditorBottomBar();
-    void ShowEditorWarning(const std::string& text);
-    void HandleEditorResultCode(const std::string& code);
-    // Shows why the post failed, then gives the publishing form back.
-    void HandlePostLevelFailure(const std::string& message);
-    void ReopenPublishingForm();
-    // A post of an earlier run whose answer never came: the creator's list tells what became
-    // of it, and the creator is told. Left pending while the service cannot say.
-    void SettlePendingPost();
-    void BuildPreviewViews();
-    void BuildEditorTestButtons();
+    bool IsShuffling() const { return _editor && _editor->IsShuffling(); }
+    // In the editor's test step: the pause button and the score box, as in play.
+    void BuildTestBar();
 
-    EditorStepEnum _editorStep = EditorStepEnum::SetDimensions;
-    std::shared_ptr<engine::Node> _editorContainer;
-    std::shared_ptr<engine::Node> _editorCenterBox;
-    std::shared_ptr<UIShadowedLabel> _editorBoardSizeLabel;
-    std::optional<EditorTool> _currentTool;
-    std::shared_ptr<EditorToolButton> _editorToolButton;
-    std::shared_ptr<UIRoundButton> _editorToolboxButton;
-    bool _isEditorToolboxOpened = false;
-    std::shared_ptr<UIRoundButton> _publishButton;
-    std::shared_ptr<UIRoundButton> _playTicketButton;
-    std::shared_ptr<engine::Sprite> _previewShade;
-    std::vector<engine::Subscription> _editorSubscriptions;
-    engine::Subscription _dimensionsSubscription;
+    std::unique_ptr<EditorMode> _editor;
+    std::unique_ptr<PreviewMode> _preview;
 
     GamePageModeEnum _mode;
     NetworkManager* _networkManager;
     bool _isGameActive = false;
     // False until the aliens have grown onto the board.
     bool _areAliensShown = false;
-    bool _isPopupDisplayed = false;
-    bool _isMessageBoxDisplayed = false;
-    std::shared_ptr<BasePopup> _openPopup;
 
     std::shared_ptr<UIRoundButton> _pauseButton;
     std::shared_ptr<UIShadowedLabel> _nbMovesLabel;

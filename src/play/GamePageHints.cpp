@@ -23,7 +23,7 @@ constexpr float TUTORIAL_HINT_REPLAY_DELAY = 0.5f;
 }  // namespace
 
 void GamePage::HandleHintButtonSignalRelease(engine::Button&) {
-    if (!_isPopupDisplayed && !_isMessageBoxDisplayed && _isGameActive) {
+    if (!Popups().IsOpen() && _isGameActive) {
         UseHint();
     }
 }

@@ -36,8 +36,8 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
     if (_mode == GamePageModeEnum::Preview) {
         return false;
     }
-    if (_mode == GamePageModeEnum::Editor && !IsShuffling() && !IsEditorTesting()) {
-        return HandleEditorTouch(touch);
+    if (_editor && !_editor->IsShuffling() && !_editor->IsTesting()) {
+        return _editor->HandleTouch(touch);
     }
     if (_gesture.IsMovingItem() || !CanPlayerMove() || !BoardView) {
         return false;
@@ -141,8 +141,7 @@ void GamePage::AfterSlide(const Move& move) {
 }
 
 bool GamePage::CanPlayerMove() const {
-    return _isGameActive && _areAliensShown && !GameManager::GameEnded && !_isPopupDisplayed &&
-           !_isMessageBoxDisplayed;
+    return _isGameActive && _areAliensShown && !GameManager::GameEnded && !Popups().IsOpen();
 }
 
 bool GamePage::ValidateMove(const Move& move) {
@@ -152,7 +151,7 @@ bool GamePage::ValidateMove(const Move& move) {
     if (_tutorial && !_tutorial->ValidateMove(move)) {
         return false;
     }
-    if (IsShuffling() && !ValidateEditorMove(move)) {
+    if (IsShuffling() && !_editor->ValidateShuffleMove(move, *Board, GameManager::NbMoves())) {
         return false;
     }
     HideHint();
@@ -160,7 +159,7 @@ bool GamePage::ValidateMove(const Move& move) {
 }
 
 bool GamePage::IsMoveInAnEmptyRowOrCol(const Move& move) const {
-    return BoardRules::IsMoveInAnEmptyRowOrCol(Board->Matrix, *VehicleMatrix, move);
+    return BoardRules::IsMoveInAnEmptyRowOrCol(Board->Matrix, VehicleMatrix(), move);
 }
 
 void GamePage::StartMove() {
@@ -179,7 +178,7 @@ void GamePage::StartMove() {
 }
 
 bool GamePage::IsAPassengerOnATeleport() const {
-    return BoardRules::IsAPassengerOnATeleport(Board->Matrix, *VehicleMatrix);
+    return BoardRules::IsAPassengerOnATeleport(Board->Matrix, VehicleMatrix());
 }
 
 void GamePage::AllowTeleport() {
@@ -208,14 +207,14 @@ void GamePage::DisallowTeleport() {
 }
 
 void GamePage::TeleportButtonReleased(engine::Button* button) {
-    if (_isPopupDisplayed || _isMessageBoxDisplayed || GameManager::GameEnded) {
+    if (Popups().IsOpen() || GameManager::GameEnded) {
         return;
     }
     // A press of a button that has slid away, or while the game waits, does nothing.
     if (button != nullptr && (!_isGameActive || !_teleportButton || !_teleportButton->IsEnabled)) {
         return;
     }
-    const std::vector<BoardRules::Cell> cells = BoardRules::TeleportCells(*VehicleMatrix);
+    const std::vector<BoardRules::Cell> cells = BoardRules::TeleportCells(VehicleMatrix());
     if (cells.size() != 2) {
         DebugHelper::LogWarning("TeleportButtonReleased but no teleport");
         return;
@@ -241,11 +240,11 @@ void GamePage::TeleportButtonReleased(engine::Button* button) {
 }
 
 bool GamePage::HasPassengerFallenIntoBlackhole() const {
-    return BoardRules::HasPassengerFallenIntoBlackhole(Board->Matrix, *VehicleMatrix);
+    return BoardRules::HasPassengerFallenIntoBlackhole(Board->Matrix, VehicleMatrix());
 }
 
 bool GamePage::CheckForCouplesMatches() const {
-    return BoardRules::CheckForCouplesMatches(Board->Matrix, *VehicleMatrix);
+    return BoardRules::CheckForCouplesMatches(Board->Matrix, VehicleMatrix());
 }
 
 void GamePage::ShakeNode(engine::Node& node, float degrees) {
@@ -264,14 +263,14 @@ bool GamePage::CheckForLevelResolution() {
     }
     const int nbMoves = GameManager::NbMoves();
     const MoveVerdict verdict = MoveVerdict::Judge(
-        Board->Matrix, *VehicleMatrix, nbMoves,
+        Board->Matrix, VehicleMatrix(), nbMoves,
         {GameManager::NbMovesForResolved, GameManager::NbMovesForWarningBeforeDie,
          GameManager::NbMovesForHintSuggestion},
         _mode == GamePageModeEnum::Game);
     switch (verdict.Result) {
         case MoveVerdict::Outcome::FellIntoBlackhole:
             SetIsGameActive(false);
-            PassengerMatrixView->MakePassengerFallIntoBlackholes(*VehicleMatrix);
+            PassengerMatrixView->MakePassengerFallIntoBlackholes(VehicleMatrix());
             Wait(FALL_RESULT_DELAY, [this] { DisplayLevelResult(true); });
             UserDataManager::IncrementNbBlackholeFalls();
             AchievementsManager::CheckForBlackholeFallsAchievements();
@@ -313,7 +312,7 @@ bool GamePage::CheckForLevelResolution() {
 
 void GamePage::DoMoveSoundEffect(const Move& move, bool isEndingGame) {
     const MoveSoundEffect effect = MoveSoundEffect::Plan(
-        move, Board->Matrix, *VehicleMatrix, isEndingGame, GameManager::NbMoves(),
+        move, Board->Matrix, VehicleMatrix(), isEndingGame, GameManager::NbMoves(),
         GameManager::NbMovesForResolved, [] { return engine::Random::Value(); });
     AudioManager::PlaySoundEffect(effect.HopSound);
     if (!effect.RemarkSound.empty()) {

@@ -3,6 +3,7 @@
 #include "content/AudioManager.h"
 #include "content/LocalisationHelper.h"
 #include "engine/Device.h"
+#include "engine/Resources.h"
 
 void ShellPlayerEnvironment::UpdateVolumes() {
     AudioManager::UpdateVolumes();
@@ -13,6 +14,11 @@ void ShellPlayerEnvironment::SetCurrentLanguage(const std::string& language) {
 }
 
 std::string ShellPlayerEnvironment::SystemLanguage() {
+    // The first of the user's languages that the game has texts for ("de:fr" plays in French).
+    for (const std::string& language : engine::Device::GetPreferredLanguages()) {
+        if (engine::Resources::Exists(std::string(LocalisationHelper::FILE_PREFIX) + language))
+            return language;
+    }
     return engine::Device::GetSystemLanguage();
 }
 

@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "engine/Resources.h"
 #include "model/CommandLine.h"
 #include "model/DebugHelper.h"
+#include "shell/DesktopInstance.h"
 #include "shell/DeveloperLevel.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
@@ -54,6 +57,16 @@ void RouteEngineLog() {
                 break;
         }
     });
+}
+
+// The player started the game a second time: the first window comes forward, and this says
+// why no second one opens.
+void TellAlreadyRunning() {
+    ShellPlayerEnvironment environment;
+    LocalisationHelper::SetCurrentLanguage(environment.SystemLanguage());
+    const std::string text = LocalisationHelper::Get("already_running");
+    std::fprintf(stderr, "quoxle: %s\n", text.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quoxle", text.c_str(), nullptr);
 }
 
 }  // namespace
@@ -105,9 +118,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Opened ahead of the window, whose last size it remembers.
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::PreferenceStore::DefaultDirectory() : options.dataDir;
+    // One window plays a player's data: a second start brings the first one forward. Claimed
+    // before any other thread starts, and kept until everything is saved.
+    std::unique_ptr<DesktopInstance> instance;
+    if (!options.headless) {
+        instance = DesktopInstance::Claim(dataDir);
+        if (!instance) {
+            TellAlreadyRunning();
+            return 0;
+        }
+    }
+
+    // Opened ahead of the window, whose last size it remembers.
     std::unique_ptr<engine::PreferenceStore> store =
         engine::PreferenceStore::OpenFile(dataDir / engine::PreferenceStore::FILE_NAME);
 
@@ -138,6 +162,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (instance)
+        instance->BringForward(&*application);
     GameMain game(*application, options, std::move(store));
     application->GetStage().AddChild(std::make_shared<LoadingScene>([&] { game.Start(); }));
     engine::Subscription quitWhenShown;
@@ -157,5 +183,7 @@ int main(int argc, char** argv) {
     if (!script && !options.screenshot.empty())
         captured = application->CaptureScreen(options.screenshot);
     game.Shutdown();
+    if (instance)
+        instance->BringForward(nullptr);
     return (script && !script->Succeeded()) || !captured ? 1 : 0;
 }

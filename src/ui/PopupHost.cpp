@@ -37,6 +37,14 @@ std::shared_ptr<BasePopup> PopupHost::Top() const {
     return _stack.empty() ? nullptr : _stack.back().Popup;
 }
 
+std::shared_ptr<BasePopup> PopupHost::Top(PopupKindEnum kind) const {
+    for (auto it = _stack.rbegin(); it != _stack.rend(); ++it) {
+        if (it->Kind == kind)
+            return it->Popup;
+    }
+    return nullptr;
+}
+
 bool PopupHost::TakeBackKey() {
     if (_stack.empty())
         return false;

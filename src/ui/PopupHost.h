@@ -30,8 +30,9 @@ public:
               PopupKindEnum kind = PopupKindEnum::Popup, std::function<void()> onBackKey = {});
     bool IsOpen() const { return !_stack.empty(); }
     bool IsOpen(PopupKindEnum kind) const;
-    // The popup on top, if any.
+    // The popup on top, if any; the topmost of the kind.
     std::shared_ptr<BasePopup> Top() const;
+    std::shared_ptr<BasePopup> Top(PopupKindEnum kind) const;
     size_t Count() const { return _stack.size(); }
     // The back key of this frame: the top popup's, if one is open (true then).
     bool TakeBackKey();

@@ -5,4 +5,7 @@
 struct GamePageLayout {
     static constexpr float BOARD_Y = 140;
     static constexpr float BOTTOM_BAR_Y = -552;
+    // The editor's and the preview's buttons: the bottom bar's, and its side buttons' x.
+    static constexpr float EDITOR_BUTTONS_Y = BOTTOM_BAR_Y;
+    static constexpr float SIDE_BUTTON_X = 282;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -31,6 +33,21 @@ TEST(DeviceTest, SystemLanguageComesFromTheLocaleVariablesInTheirOrder) {
     unsetenv("LC_MESSAGES");
     unsetenv("LANG");
     EXPECT_EQ(Device::GetSystemLanguage().size(), 2u);
+}
+
+// GNU's LANGUAGE, a list in the user's order, comes before the locale.
+TEST(DeviceTest, TheLanguageListComesFirst) {
+    setenv("LANGUAGE", "de_CH:fr:en", 1);
+    setenv("LANG", "en_GB.UTF-8", 1);
+    EXPECT_EQ(Device::GetSystemLanguage(), "de");
+    const std::vector<std::string> preferred = Device::GetPreferredLanguages();
+    ASSERT_GE(preferred.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(preferred.begin(), preferred.begin() + 3),
+              (std::vector<std::string>{"de", "fr", "en"}));
+    setenv("LANGUAGE", "", 1);
+    EXPECT_EQ(Device::GetSystemLanguage(), "en");
+    unsetenv("LANGUAGE");
+    unsetenv("LANG");
 }
 
 TEST(DeviceTest, OnlyWebAndMailAddressesAreOpened) {

@@ -26,6 +26,11 @@ for f in "$root/usr/bin/quoxle" "$root/usr/bin/quoxle-levels" "$desktop" "$metai
          "$root/usr/share/quoxle/assets/Localisation/en"; do
   [ -e "$f" ] || fail "the package has no ${f#"$root"}"
 done
+# The packaged levels are the sources' levels, no more (a removed one is not shipped).
+src=$(cd "$(dirname "$0")/../.." && pwd)
+diff <(cd "$src/assets/Levels" && find . -type f | sort) \
+  <(cd "$root/usr/share/quoxle/assets/Levels" && find . -type f | sort) ||
+  fail "the packaged levels differ from the sources' (above: < sources, > packaged)"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not in /usr/bin"

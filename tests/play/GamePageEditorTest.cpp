@@ -54,7 +54,7 @@ protected:
     }
 
     void Paint(char tool, std::vector<std::pair<int, int>> cells) {
-        Page->SetCurrentTool(EditorTool(tool));
+        Page->Editor()->SetCurrentTool(EditorTool(tool));
         for (const auto& [row, col] : cells) {
             Tap(row, col);
         }
@@ -80,15 +80,15 @@ protected:
     // The 4 x 6 world-3 level: two ships of each of two colours, a black hole, two teleports.
     void BuildLevel() {
         OpenEditor();
-        Page->EditorNextButton_SignalRelease();
-        ASSERT_EQ(Page->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
+        Page->Editor()->EditorNextButton_SignalRelease();
+        ASSERT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
         Paint('0', {{0, 0}, {1, 0}});
         Paint('1', {{0, 3}, {1, 3}});
         Paint(' ', {{3, 1}});
         Paint('t', {{5, 0}, {5, 3}});
         Run(0.5f);
-        Page->EditorNextButton_SignalRelease();
-        ASSERT_EQ(Page->EditorStep(), EditorStepEnum::SetPassengersMatrix);
+        Page->Editor()->EditorNextButton_SignalRelease();
+        ASSERT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetPassengersMatrix);
         Run(1);
     }
 };
@@ -96,16 +96,16 @@ protected:
 TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
     UserDataManager::SetPlayer(User("5"));
     OpenEditor();
-    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetDimensions);
-    ASSERT_TRUE(Page->EditorBoardSizeLabel());
-    EXPECT_EQ(Page->EditorBoardSizeLabel()->GetText(), "4 x 6");
+    EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetDimensions);
+    ASSERT_TRUE(Page->Editor()->EditorBoardSizeLabel());
+    EXPECT_EQ(Page->Editor()->EditorBoardSizeLabel()->GetText(), "4 x 6");
     for (int i = 0; i < 4; ++i) {
         Page->BoardView->AddCol();
     }
-    EXPECT_EQ(Page->EditorBoardSizeLabel()->GetText(), "7 x 6");
+    EXPECT_EQ(Page->Editor()->EditorBoardSizeLabel()->GetText(), "7 x 6");
     // The step's instruction slides in after a second and out five seconds later.
     std::shared_ptr<TutorialInstructionView> panel;
-    for (const auto& child : Page->EditorContainer()->GetChildren()) {
+    for (const auto& child : Page->Editor()->EditorContainer()->GetChildren()) {
         if (auto found = std::dynamic_pointer_cast<TutorialInstructionView>(child)) {
             panel = found;
         }
@@ -115,12 +115,12 @@ TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
     EXPECT_TRUE(panel->IsDisplayed);
     Run(5);
     EXPECT_FALSE(panel->IsDisplayed);
-    Page->EditorNextButton_SignalRelease();
-    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
-    EXPECT_EQ(Page->VehicleMatrix->NbCols, 7);
-    EXPECT_EQ(Page->VehicleMatrix->NbItems(), 0);
-    ASSERT_TRUE(Page->CurrentTool());
-    EXPECT_EQ(Page->CurrentTool()->Trait->Data(), '4');
+    Page->Editor()->EditorNextButton_SignalRelease();
+    EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
+    EXPECT_EQ(Page->VehicleMatrix().NbCols, 7);
+    EXPECT_EQ(Page->VehicleMatrix().NbItems(), 0);
+    ASSERT_TRUE(Page->Editor()->CurrentTool());
+    EXPECT_EQ(Page->Editor()->CurrentTool()->Trait->Data(), '4');
 }
 
 TEST_F(GamePageEditorTest, ToolboxOffersTheWorldsToolsAndClosesOnItsButton) {
@@ -141,25 +141,25 @@ TEST_F(GamePageEditorTest, ToolboxOffersTheWorldsToolsAndClosesOnItsButton) {
         EXPECT_EQ(toolbox.ToolButtons().size(), found.size() + 5);
     }
     OpenEditor();
-    Page->EditorNextButton_SignalRelease();
-    Page->DisplayEditorToolbox();
-    EXPECT_TRUE(Page->IsEditorToolboxOpened());
-    Page->DisplayEditorToolbox();
-    EXPECT_FALSE(Page->IsEditorToolboxOpened());
-    EXPECT_EQ(Page->CurrentTool()->Trait->Data(), '4');
-    Page->DisplayEditorToolbox();
+    Page->Editor()->EditorNextButton_SignalRelease();
+    Page->Editor()->DisplayEditorToolbox();
+    EXPECT_TRUE(Page->Editor()->IsEditorToolboxOpened());
+    Page->Editor()->DisplayEditorToolbox();
+    EXPECT_FALSE(Page->Editor()->IsEditorToolboxOpened());
+    EXPECT_EQ(Page->Editor()->CurrentTool()->Trait->Data(), '4');
+    Page->Editor()->DisplayEditorToolbox();
     ClosePopup("t");
-    EXPECT_FALSE(Page->IsEditorToolboxOpened());
-    EXPECT_EQ(Page->CurrentTool()->Type, EditorToolTypeEnum::Teleport);
+    EXPECT_FALSE(Page->Editor()->IsEditorToolboxOpened());
+    EXPECT_EQ(Page->Editor()->CurrentTool()->Type, EditorToolTypeEnum::Teleport);
 }
 
 TEST_F(GamePageEditorTest, WarningsKeepTheCreatorInTheStep) {
     UserDataManager::SetPlayer(User("5"));
     OpenEditor();
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     Paint('0', {{0, 0}});
-    Page->EditorNextButton_SignalRelease();
-    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
+    Page->Editor()->EditorNextButton_SignalRelease();
+    EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
     EXPECT_TRUE(std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back()));
     EXPECT_TRUE(Page->IsPopupDisplayed());
     Page->GetChildren().back()->RemoveFromParent();
@@ -174,8 +174,8 @@ TEST_F(GamePageEditorTest, ShuffleRulesAndATestThatReplacesTheSolution) {
     Page->HandleSlide(DirectionEnum::Down, 0);
     Run(0.5f);
     EXPECT_EQ(GameManager::NbMoves(), 2);
-    EXPECT_FALSE(Page->ValidatePassengerMatrix());
-    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetPassengersMatrix);
+    EXPECT_FALSE(Page->Editor()->ValidatePassengerMatrix());
+    EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetPassengersMatrix);
     Page->GetOpenPopup()->RaiseClosePopupEvent(std::nullopt);
     Run(0.5f);
     // Up column 0 twice puts the '0' of row 1 on row 3... then right on row 3 would carry it
@@ -190,8 +190,8 @@ TEST_F(GamePageEditorTest, ShuffleRulesAndATestThatReplacesTheSolution) {
     Page->HandleSlide(DirectionEnum::Up, 3);
     Run(0.5f);
     EXPECT_EQ(GameManager::NbMoves(), 5);
-    Page->EditorNextButton_SignalRelease();
-    ASSERT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
+    Page->Editor()->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::TestLevel);
     // The way back passes the solved position before the two undoing moves: it stops there.
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
     Run(1.5f);
@@ -207,7 +207,7 @@ TEST_F(GamePageEditorTest, ShuffleRulesAndATestThatReplacesTheSolution) {
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
     // A restarted test keeps the start and the solution.
     ClosePopup(LevelResultSummaryView::RESTART_RETURN_CODE);
-    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
+    EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::TestLevel);
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
     EXPECT_FALSE(GameManager::GameEnded);
 }
@@ -221,18 +221,18 @@ TEST_F(GamePageEditorTest, AShuffleThatPassesTheSolvedPositionPublishes) {
     Run(0.5f);
     Page->HandleSlide(DirectionEnum::Right, 0);
     Run(0.5f);
-    Page->EditorNextButton_SignalRelease();
-    ASSERT_EQ(Page->EditorStep(), EditorStepEnum::SetPassengersMatrix);
+    Page->Editor()->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetPassengersMatrix);
     ClosePopup("Ok");
     Page->HandleSlide(DirectionEnum::Up, 0);
     Run(0.5f);
     Page->HandleSlide(DirectionEnum::Up, 3);
     Run(0.5f);
-    Page->EditorNextButton_SignalRelease();
-    ASSERT_EQ(Page->EditorStep(), EditorStepEnum::TestLevel);
+    Page->Editor()->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::TestLevel);
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0");
     Run(1.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
     ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
@@ -246,11 +246,11 @@ TEST_F(GamePageEditorTest, OfflinePublishingSpendsNothingAndKeepsTheLevel) {
     Run(0.5f);
     Page->HandleSlide(DirectionEnum::Up, 3);
     Run(0.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     Run(1.5f);
     // Mid-test: the publishing form, without a result.
-    Page->GetPublishButton()->Button->ReleaseEvent.Raise(*Page->GetPublishButton()->Button);
-    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::PublishLevel);
+    Page->Editor()->GetPublishButton()->Button->ReleaseEvent.Raise(*Page->Editor()->GetPublishButton()->Button);
+    EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::PublishLevel);
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
     auto box = std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
@@ -259,7 +259,7 @@ TEST_F(GamePageEditorTest, OfflinePublishingSpendsNothingAndKeepsTheLevel) {
     Run(0.5f);
     // The form is back, and publishes when the network is.
     EXPECT_TRUE(std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup()));
-    EXPECT_EQ(Page->ChallengeLevel->GoalMatrix.NbItems(), 7);
+    EXPECT_EQ(Page->Editor()->PostedLevel()->GoalMatrix.NbItems(), 7);
 }
 
 TEST_F(GamePageEditorTest, ATestLostInTheBlackHoleStillPublishesTheRecordedSolution) {
@@ -270,7 +270,7 @@ TEST_F(GamePageEditorTest, ATestLostInTheBlackHoleStillPublishesTheRecordedSolut
     Run(0.5f);
     Page->HandleSlide(DirectionEnum::Up, 3);
     Run(0.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     Run(1.5f);
     // Up column 0, then right on row 3: the '0' alien falls into the black hole.
     Page->HandleSlide(DirectionEnum::Up, 0);
@@ -281,7 +281,7 @@ TEST_F(GamePageEditorTest, ATestLostInTheBlackHoleStillPublishesTheRecordedSolut
     ASSERT_TRUE(summary);
     EXPECT_TRUE(GameManager::GameResult.HasLostBeforeTheEnd());
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
-    EXPECT_EQ(Page->ChallengeLevel->Solution.Serialize(), "D3D0");
+    EXPECT_EQ(Page->Editor()->PostedLevel()->Solution.Serialize(), "D3D0");
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
 }
 
@@ -292,9 +292,9 @@ TEST_F(GamePageEditorTest, APostSpendsOneTicketAndTheLevelCanBeFound) {
     Run(0.5f);
     Page->HandleSlide(DirectionEnum::Up, 3);
     Run(0.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     Run(1.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
     ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
@@ -323,9 +323,9 @@ TEST_F(GamePageEditorTest, AFailedPostKeepsTheLevelAndItsRetryStoresItOnce) {
     Run(0.5f);
     Page->HandleSlide(DirectionEnum::Up, 3);
     Run(0.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     Run(1.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     const auto boxShown = [this] {
         return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back()) != nullptr;
     };
@@ -346,8 +346,8 @@ TEST_F(GamePageEditorTest, AFailedPostKeepsTheLevelAndItsRetryStoresItOnce) {
         EXPECT_TRUE(PageRequests.empty()) << static_cast<int>(fault);
         ASSERT_TRUE(std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup()))
             << static_cast<int>(fault);
-        EXPECT_EQ(Page->EditorStep(), EditorStepEnum::PublishLevel);
-        EXPECT_EQ(Page->ChallengeLevel->GoalMatrix.NbItems(), 7);
+        EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::PublishLevel);
+        EXPECT_EQ(Page->Editor()->PostedLevel()->GoalMatrix.NbItems(), 7);
         EXPECT_FALSE(IsShown("sending_level_label"));
     }
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
@@ -370,9 +370,9 @@ TEST_F(GamePageEditorTest, WithoutATicketNothingIsPostedAndTheFormSaysWhy) {
     Run(0.5f);
     Page->HandleSlide(DirectionEnum::Up, 3);
     Run(0.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     Run(1.5f);
-    Page->EditorNextButton_SignalRelease();
+    Page->Editor()->EditorNextButton_SignalRelease();
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
     Until([] { return false; }, 60);
     auto box = std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
@@ -420,7 +420,7 @@ TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
     EXPECT_FALSE(LevelPublication::HasPendingPost());
     box()->RaiseClosePopupEvent("Ok");
     Run(0.5f);
-    EXPECT_EQ(Page->EditorStep(), EditorStepEnum::SetDimensions);
+    EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetDimensions);
 
     // One that never reached the service costs nothing.
     level.StartMatrix = ItemMatrix<Passenger>(3, 3, "..01.....");
@@ -452,8 +452,8 @@ TEST_F(GamePageEditorTest, PreviewIgnoresTouchesAndNeedsAPlayTicket) {
     Stage.TouchUp(0, Pixel(p.x, p.y + 300));
     EXPECT_EQ(GameManager::NbMoves(), 0);
     EXPECT_FALSE(Page->IsHighlightingCol());
-    EXPECT_EQ(Page->PassengerMatrix->Serialize(), "...01....");
-    Page->PlayTicketButton_SignalRelease();
+    EXPECT_EQ(Page->PassengerMatrix().Serialize(), "...01....");
+    Page->Preview()->PlayTicketButton_SignalRelease();
     EXPECT_TRUE(Page->IsMessageBoxDisplayed());
     EXPECT_TRUE(PageRequests.empty());
     Page->GetChildren().back()->RemoveFromParent();
@@ -465,7 +465,7 @@ TEST_F(GamePageEditorTest, PreviewIgnoresTouchesAndNeedsAPlayTicket) {
     Page->SetNavigator(Navigation);
     Stage.AddChild(Page);
     Page->Create();
-    Page->PlayTicketButton_SignalRelease();
+    Page->Preview()->PlayTicketButton_SignalRelease();
     EXPECT_EQ(UserDataManager::DeparturePermitPoints, 1);
     ASSERT_EQ(PageRequests.size(), 1u);
     EXPECT_EQ(PageRequests[0].Mode, GamePageModeEnum::Game);

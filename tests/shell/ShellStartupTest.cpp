@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
 #include <CLI/App.hpp>
 
+#include "engine/Resources.h"
 #include "engine/Stage.h"
 #include "model/CommandLine.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
 #include "shell/ShellOptions.h"
+#include "shell/ShellPlayerEnvironment.h"
 
 namespace {
 
@@ -101,6 +104,21 @@ TEST(ShellOptionsTest, RefusesWhatCannotWork) {
         SCOPED_TRACE(arguments.front());
         EXPECT_THROW(Parse(arguments), std::invalid_argument);
     }
+}
+
+// A first start plays in the first of the player's languages that the game has texts for.
+TEST(ShellPlayerEnvironmentTest, TheSystemLanguageIsTheFirstPreferredOneWithTexts) {
+    engine::Resources::SetRoot(std::string(std::getenv("QUOXLE_SOURCE_DIR")) + "/assets");
+    ShellPlayerEnvironment environment;
+    setenv("LANG", "en_US.UTF-8", 1);
+    setenv("LANGUAGE", "de:fr", 1);
+    EXPECT_EQ(environment.SystemLanguage(), "fr");
+    setenv("LANGUAGE", "en:fr", 1);
+    EXPECT_EQ(environment.SystemLanguage(), "en");
+    unsetenv("LANGUAGE");
+    setenv("LANG", "fr_CA.UTF-8", 1);
+    EXPECT_EQ(environment.SystemLanguage(), "fr");
+    unsetenv("LANG");
 }
 
 }  // namespace

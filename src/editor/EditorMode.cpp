@@ -1,0 +1,475 @@
+#include "editor/EditorMode.h"
+
+#include "content/AssetsManager.h"
+#include "content/AudioManager.h"
+#include "content/LocalisationHelper.h"
+#include "editor/EditorRules.h"
+#include "editor/EditorToolButton.h"
+#include "editor/EditorToolboxView.h"
+#include "editor/LevelPublication.h"
+#include "engine/AtlasManager.h"
+#include "engine/NineSliceSprite.h"
+#include "model/Config.h"
+#include "model/DebugHelper.h"
+#include "network/NetworkManager.h"
+#include "popups/LevelResultSummaryView.h"
+#include "ui/TutorialInstructionView.h"
+#include "ui/UIHtmlLabel.h"
+#include "ui/UIMessageBox.h"
+#include "userdata/AchievementsManager.h"
+#include "userdata/SocialManager.h"
+#include "userdata/UserDataManager.h"
+#include "views/GamePageLayout.h"
+
+namespace {
+
+constexpr float EDITOR_BUTTONS_Y = GamePageLayout::EDITOR_BUTTONS_Y;
+constexpr float SIDE_BUTTON_X = GamePageLayout::SIDE_BUTTON_X;
+constexpr float INSTRUCTION_DELAY = 1;
+constexpr float INSTRUCTION_DURATION = 5;
+const engine::Color SIZE_LABEL_COLOR{0.227f, 0.725f, 0.804f, 1};
+constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
+const engine::Insets MESSAGE_BOX_INSETS{42.0f, 68.0f, 70.0f, 42.0f};
+
+std::string SizeText(int nbCols, int nbRows) {
+    return std::to_string(nbCols) + " x " + std::to_string(nbRows);
+}
+
+}  // namespace
+
+EditorMode::EditorMode(EditorHost& host, NetworkManager* client)
+    : _host(host),
+      _client(client),
+      _posted(UserDataManager::Player ? std::make_shared<ChallengeLevel>(*UserDataManager::Player)
+                                      : std::make_shared<ChallengeLevel>()) {}
+
+void EditorMode::ResetContainer() {
+    if (_container) {
+        _container->RemoveFromParent();
+    }
+    _subscriptions.clear();
+    _container = std::make_shared<engine::Node>();
+    _host.EditorLayer().AddChild(_container);
+}
+
+void EditorMode::ShowInstruction(const std::string& key) {
+    auto panel = std::make_shared<TutorialInstructionView>(LocalisationHelper::Get(key));
+    _container->AddChild(panel);
+    std::weak_ptr<TutorialInstructionView> weak = panel;
+    panel->ShowAfter(INSTRUCTION_DELAY);
+    // On the page: showing the panel stops the panel's own timers.
+    _host.EditorLayer().Wait(INSTRUCTION_DELAY + INSTRUCTION_DURATION, [weak] {
+        if (auto shown = weak.lock()) {
+            shown->Hide(false);
+        }
+    });
+}
+
+void EditorMode::AddBottomBar() {
+    auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");
+    list->SetPosition(-SIDE_BUTTON_X, EDITOR_BUTTONS_Y);
+    _subscriptions.push_back(list->Button->ReleaseEvent.Subscribe(
+        [this](engine::Button&) { _host.LeaveForLevelSelection(true); }));
+    _container->AddChild(list);
+    auto next = std::make_shared<UIRoundButton>("icon_next", "Poc");
+    next->SetPosition(SIDE_BUTTON_X, EDITOR_BUTTONS_Y);
+    _subscriptions.push_back(next->Button->ReleaseEvent.Subscribe(
+        [this](engine::Button&) { EditorNextButton_SignalRelease(); }));
+    _container->AddChild(next);
+}
+
+void EditorMode::ShowWarning(const std::string& text) {
+    if (_host.EditorPopups().IsOpen(PopupKindEnum::Popup)) {
+        return;
+    }
+    auto box =
+        std::make_shared<UIMessageBox>("warning_label", text, 540, 615, 1, MESSAGE_TEXT_COLOR);
+    _host.EditorPopups().Open(box, {});
+}
+
+void EditorMode::OpenMessageBox(const std::string& titleKey, const std::string& message,
+                                float height, float width, float textScale,
+                                std::function<void()> onClose) {
+    auto box = std::make_shared<UIMessageBox>(titleKey, message, height, width, textScale,
+                                              MESSAGE_TEXT_COLOR);
+    _host.EditorPopups().Open(
+        box,
+        [onClose = std::move(onClose)](const std::string&) {
+            if (onClose) {
+                onClose();
+            }
+        },
+        PopupKindEnum::MessageBox);
+}
+
+// ---- step 1: the size of the board
+
+void EditorMode::Start() {
+    _step = EditorStepEnum::SetDimensions;
+    _host.ResetGame();
+    AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
+    _host.RebuildBoard(Config::DEFAULT_NB_ROWS, Config::DEFAULT_NB_COLS);
+    auto sizing = std::make_shared<BoardView>(_host.EditedBoard(), true);
+    sizing->SetScale(0.75f);
+    sizing->SetPosition(sizing->ColSize, sizing->RowSize);
+    _dimensionsSubscription =
+        sizing->DimensionsChangedEvent.Subscribe([this] { BoardView_DimensionsChangedEvent(); });
+    _host.ShowBoardView(std::move(sizing));
+
+    ResetContainer();
+    ShowInstruction("editor_tutorial_board_size");
+    AddBottomBar();
+    _centerBox =
+        std::make_shared<engine::NineSliceSprite>("message_box", MESSAGE_BOX_INSETS, 410, 130);
+    _centerBox->SetY(EDITOR_BUTTONS_Y);
+    _container->AddChild(_centerBox);
+    _boardSizeLabel = std::make_shared<UIShadowedLabel>();
+    _boardSizeLabel->SetColor(SIZE_LABEL_COLOR);
+    _boardSizeLabel->SetText(SizeText(_host.EditedBoard().NbCols, _host.EditedBoard().NbRows));
+    _boardSizeLabel->SetY(EDITOR_BUTTONS_Y + 4);
+    _container->AddChild(_boardSizeLabel);
+    SettlePendingPost();
+}
+
+void EditorMode::SettlePendingPost() {
+    if (!LevelPublication::HasPendingPost() || !_host.IsOnline() ||
+        !UserDataManager::IsPlayerRegistered()) {
+        return;
+    }
+    const int world = LevelPublication::PendingPostWorld();
+    _host.EditorRequests().Await(
+        ServerMethodEnum::GetUserLevels,
+        {[this](const std::string& levels) {
+             const LevelPublication::SettledPost settled =
+                 LevelPublication::SettlePendingPost(levels);
+             if (settled.State == LevelPublication::PendingPostState::Online) {
+                 OpenMessageBox("info_label",
+                                LocalisationHelper::Get("pending_post_online") + " " +
+                                    std::to_string(settled.Number),
+                                700, 650, 1, nullptr);
+             } else if (settled.State == LevelPublication::PendingPostState::NotStored) {
+                 OpenMessageBox("info_label", LocalisationHelper::Get("pending_post_not_stored"),
+                                700, 650, 1, nullptr);
+             }
+         },
+         [](const std::string& message) {
+             DebugHelper::LogWarning("PendingLevelPost: not settled: " + message);
+         },
+         [] { DebugHelper::LogWarning("PendingLevelPost: not settled: timed out"); }},
+        [world](NetworkManager& client) { client.GetUserLevels(1, world); });
+}
+
+void EditorMode::BoardView_DimensionsChangedEvent() {
+    const BoardView* view = _host.PageBoardView();
+    if (!_boardSizeLabel || view == nullptr) {
+        return;
+    }
+    _boardSizeLabel->SetText(SizeText(view->NbCols, view->NbRows));
+}
+
+void EditorMode::EditorNextButton_SignalRelease() {
+    if (_host.EditorPopups().IsOpen()) {
+        return;
+    }
+    switch (_step) {
+        case EditorStepEnum::SetDimensions:
+            StartSettingVehiclesMatrix();
+            break;
+        case EditorStepEnum::SetVehiclesMatrix:
+            if (ValidateVehicleMatrix()) {
+                StartSettingPassengersMatrix();
+            }
+            break;
+        case EditorStepEnum::SetPassengersMatrix:
+            if (ValidatePassengerMatrix()) {
+                StartTestingLevel();
+            }
+            break;
+        case EditorStepEnum::TestLevel:
+            StartPublishingLevel();
+            break;
+        case EditorStepEnum::PublishLevel:
+            break;
+    }
+}
+
+// ---- step 2: the ships
+
+void EditorMode::StartSettingVehiclesMatrix() {
+    _step = EditorStepEnum::SetVehiclesMatrix;
+    const BoardView* sizing = _host.PageBoardView();
+    const int nbRows = sizing != nullptr ? sizing->NbRows : Config::DEFAULT_NB_ROWS;
+    const int nbCols = sizing != nullptr ? sizing->NbCols : Config::DEFAULT_NB_COLS;
+    _dimensionsSubscription.Cancel();
+    _boardSizeLabel.reset();
+    Level& level = *_host.EditedLevel();
+    level.GoalMatrix = ItemMatrix<Vehicle>(nbRows, nbCols);
+    level.StartMatrix = ItemMatrix<Passenger>(nbRows, nbCols);
+    _host.RebuildBoard(nbRows, nbCols);
+
+    ResetContainer();
+    ShowInstruction("editor_tutorial_place_ships");
+    AddBottomBar();
+    _centerBox =
+        std::make_shared<engine::NineSliceSprite>("message_box", MESSAGE_BOX_INSETS, 215, 130);
+    _centerBox->SetPosition(-80, EDITOR_BUTTONS_Y);
+    _container->AddChild(_centerBox);
+    _currentTool = AssetsManager::EditorToolsCollection.at(4);
+    _toolButton = std::make_shared<EditorToolButton>(*_currentTool, 100, 100);
+    _toolButton->SetPosition(-80, EDITOR_BUTTONS_Y + 30);
+    _container->AddChild(_toolButton);
+    // The picture's own button lies under a larger one that takes the touches.
+    auto invisible = std::make_shared<engine::Button>(engine::AtlasManager::PLAIN_WHITE);
+    invisible->SetSize(220, 160);
+    invisible->SetAlpha(0);
+    invisible->SetPosition(-80, EDITOR_BUTTONS_Y + 20);
+    _subscriptions.push_back(
+        invisible->ReleaseEvent.Subscribe([this](engine::Button&) { DisplayEditorToolbox(); }));
+    _container->AddChild(invisible);
+    _toolboxButton = std::make_shared<UIRoundButton>("icon_toolbox", "Poc");
+    _toolboxButton->SetPosition(120, EDITOR_BUTTONS_Y);
+    _subscriptions.push_back(_toolboxButton->Button->ReleaseEvent.Subscribe(
+        [this](engine::Button&) { DisplayEditorToolbox(); }));
+    _container->AddChild(_toolboxButton);
+}
+
+void EditorMode::DisplayEditorToolbox() {
+    if (_toolbox) {
+        _host.EditorPopups().Dismiss(*_toolbox);
+        _toolbox.reset();
+        return;
+    }
+    if (_host.EditorPopups().IsOpen() || _step != EditorStepEnum::SetVehiclesMatrix) {
+        return;
+    }
+    _toolbox = std::make_shared<EditorToolboxView>();
+    _host.EditorPopups().Open(_toolbox, [this](const std::string& code) {
+        _toolbox.reset();
+        if (code.size() == 1) {
+            SetCurrentTool(EditorTool(code[0]));
+        }
+    });
+}
+
+void EditorMode::SetCurrentTool(const EditorTool& tool) {
+    _currentTool = tool;
+    if (_toolButton) {
+        _toolButton->SetTool(tool);
+    }
+}
+
+bool EditorMode::HandleTouch(const engine::Touch& touch) {
+    BoardView* view = _host.PageBoardView();
+    if (_step != EditorStepEnum::SetVehiclesMatrix || _host.EditorPopups().IsOpen() ||
+        view == nullptr || !_currentTool) {
+        return false;
+    }
+    const auto square = view->SquareAt(_host.EditorLayer().StageToLocal(touch.position));
+    if (!square) {
+        return false;
+    }
+    switch (EditorRules::Paint(_host.EditedLevel()->GoalMatrix, square->Row, square->Col,
+                               *_currentTool)) {
+        case EditorRules::PaintResult::Erased:
+            UserDataManager::IncrementNbVehicleEraseInEditor();
+            AchievementsManager::CheckForEraserAchievement();
+            break;
+        case EditorRules::PaintResult::TooManyVehicles:
+            ShowWarning(EditorRules::WarningText(EditorRules::EditorWarning::TooManyVehicles));
+            break;
+        case EditorRules::PaintResult::Painted:
+            break;
+    }
+    _host.RefreshShipViews();
+    // Painting never starts a slide.
+    return false;
+}
+
+bool EditorMode::ValidateVehicleMatrix() {
+    const EditorRules::EditorWarning warning =
+        EditorRules::ValidateVehicleMatrix(_host.EditedLevel()->GoalMatrix);
+    if (warning == EditorRules::EditorWarning::None) {
+        return true;
+    }
+    ShowWarning(EditorRules::WarningText(warning));
+    return false;
+}
+
+// ---- step 3: the shuffle
+
+void EditorMode::StartSettingPassengersMatrix() {
+    _step = EditorStepEnum::SetPassengersMatrix;
+    Level& level = *_host.EditedLevel();
+    level.StartMatrix = EditorRules::SolvedPassengerMatrix(level.GoalMatrix);
+    _host.StartShuffle();
+
+    ResetContainer();
+    ShowInstruction("editor_tutorial_move_aliens");
+    AddBottomBar();
+}
+
+bool EditorMode::ValidateShuffleMove(const Move& move, const Board& board, int nbMoves) {
+    switch (EditorRules::CheckShuffleMove(board.Matrix, _host.EditedLevel()->GoalMatrix, move,
+                                          nbMoves)) {
+        case EditorRules::ShuffleVerdict::Allowed:
+            return true;
+        case EditorRules::ShuffleVerdict::FallsIntoBlackhole:
+            return false;
+        case EditorRules::ShuffleVerdict::TooManyMoves:
+            ShowWarning(EditorRules::WarningText(EditorRules::EditorWarning::TooManyMoves));
+            return false;
+    }
+    return false;
+}
+
+bool EditorMode::ValidatePassengerMatrix() {
+    const EditorRules::EditorWarning warning = EditorRules::ValidatePassengerMatrix(
+        _host.EditedBoard().Matrix, _host.EditedLevel()->GoalMatrix, _host.PlayedMoves());
+    if (warning == EditorRules::EditorWarning::None) {
+        return true;
+    }
+    ShowWarning(EditorRules::WarningText(warning));
+    return false;
+}
+
+// ---- step 4: the test
+
+void EditorMode::StartTestingLevel() {
+    Level& level = *_host.EditedLevel();
+    if (_step == EditorStepEnum::SetPassengersMatrix) {
+        // The shuffled position is the start; the shuffle, reversed, its first solution.
+        level.StartMatrix = _host.EditedBoard().Matrix;
+    }
+    _step = EditorStepEnum::TestLevel;
+    if (level.Solution.NbMoves() == 0) {
+        level.Solution = Solution(
+            EditorRules::FirstSolution(level.StartMatrix, level.GoalMatrix, _host.PlayedMoves()));
+    }
+    _posted->GoalMatrix = level.GoalMatrix;
+    _posted->StartMatrix = level.StartMatrix;
+    _posted->Solution = level.Solution;
+    _posted->WorldID = AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0;
+
+    _host.StartTestGame();
+    _host.EditorLayer().Wait(1, [] { SocialManager::TakeScreenshot(); });
+
+    ResetContainer();
+    ShowInstruction("editor_tutorial_test_level");
+}
+
+void EditorMode::AddTestButtons() {
+    _publishButton = std::make_shared<UIRoundButton>("icon_create_ticket", "Poc");
+    // The white "1" under it: the build ticket that publishing spends.
+    auto cost = std::make_shared<UIShadowedLabel>();
+    cost->SetText("1");
+    cost->SetY(-12);
+    _publishButton->AddChild(cost);
+    _publishButton->SetPosition(SIDE_BUTTON_X, GamePageLayout::BOTTOM_BAR_Y);
+    _publishPressed = _publishButton->Button->ReleaseEvent.Subscribe([this](engine::Button&) {
+        if (_publishButton && _publishButton->IsEnabled && _host.IsEditorGameActive() &&
+            !_host.EditorPopups().IsOpen()) {
+            StartPublishingLevel();
+        }
+    });
+    _host.EditorLayer().AddChild(_publishButton);
+}
+
+// ---- step 5: publishing
+
+void EditorMode::StartPublishingLevel() {
+    _step = EditorStepEnum::PublishLevel;
+    _host.SetEditorGameActive(false);
+    _host.RebuildBoard(_host.EditedLevel()->GoalMatrix.NbRows,
+                       _host.EditedLevel()->GoalMatrix.NbCols);
+    ResetContainer();
+    PlayedGameFacts facts = _host.PlayedFacts();
+    facts.IsPlayerAllowedToRate = false;
+    auto summary = std::make_shared<LevelResultSummaryView>(
+        _host.EditedLevel(), _host.EndedGameResult(), facts, false, true, true);
+    _host.EditorPopups().Open(summary, [this](const std::string& code) { HandleResultCode(code); });
+}
+
+void EditorMode::HandleResultCode(const std::string& code) {
+    if (code == LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE) {
+        PublishLevel();
+    } else if (code == LevelResultSummaryView::LEVEL_SELECT_RETURN_CODE) {
+        _host.LeaveForLevelSelection(false);
+    } else if (code == LevelResultSummaryView::RESTART_RETURN_CODE) {
+        StartTestingLevel();
+    } else {
+        DebugHelper::LogError("unkown return code : " + code);
+    }
+}
+
+void EditorMode::PublishLevel() {
+    if (_host.EditorRequests().IsAwaiting()) {
+        DebugHelper::LogWarning("PublishLevel: a request of this page is still running");
+        return;
+    }
+    const std::vector<std::string> problems =
+        LevelPublication::PrepareForPost(*_host.EditedLevel(), *_posted);
+    for (const std::string& problem : problems) {
+        DebugHelper::LogError("PublishLevel: " + problem);
+    }
+    if (const std::string refusal = LevelPublication::RefusalText(*_posted, problems);
+        !refusal.empty()) {
+        OpenMessageBox("error_label", refusal, 540, 615, 1, [this] { ReopenPublishingForm(); });
+        return;
+    }
+    if (!_host.IsOnline()) {
+        if (_host.EditorPopups().IsOpen(PopupKindEnum::Popup)) {
+            return;
+        }
+        OpenMessageBox("error_label", LocalisationHelper::Get("error_no_internet_create"), 540, 615,
+                       1, [this] { ReopenPublishingForm(); });
+        return;
+    }
+    LevelPublication::RememberPendingPost(*_posted);
+    _host.ShowSendingNotice("sending_level_label");
+    _host.AwaitPost([this](NetworkManager& client) {
+        client.ClearLastReturnedValue();
+        client.PostNewLevel(*_posted);
+    });
+}
+
+void EditorMode::HandlePostLevelFailure(const std::string& message) {
+    // The failure is shown, so the creator's retry settles the post (the service answers a
+    // level posted again with its number).
+    LevelPublication::ForgetPendingPost();
+    _host.HideSendingNotice();
+    OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] { ReopenPublishingForm(); });
+}
+
+void EditorMode::ReopenPublishingForm() {
+    // The level is kept: the publishing form comes back, and its publish button tries again.
+    if (!_host.EditorPopups().IsOpen(PopupKindEnum::Popup)) {
+        StartPublishingLevel();
+    }
+}
+
+void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
+    _host.HideSendingNotice();
+    const std::optional<int> number = LevelPublication::AcceptPostAnswer(json);
+    if (!number) {
+        DebugHelper::LogError("PostLevel: the answer is no level number: " + json);
+        HandlePostLevelFailure(LocalisationHelper::Get("publish_error_text"));
+        return;
+    }
+    engine::Node& layer = _host.EditorLayer();
+    layer.AddChild(std::make_shared<engine::Sprite>("textured_popup_background"));
+    auto text = std::make_shared<UIHtmlLabel>("publish_successful_text",
+                                              " " + std::to_string(*number), 520);
+    text->SetY(250);
+    layer.AddChild(text);
+    _host.EditedLevel()->Number = *number;
+    auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");
+    list->SetPosition(-125, -300);
+    _subscriptions.push_back(list->Button->ReleaseEvent.Subscribe([this](engine::Button&) {
+        UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab =
+            ChallengeLevelsSortingEnum::MyCreatedChallenges;
+        UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Challenge;
+        _host.EditorNavigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
+                                         GamePageModeEnum::Game, -1, -1);
+    }));
+    layer.AddChild(list);
+}

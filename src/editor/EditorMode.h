@@ -1,0 +1,99 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/EditorTool.h"
+#include "editor/EditorHost.h"
+#include "editor/EditorStepEnum.h"
+#include "engine/Subscription.h"
+#include "model/ChallengeLevel.h"
+#include "model/Move.h"
+#include "ui/UIRoundButton.h"
+#include "ui/UIShadowedLabel.h"
+
+class EditorToolButton;
+class EditorToolboxView;
+
+// The game page's editor mode: the five steps of making a level (its size, its ships, the
+// shuffle of its aliens, a test game, its publication), on the page that hosts it.
+class EditorMode {
+public:
+    EditorMode(EditorHost& host, NetworkManager* client);
+    EditorMode(const EditorMode&) = delete;
+    EditorMode& operator=(const EditorMode&) = delete;
+
+    // Step 1, when the page is created.
+    void Start();
+
+    // ---- what the page asks of its mode
+    // Step 3: the creator's moves shuffle the solved aliens.
+    bool IsShuffling() const { return _step == EditorStepEnum::SetPassengersMatrix; }
+    bool IsTesting() const { return _step == EditorStepEnum::TestLevel; }
+    // The first and last steps show no board of the page's own.
+    bool ShowsBoard() const {
+        return _step != EditorStepEnum::SetDimensions && _step != EditorStepEnum::PublishLevel;
+    }
+    // A touch on the board while no game runs (painting ships); true when the mode takes it.
+    bool HandleTouch(const engine::Touch& touch);
+    // The editor's own rules on a shuffle move; false (having said why) when it is refused.
+    bool ValidateShuffleMove(const Move& move, const Board& board, int nbMoves);
+    // The test step's publish button, once the page has built its views.
+    void AddTestButtons();
+    // The result summary of a test game, or of the publishing step, closed with this code.
+    void HandleResultCode(const std::string& code);
+    // The answer of the post, or its failure (ready to show).
+    void HandleLevelPostedSuccessfully(const std::string& json);
+    void HandlePostLevelFailure(const std::string& message);
+
+    // ---- the steps
+    void EditorNextButton_SignalRelease();
+    void StartSettingVehiclesMatrix();
+    bool ValidateVehicleMatrix();
+    void StartSettingPassengersMatrix();
+    bool ValidatePassengerMatrix();
+    void StartTestingLevel();
+    void StartPublishingLevel();
+    void PublishLevel();
+    void DisplayEditorToolbox();
+    void SetCurrentTool(const EditorTool& tool);
+
+    // What tests look at.
+    EditorStepEnum EditorStep() const { return _step; }
+    const std::optional<EditorTool>& CurrentTool() const { return _currentTool; }
+    bool IsEditorToolboxOpened() const { return _toolbox != nullptr; }
+    const std::shared_ptr<engine::Node>& EditorContainer() const { return _container; }
+    const std::shared_ptr<UIShadowedLabel>& EditorBoardSizeLabel() const { return _boardSizeLabel; }
+    const std::shared_ptr<UIRoundButton>& GetPublishButton() const { return _publishButton; }
+    // The level as it is posted.
+    const std::shared_ptr<ChallengeLevel>& PostedLevel() const { return _posted; }
+
+private:
+    void ShowInstruction(const std::string& key);
+    void ResetContainer();
+    void AddBottomBar();
+    void ShowWarning(const std::string& text);
+    void OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
+                        float width, float textScale, std::function<void()> onClose);
+    void ReopenPublishingForm();
+    void SettlePendingPost();
+    void BoardView_DimensionsChangedEvent();
+
+    EditorHost& _host;
+    NetworkManager* _client;
+    EditorStepEnum _step = EditorStepEnum::SetDimensions;
+    std::shared_ptr<ChallengeLevel> _posted;
+    std::shared_ptr<engine::Node> _container;
+    std::shared_ptr<engine::Node> _centerBox;
+    std::shared_ptr<UIShadowedLabel> _boardSizeLabel;
+    std::optional<EditorTool> _currentTool;
+    std::shared_ptr<EditorToolButton> _toolButton;
+    std::shared_ptr<UIRoundButton> _toolboxButton;
+    std::shared_ptr<EditorToolboxView> _toolbox;
+    std::shared_ptr<UIRoundButton> _publishButton;
+    std::vector<engine::Subscription> _subscriptions;
+    engine::Subscription _dimensionsSubscription;
+    engine::Subscription _publishPressed;
+};

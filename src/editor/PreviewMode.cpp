@@ -1,0 +1,72 @@
+#include "editor/PreviewMode.h"
+
+#include "content/LocalisationHelper.h"
+#include "engine/AtlasManager.h"
+#include "engine/Stage.h"
+#include "engine/Tween.h"
+#include "model/Config.h"
+#include "ui/UIShadowedLabel.h"
+#include "ui/UITwoButtonsMessageBox.h"
+#include "userdata/UserDataManager.h"
+#include "views/GamePageLayout.h"
+
+namespace {
+
+using engine::Tween;
+using engine::TweenProperty;
+
+constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
+
+}  // namespace
+
+void PreviewMode::BuildViews() {
+    engine::Node& layer = _host.EditorLayer();
+    const engine::Stage* stage = layer.GetStage();
+    const engine::Vec2 screen =
+        stage != nullptr ? stage->GetVisibleSize() : engine::Vec2{720, 1280};
+    _shade = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
+    _shade->SetSize(screen.x, screen.y);
+    _shade->SetColor(engine::Color{0, 0, 0, 1});
+    _shade->SetAlpha(0.25f);
+    _shade->RunTween(
+        Tween::To(TweenProperty::Alpha, 0.3f, 0.3f).Repeat(Tween::Forever, engine::LoopMode::Yoyo));
+    layer.AddChild(_shade);
+    auto title = std::make_shared<UIShadowedLabel>("preview_mode_title");
+    title->SetY(590);
+    layer.AddChild(title);
+    auto help = std::make_shared<UIShadowedLabel>("preview_mode_help");
+    help->SetY(545);
+    help->SetScale(Config::SMALL_FONT_SCALE);
+    layer.AddChild(help);
+    auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");
+    list->SetPosition(-GamePageLayout::SIDE_BUTTON_X, GamePageLayout::EDITOR_BUTTONS_Y);
+    _subscriptions.push_back(list->Button->ReleaseEvent.Subscribe(
+        [this](engine::Button&) { _host.LeaveForLevelSelection(false); }));
+    layer.AddChild(list);
+    _host.ShowScoreBox();
+    _playTicketButton = std::make_shared<UIRoundButton>("icon_play_ticket", "Pic");
+    // The white "1" under it: the ticket that its press spends.
+    auto cost = std::make_shared<UIShadowedLabel>();
+    cost->SetText("1");
+    cost->SetY(-12);
+    _playTicketButton->AddChild(cost);
+    _playTicketButton->SetPosition(GamePageLayout::SIDE_BUTTON_X, GamePageLayout::EDITOR_BUTTONS_Y);
+    _subscriptions.push_back(_playTicketButton->Button->ReleaseEvent.Subscribe(
+        [this](engine::Button&) { PlayTicketButton_SignalRelease(); }));
+    layer.AddChild(_playTicketButton);
+}
+
+void PreviewMode::PlayTicketButton_SignalRelease() {
+    const std::shared_ptr<Level>& level = _host.EditedLevel();
+    if (UserDataManager::HasEnoughDeparturePermitPoints()) {
+        UserDataManager::UnlockChallengeLevel(*level);
+        _host.EditorNavigator().GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1, -1);
+        return;
+    }
+    if (_host.EditorPopups().IsOpen(PopupKindEnum::MessageBox)) {
+        return;
+    }
+    auto box = std::make_shared<UITwoButtonsMessageBox>(
+        "", LocalisationHelper::Get("need_more_departure_points"), 720, 650, 1, MESSAGE_TEXT_COLOR);
+    _host.EditorPopups().Open(box, {}, PopupKindEnum::MessageBox);
+}
