@@ -19,6 +19,7 @@
 #include "userdata/AchievementsManager.h"
 #include "userdata/SocialManager.h"
 #include "userdata/UserDataManager.h"
+#include "views/BoardSizeText.h"
 #include "views/GamePageLayout.h"
 
 namespace {
@@ -30,10 +31,6 @@ constexpr float INSTRUCTION_DURATION = 5;
 const engine::Color SIZE_LABEL_COLOR{0.227f, 0.725f, 0.804f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
 const engine::Insets MESSAGE_BOX_INSETS{42.0f, 68.0f, 70.0f, 42.0f};
-
-std::string SizeText(int nbCols, int nbRows) {
-    return std::to_string(nbCols) + " x " + std::to_string(nbRows);
-}
 
 }  // namespace
 
@@ -56,13 +53,20 @@ void EditorMode::ShowInstruction(const std::string& key) {
     auto panel = std::make_shared<TutorialInstructionView>(LocalisationHelper::Get(key));
     _container->AddChild(panel);
     std::weak_ptr<TutorialInstructionView> weak = panel;
+    _instruction = panel;
     panel->ShowAfter(INSTRUCTION_DELAY);
     // On the page: showing the panel stops the panel's own timers.
     _host.EditorLayer().Wait(INSTRUCTION_DELAY + INSTRUCTION_DURATION, [weak] {
-        if (auto shown = weak.lock()) {
+        if (auto shown = weak.lock(); shown && shown->IsDisplayed) {
             shown->Hide(false);
         }
     });
+}
+
+void EditorMode::DismissInstruction() {
+    if (const auto panel = _instruction.lock(); panel && panel->IsDisplayed) {
+        panel->Hide(false);
+    }
 }
 
 void EditorMode::AddBottomBar() {
@@ -125,7 +129,7 @@ void EditorMode::Start() {
     _container->AddChild(_centerBox);
     _boardSizeLabel = std::make_shared<UIShadowedLabel>();
     _boardSizeLabel->SetColor(SIZE_LABEL_COLOR);
-    _boardSizeLabel->SetText(SizeText(_host.EditedBoard().NbCols, _host.EditedBoard().NbRows));
+    _boardSizeLabel->SetText(BoardSizeText(_host.EditedBoard().NbCols, _host.EditedBoard().NbRows));
     _boardSizeLabel->SetY(EDITOR_BUTTONS_Y + 4);
     _container->AddChild(_boardSizeLabel);
     SettlePendingPost();
@@ -164,7 +168,7 @@ void EditorMode::BoardView_DimensionsChangedEvent() {
     if (!_boardSizeLabel || view == nullptr) {
         return;
     }
-    _boardSizeLabel->SetText(SizeText(view->NbCols, view->NbRows));
+    _boardSizeLabel->SetText(BoardSizeText(view->NbCols, view->NbRows));
 }
 
 void EditorMode::EditorNextButton_SignalRelease() {
@@ -359,11 +363,8 @@ void EditorMode::StartTestingLevel() {
 
 void EditorMode::AddTestButtons() {
     _publishButton = std::make_shared<UIRoundButton>("icon_create_ticket", "Poc");
-    // The white "1" under it: the build ticket that publishing spends.
-    auto cost = std::make_shared<UIShadowedLabel>();
-    cost->SetText("1");
-    cost->SetY(-12);
-    _publishButton->AddChild(cost);
+    // The build ticket that publishing spends.
+    _publishButton->AddCost(1);
     _publishButton->SetPosition(SIDE_BUTTON_X, GamePageLayout::BOTTOM_BAR_Y);
     _publishPressed = _publishButton->Button->ReleaseEvent.Subscribe([this](engine::Button&) {
         if (_publishButton && _publishButton->IsEnabled && _host.IsEditorGameActive() &&

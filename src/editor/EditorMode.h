@@ -16,6 +16,7 @@
 
 class EditorToolButton;
 class EditorToolboxView;
+class TutorialInstructionView;
 
 // The game page's editor mode: the five steps of making a level (its size, its ships, the
 // shuffle of its aliens, a test game, its publication), on the page that hosts it.
@@ -36,6 +37,8 @@ public:
     bool ShowsBoard() const {
         return _step != EditorStepEnum::SetDimensions && _step != EditorStepEnum::PublishLevel;
     }
+    // The step's instruction covers the board's top row: the creator's first touch sends it away.
+    void DismissInstruction();
     // A touch on the board while no game runs (painting ships); true when the mode takes it.
     bool HandleTouch(const engine::Touch& touch);
     // The editor's own rules on a shuffle move; false (having said why) when it is refused.
@@ -86,6 +89,7 @@ private:
     EditorStepEnum _step = EditorStepEnum::SetDimensions;
     std::shared_ptr<ChallengeLevel> _posted;
     std::shared_ptr<engine::Node> _container;
+    std::weak_ptr<TutorialInstructionView> _instruction;
     std::shared_ptr<engine::Node> _centerBox;
     std::shared_ptr<UIShadowedLabel> _boardSizeLabel;
     std::optional<EditorTool> _currentTool;

@@ -45,11 +45,8 @@ void PreviewMode::BuildViews() {
     layer.AddChild(list);
     _host.ShowScoreBox();
     _playTicketButton = std::make_shared<UIRoundButton>("icon_play_ticket", "Pic");
-    // The white "1" under it: the ticket that its press spends.
-    auto cost = std::make_shared<UIShadowedLabel>();
-    cost->SetText("1");
-    cost->SetY(-12);
-    _playTicketButton->AddChild(cost);
+    // The ticket that its press spends.
+    _playTicketButton->AddCost(1);
     _playTicketButton->SetPosition(GamePageLayout::SIDE_BUTTON_X, GamePageLayout::EDITOR_BUTTONS_Y);
     _subscriptions.push_back(_playTicketButton->Button->ReleaseEvent.Subscribe(
         [this](engine::Button&) { PlayTicketButton_SignalRelease(); }));

@@ -7,7 +7,6 @@
 #include "content/LocalisationHelper.h"
 #include "engine/AtlasManager.h"
 #include "engine/Stage.h"
-#include "model/AnalyticsManager.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
 #include "model/ModelError.h"
@@ -18,7 +17,6 @@
 #include "popups/LevelObjectiveSummaryView.h"
 #include "popups/LevelResultSummaryView.h"
 #include "ui/UIColors.h"
-#include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UITwoButtonsMessageBox.h"
 #include "userdata/AchievementsManager.h"
@@ -35,8 +33,6 @@ const engine::Color TARGET_LABEL_COLOR{0.79607844f, 0.18431373f, 0.09019608f, 1}
 // The dark teal of the box's slash.
 const engine::Color MOVE_COUNTER_COLOR{0.11f, 0.33f, 0.40f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
-// Between the board and the bottom bar.
-constexpr float SENDING_LABEL_Y = -462;
 
 // The editor starts from a new level of the player's.
 std::shared_ptr<::Level> LevelOfMode(std::shared_ptr<::Level> level, GamePageModeEnum mode) {
@@ -211,6 +207,17 @@ void GamePage::BuildScoreBoxView() {
     auto box = std::make_shared<engine::Sprite>("score_box");
     box->SetPosition(0, BOTTOM_BAR_Y);
     AddChild(box);
+    _nbMovesToRewardLabel.reset();
+    _scoreBoxRewardSprite.reset();
+    if (_mode == GamePageModeEnum::Editor) {
+        // A test has no move limit and no grade to aim at: only its moves.
+        _nbMovesLabel = std::make_shared<UIShadowedLabel>();
+        _nbMovesLabel->SetColor(MOVE_COUNTER_COLOR);
+        _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+        _nbMovesLabel->SetPosition(0, BOTTOM_BAR_Y);
+        AddChild(_nbMovesLabel);
+        return;
+    }
     auto slash = std::make_shared<engine::Sprite>("character_slash");
     slash->SetPosition(-58, BOTTOM_BAR_Y);
     AddChild(slash);
@@ -235,6 +242,9 @@ void GamePage::UpdateScoreBox() {
         return;
     }
     _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    if (!_nbMovesToRewardLabel) {
+        return;
+    }
     const ScoreBoxState state =
         ScoreBoxState::For(LevelType, GameManager::NbMoves(),
                            {GameManager::NbMovesForBadge, GameManager::NbMovesForStar,
@@ -518,194 +528,4 @@ void GamePage::GoBackToLevelSelectPage() {
             }
         },
         PopupKindEnum::MessageBox);
-}
-
-void GamePage::Await(ServerMethodEnum method, const std::function<void(NetworkManager&)>& send) {
-    _requests.Await(method,
-                    {[this, method](const std::string& value) { HandleServerAnswer(method, value); },
-                     [this, method](const std::string& message) { HandleServerError(method, message); },
-                     [this, method] { HandleServerTimeOut(method); }},
-                    send);
-}
-
-bool GamePage::PublishSolution(::ChallengeLevel& level) {
-    ChallengeLevel = std::dynamic_pointer_cast<::ChallengeLevel>(Level);
-    if (_networkManager == nullptr || !ChallengeLevel || ChallengeLevel.get() != &level) {
-        DebugHelper::LogError("PublishSolution: no level service for this page's level");
-        GameManager::GameResult.IsSolutionUnpublished = true;
-        return false;
-    }
-    if (!_networkManager->IsInternetConnectionAvailable() || _requests.IsAwaiting()) {
-        DebugHelper::LogWarning("PublishSolution: the solution of level " +
-                                std::to_string(level.Number) + " is not sent: " +
-                                (_requests.IsAwaiting() ? "a request is still running" : "no network"));
-        GameManager::GameResult.IsSolutionUnpublished = true;
-        return false;
-    }
-    // The game is over: nothing on the page may start a second request meanwhile.
-    SetIsGameActive(false);
-    ShowSendingNotice("sending_solution_label");
-    if (_networkManager->PlayerId().empty()) {
-        // The service takes solutions from registered players only: register first.
-        Await(ServerMethodEnum::CreateNewInternalUser, [](NetworkManager& client) {
-            client.ClearLastReturnedValue();
-            client.CreateNewInternalUser();
-        });
-    } else {
-        SendSolution();
-    }
-    return true;
-}
-
-void GamePage::SendSolution() {
-    Await(ServerMethodEnum::PublishSolution, [this](NetworkManager& client) {
-        client.ClearLastReturnedValue();
-        client.PublishSolution(*ChallengeLevel, Solution(GameManager::Moves));
-    });
-}
-
-void GamePage::ShowSendingNotice(const char* key) {
-    HideSendingNotice();
-    _sendingLabel = std::make_shared<UIShadowedLabel>();
-    _sendingLabel->SetKey(key);
-    _sendingLabel->SetScale(Config::MEDIUM_FONT_SCALE);
-    _sendingLabel->SetPosition(0, SENDING_LABEL_Y);
-    _sendingLabel->RunTween(Tween::To(TweenProperty::Alpha, 0.4f, 0.6f, engine::Easing::SineInOut)
-                                .Repeat(Tween::Forever, engine::LoopMode::Yoyo));
-    AddChild(_sendingLabel);
-}
-
-void GamePage::HideSendingNotice() {
-    if (_sendingLabel) {
-        _sendingLabel->RemoveFromParent();
-        _sendingLabel.reset();
-    }
-}
-
-void GamePage::EndPublication(bool isAccepted) {
-    HideSendingNotice();
-    GameManager::GameResult.IsSolutionUnpublished = !isAccepted;
-    DisplayLevelResult(false);
-}
-
-void GamePage::HandlePublishSolutionResponse(const std::string& response) {
-    const bool isAccepted = response == "First" || response == "Better";
-    if (response == "Better" && ChallengeLevel) {
-        GameManager::AcceptPlayerSolution(*ChallengeLevel);
-    }
-    // The summary first, so that what the service said shows over it.
-    EndPublication(isAccepted);
-    if (response == "NotBetter") {
-        OpenMessageBox("info_label", LocalisationHelper::Get("not_better_solution"), 540, 615, 1,
-                       nullptr);
-    } else if (!isAccepted) {
-        OpenMessageBox("error_label", UIHtmlLabel::EscapeMarkup(response), 540, 615, 1, nullptr);
-    }
-}
-
-void GamePage::HandleRestartFailure(const std::string& message) {
-    OpenMessageBox("error_label", message, 750, 700, 1, [this] {
-        // From the result summary, the player gets it back; from the pause, the game goes on.
-        if (GameManager::GameEnded && !IsPopupDisplayed()) {
-            DisplayLevelResult(GameManager::GameResult.HasLostBeforeTheEnd());
-        }
-    });
-}
-
-void GamePage::HandleServerAnswer(ServerMethodEnum method, const std::string& value) {
-    if (value.find("WRONG_CLIENT_VERSION") != std::string::npos) {
-        DebugHelper::LogError("Wrong client version");
-        OpenMessageBox(
-            "error_label", LocalisationHelper::Get("publish_error_text"), 700, 700, 1, [this] {
-                OpenMessageBox("error_server_wrong_client_version_title",
-                               LocalisationHelper::Get("error_server_wrong_client_version"), 750,
-                               700, 1, [this] {
-                                   UserDataManager::StateLevelSelectionSelectedTab =
-                                       LevelSelectTabEnum::Campaign;
-                                   UnloadLastTutorialAtlas();
-                                   Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                                        GamePageModeEnum::Game, -1, -1);
-                               });
-            });
-        return;
-    }
-    switch (method) {
-        case ServerMethodEnum::DownloadLevel: {
-            auto level = std::make_shared<::ChallengeLevel>();
-            try {
-                level->Deserialize(value);
-            } catch (const std::exception& e) {
-                DebugHelper::LogError(std::string("DownloadLevel: the level cannot be played: ") +
-                                      e.what());
-                HandleRestartFailure(LocalisationHelper::Get("error_server_generic"));
-                return;
-            }
-            // The next page plays it; this one keeps its own until it is gone.
-            Navigator().GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1,
-                                 UserDataManager::StateCurrentLevelNbRestarts);
-            break;
-        }
-        case ServerMethodEnum::CreateNewInternalUser: {
-            const std::string& id = value;
-            if (id.empty() || !std::all_of(id.begin(), id.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; })) {
-                DebugHelper::LogError("New user : wrong userId");
-                EndPublication(false);
-                OpenMessageBox("error_label", LocalisationHelper::Get("error_server_generic"), 540,
-                               615, 1, nullptr);
-                return;
-            }
-            UserDataManager::SetPlayer(User(id));
-            AnalyticsManager::NewEvent("CreatedNewUser");
-            SendSolution();
-            break;
-        }
-        case ServerMethodEnum::PublishSolution:
-            HandlePublishSolutionResponse(value);
-            break;
-        case ServerMethodEnum::PostLevel:
-            if (_editor) {
-                _editor->HandleLevelPostedSuccessfully(value);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void GamePage::HandleServerTimeOut(ServerMethodEnum method) {
-    if (method == ServerMethodEnum::DownloadLevel) {
-        HandleRestartFailure(LocalisationHelper::Get("timeout"));
-        return;
-    }
-    if (method == ServerMethodEnum::PostLevel && _editor) {
-        _editor->HandlePostLevelFailure(LocalisationHelper::Get("timeout"));
-        return;
-    }
-    EndPublication(false);
-    OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, 1, nullptr);
-}
-
-void GamePage::HandleServerError(ServerMethodEnum method, const std::string& errorMessage) {
-    // The client gives either the service's own text or one of its localised error keys.
-    const bool isKey = errorMessage.starts_with("error_server_");
-    const std::string message = isKey ? LocalisationHelper::Get(errorMessage)
-                                      : UIHtmlLabel::EscapeMarkup(errorMessage);
-    if (method == ServerMethodEnum::PublishSolution ||
-        method == ServerMethodEnum::CreateNewInternalUser) {
-        // A failure can arrive before the request's start returns, inside the end of the game:
-        // the result shows once that is over.
-        Wait(0, [this, message] {
-            EndPublication(false);
-            OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
-        });
-        return;
-    }
-    if (method == ServerMethodEnum::PostLevel && _editor) {
-        _editor->HandlePostLevelFailure(message);
-        return;
-    }
-    OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {
-        Navigator().GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
-    });
 }

@@ -36,6 +36,9 @@ bool GamePage::OnTouchBegan(const engine::Touch& touch) {
     if (_mode == GamePageModeEnum::Preview) {
         return false;
     }
+    if (_editor) {
+        _editor->DismissInstruction();
+    }
     if (_editor && !_editor->IsShuffling() && !_editor->IsTesting()) {
         return _editor->HandleTouch(touch);
     }

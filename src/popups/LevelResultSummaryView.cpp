@@ -178,7 +178,8 @@ void LevelResultSummaryView::BuildChallengeGrade() {
                              ? GRADE_Y_CHALLENGE - medal->GetHeight() / 2 - GRADE_LABEL_GAP
                              : GRADE_Y_CHALLENGE + 14;
     auto text = AddLabel(*this, label, "", 0, labelY, Config::SMALL_FONT_SCALE);
-    text->SetColor(HasImproved() ? WHITE : MEDAL_LABEL_COLOR);
+    // On the purple panel the medal's purple would not read (about 1.25:1).
+    text->SetColor(WHITE);
     text->SetAlpha(0);
     text->RunTween(Tween::To(TweenProperty::Alpha, 1, 0.5f).Delay(0.5f));
     text->RunTween(
@@ -297,7 +298,7 @@ void LevelResultSummaryView::GoToStepAfterReward() {
     DisplayNavigation();
 }
 
-std::shared_ptr<engine::Node> LevelResultSummaryView::AddNavigationButton(const std::string& icon,
+std::shared_ptr<UIRoundButton> LevelResultSummaryView::AddNavigationButton(const std::string& icon,
                                                                           float x,
                                                                           const char* returnCode) {
     auto button = std::make_shared<UIRoundButton>(icon, "Poc");
@@ -376,12 +377,8 @@ void LevelResultSummaryView::Rate(float rating) {
 void LevelResultSummaryView::DisplayPublishingNavigation() {
     AddNavigationButton("icon_list", -BUTTON_SPACING, LEVEL_SELECT_RETURN_CODE);
     AddNavigationButton("icon_replay", 0, RESTART_RETURN_CODE);
-    auto publish =
-        AddNavigationButton("icon_create_ticket", BUTTON_SPACING, PUBLISH_LEVEL_RETURN_CODE);
-    auto price = std::make_shared<UIShadowedLabel>();
-    price->SetText("1");
-    price->SetY(-12);
-    publish->AddChild(price);
+    AddNavigationButton("icon_create_ticket", BUTTON_SPACING, PUBLISH_LEVEL_RETURN_CODE)
+        ->AddCost(1);
 }
 
 void LevelResultSummaryView::DoAppearEffect(engine::Node& target, float delay) {

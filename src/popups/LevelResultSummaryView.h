@@ -11,6 +11,7 @@
 #include "popups/PlayedGameFacts.h"
 #include "popups/RatingView.h"
 #include "popups/RewardSelectView.h"
+#include "ui/UIRoundButton.h"
 #include "ui/BasePopup.h"
 #include "ui/UIHtmlLabel.h"
 
@@ -69,7 +70,7 @@ private:
     void BuildChallengeGrade();
     void BuildCampaignGrade();
     void BuildNewBestScore();
-    std::shared_ptr<engine::Node> AddNavigationButton(const std::string& icon, float x,
+    std::shared_ptr<UIRoundButton> AddNavigationButton(const std::string& icon, float x,
                                                       const char* returnCode);
 
     std::shared_ptr<Level> _level;

@@ -8,6 +8,8 @@ namespace {
 using engine::Tween;
 using engine::TweenProperty;
 
+constexpr float VALUE_BUBBLE_OFFSET = 58;
+
 }  // namespace
 
 RatingView::RatingView() {
@@ -15,6 +17,8 @@ RatingView::RatingView() {
                                          static_cast<float>(Config::RATING_MAX_NOTE), true, false,
                                          "0.0", 480, 32);
     _slider->SetY(16);
+    // Just over the heart: higher, it would cover the grade's label above the rating.
+    _slider->SetValueLabelOffset(VALUE_BUBBLE_OFFSET);
     AddChild(_slider);
     for (const auto& [text, x] : {std::pair{"0", -220.0f}, std::pair{"5", 220.0f}}) {
         auto label = std::make_shared<UIShadowedLabel>();

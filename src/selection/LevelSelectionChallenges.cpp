@@ -15,6 +15,7 @@
 #include "selection/LevelSelectionRules.h"
 #include "ui/UIHtmlLabel.h"
 #include "userdata/UserDataManager.h"
+#include "views/BoardSizeText.h"
 
 using engine::Tween;
 using engine::TweenProperty;
@@ -260,8 +261,7 @@ void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& 
     AddRowLabel(content, LocalisationHelper::Get("size_label"), 45, b + 20,
                 Config::SMALL_FONT_SCALE);
     AddRowLabel(content,
-                std::to_string(level->GoalMatrix.NbRows) + " x " +
-                    std::to_string(level->GoalMatrix.NbCols),
+                BoardSizeText(level->GoalMatrix.NbCols, level->GoalMatrix.NbRows),
                 45, b - 16, Config::MEDIUM_FONT_SCALE);
     AddRowLabel(content, LocalisationHelper::Get("move_label"), 158, b + 20,
                 Config::SMALL_FONT_SCALE);

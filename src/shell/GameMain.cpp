@@ -142,6 +142,8 @@ void GameMain::Shutdown() {
     _shutDown = true;
     _lifecycle.Cancel();
     RememberWindow();
+    // The pages first: what they store on leaving goes into the player's data.
+    NavigationManager::Exit();
     SocialManager::Exit();
     UserDataManager::Exit();
     if (_networkManager)

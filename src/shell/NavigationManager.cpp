@@ -48,6 +48,17 @@ void NavigationManager::Init(NetworkManager* networkManager,
         GoToPage(PageEnum::MainMenuPage, nullptr, GamePageModeEnum::Game, -1, -1);
 }
 
+void NavigationManager::Exit() {
+    _fadeIn.Stop();
+    _pendingPage.reset();
+    _isChangingPage = false;
+    if (std::shared_ptr<BasePage> page = std::move(_currentPage)) {
+        page->Leave();
+        page->Destroy();
+        page->RemoveFromParent();
+    }
+}
+
 void NavigationManager::SetPageFactory(PageFactory factory) {
     _pageFactory = std::move(factory);
 }

@@ -29,7 +29,9 @@ public:
     // main menu opens only when it did not, so a developer's page appears at once, alone.
     static void Init(NetworkManager* networkManager, std::shared_ptr<engine::Node> pageParent,
                      const std::function<void()>& openFirstPage);
-    static void Exit() {}
+    // Destroys the page on the stage and the one waiting for its fade, so that each saves what
+    // it saves on leaving; before the player's data closes.
+    static void Exit();
     // param1 and param2 are -1 when not given; level is none but for the game page.
     static void GoToPage(PageEnum pageType, std::shared_ptr<Level> level,
                          GamePageModeEnum gamePageMode, int param1, int param2);

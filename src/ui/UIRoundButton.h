@@ -19,6 +19,9 @@ public:
     bool IsEnabled = true;
 
     const std::shared_ptr<engine::Sprite>& GetOverlay() const { return _overlay; }
+    // The white cost of a ticket button, at the icon's lower right corner: under its centre it
+    // would cover the ticket's drawing.
+    void AddCost(int cost);
 
 protected:
     void OnAddedToStage() override;

@@ -60,6 +60,13 @@ UISlider::UISlider(const std::string& overlayElementName, float initialValue, fl
     SetTouchEnabled(true);
 }
 
+void UISlider::SetValueLabelOffset(float offset) {
+    if (_showValue) {
+        _labelBg->SetY(offset);
+        _valueLabel->SetY(offset);
+    }
+}
+
 bool UISlider::OnTouchBegan(const engine::Touch& touch) {
     engine::Rect capture = _trackSprite->GetContentRect().Grown(CAPTURE_MARGIN, CAPTURE_MARGIN);
     if (!capture.Contains(StageToLocal(touch.position)))

@@ -34,6 +34,8 @@ public:
     const std::shared_ptr<engine::NineSliceSprite>& GetTrack() const { return _trackSprite; }
     // None without showValue.
     const std::shared_ptr<UIShadowedLabel>& GetValueLabel() const { return _valueLabel; }
+    // How far above the track the bubble stands (VALUE_LABEL_OFFSET unless set).
+    void SetValueLabelOffset(float offset);
 
     bool OnTouchBegan(const engine::Touch& touch) override;
     void OnTouchMoved(const engine::Touch& touch) override;

@@ -9,7 +9,10 @@
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
+#include "model/Config.h"
+#include "menus/MainMenuPage.h"
 #include "shell/GameMain.h"
+#include "shell/NavigationManager.h"
 
 namespace {
 
@@ -31,6 +34,71 @@ std::optional<int> CommittedInt(const fs::path& file, const char* key) {
     }
     sqlite3_close(db);
     return value;
+}
+
+std::optional<double> CommittedReal(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<double> value;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1,
+                               &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                value = sqlite3_column_double(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST(GameMainLifecycleTest, QuittingWithTheSettingsOpenKeepsAMovedVolume) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("quoxle-lifecycle-" + std::to_string(std::random_device()()));
+    engine::Resources::SetRoot(QUOXLE_ASSETS_DIR);
+    engine::ApplicationSettings settings;
+    settings.headless = true;
+    settings.offline = true;
+    settings.seed = 3;
+    {
+        engine::Application application(settings);
+        ShellOptions options;
+        options.headless = true;
+        options.offline = true;
+        options.dataDir = folder;
+        options.serverUrl = "http://127.0.0.1:9/";
+        GameMain game(application, options);
+        game.Start();
+        const fs::path file = game.GetStore()->File();
+        const auto frames = [&application](float seconds) {
+            for (float t = 0; t < seconds; t += engine::Application::HEADLESS_FRAME_TIME)
+                application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+        };
+        const auto input = [&application](engine::InputEvent::Type type, engine::Vec2 at) {
+            application.PostInput(engine::InputEvent{.type = type, .position = at});
+            application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+        };
+        frames(2.5f);
+        auto menu = std::dynamic_pointer_cast<MainMenuPage>(NavigationManager::GetCurrentPage());
+        ASSERT_NE(menu, nullptr);
+        const engine::Vec2 gear = menu->GetSettingsButton()->LocalToStage({0, 0});
+        input(engine::InputEvent::Type::TouchDown, gear);
+        input(engine::InputEvent::Type::TouchUp, gear);
+        frames(1);
+        ASSERT_NE(menu->GetSettingsPopup(), nullptr);
+        // The sound slider's thumb to the left end: no sound.
+        const UISlider& slider = *menu->GetSettingsPopup()->GetSoundSlider();
+        const engine::Vec2 thumb = slider.GetThumb()->LocalToStage({0, 0});
+        const float left = slider.LocalToStage({-slider.GetTrack()->GetWidth() / 2 + 1, 0}).x;
+        input(engine::InputEvent::Type::TouchDown, thumb);
+        input(engine::InputEvent::Type::TouchMove, {left, thumb.y});
+        input(engine::InputEvent::Type::TouchUp, {left, thumb.y});
+        ASSERT_FLOAT_EQ(Config::SoundVolume, 0);
+        game.Shutdown();
+        EXPECT_EQ(CommittedReal(file, "SoundVolume"), std::optional<double>(0));
+    }
+    fs::remove_all(folder);
 }
 
 TEST(GameMainLifecycleTest, BackgroundTerminatingAndClosingCommitThePlayersStore) {
