@@ -1,5 +1,7 @@
-// Reads the #include lines of src/ and tests/ against the layer table and prints every include
-// the table does not allow, as file:line, so that the layers stay as the design draws them.
+// Reads the #include lines of src/ and tests/ ("..." and <...> naming a folder of ours) and the
+// libraries each folder of src/ links (its CMakeLists.txt files) against the layer table, and
+// prints every include and link the table does not allow, as file:line, so that the layers stay
+// as the design draws them.
 //
 // usage: quoxle_layering_check LAYER_RULES SOURCE_ROOT
 
@@ -97,6 +99,7 @@ public:
                 CheckFile(file);
             }
         }
+        CheckLibraries();
         if (_nbProblems > 0) {
             std::cerr << _nbProblems << " include(s) against the layer table\n";
             return 1;
@@ -114,7 +117,7 @@ private:
         if (!AllowedFor(folder, isTest, relative, allowed)) {
             return;
         }
-        static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+        static const std::regex include(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
         std::ifstream in(file);
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
@@ -122,7 +125,11 @@ private:
             if (!std::regex_search(line, match, include)) {
                 continue;
             }
-            const std::string target = FirstFolder(match[1].str());
+            const std::string target = FirstFolder(match[2].str());
+            // <...> names a folder of ours or a system's header.
+            if (match[1].str() == "<" && !_rules.sources.contains(target)) {
+                continue;
+            }
             if (target.empty() || target == folder || allowed.contains(EVERY_FOLDER) ||
                 allowed.contains(target)) {
                 continue;
@@ -130,12 +137,78 @@ private:
             if (!_rules.sources.contains(target) && !(isTest && target == TEST_SUPPORT)) {
                 Report(
                     relative, number,
-                    "\"" + match[1].str() + "\": no folder \"" + target + "\" in the layer table");
+                    "\"" + match[2].str() + "\": no folder \"" + target + "\" in the layer table");
             } else {
                 Report(relative, number,
-                       "\"" + match[1].str() + "\": " + (isTest ? "tests of " : "") + folder +
+                       "\"" + match[2].str() + "\": " + (isTest ? "tests of " : "") + folder +
                            " may not include " + target + " (it may include " + Joined(allowed) +
                            ")");
+            }
+        }
+    }
+
+    // The libraries and programs each folder's CMakeLists.txt files define, then every one of
+    // them that a quoxle_library DEPS list or a target_link_libraries call of another folder names.
+    void CheckLibraries() {
+        static const std::regex call(
+            R"((quoxle_library|add_executable|target_link_libraries)\s*\(([^)]*)\))");
+        static const std::regex word(R"([A-Za-z0-9_:.${}-]+)");
+        struct Call {
+            std::string file;
+            std::string folder;
+            std::vector<std::string> words;
+        };
+        std::vector<Call> links;
+        std::map<std::string, std::string> folderOf;
+        for (const auto& [folder, allowed] : _rules.sources) {
+            const fs::path dir = _root / "src" / folder;
+            if (!fs::is_directory(dir)) {
+                continue;
+            }
+            for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+                if (entry.path().filename() != "CMakeLists.txt") {
+                    continue;
+                }
+                std::ifstream in(entry.path());
+                std::stringstream text;
+                text << in.rdbuf();
+                std::string content;
+                for (std::string line; std::getline(text, line);) {
+                    content += line.substr(0, line.find('#')) + "\n";
+                }
+                const std::string relative = fs::relative(entry.path(), _root).generic_string();
+                for (auto it = std::sregex_iterator(content.begin(), content.end(), call);
+                     it != std::sregex_iterator(); ++it) {
+                    const std::string arguments = (*it)[2].str();
+                    Call found{relative, folder, {}};
+                    for (auto w = std::sregex_iterator(arguments.begin(), arguments.end(), word);
+                         w != std::sregex_iterator(); ++w) {
+                        found.words.push_back(w->str());
+                    }
+                    if (found.words.empty()) {
+                        continue;
+                    }
+                    if ((*it)[1].str() != "target_link_libraries") {
+                        folderOf[found.words.front()] = folder;
+                    }
+                    if ((*it)[1].str() != "add_executable") {
+                        links.push_back(std::move(found));
+                    }
+                }
+            }
+        }
+        for (const Call& link : links) {
+            const std::set<std::string>& allowed = _rules.sources.at(link.folder);
+            for (std::size_t i = 1; i < link.words.size(); ++i) {
+                const auto target = folderOf.find(link.words[i]);
+                if (target == folderOf.end() || target->second == link.folder ||
+                    allowed.contains(EVERY_FOLDER) || allowed.contains(target->second)) {
+                    continue;
+                }
+                Report(link.file, 0,
+                       link.words.front() + " links " + link.words[i] + ": " + link.folder +
+                           " may not include " + target->second + " (it may include " +
+                           Joined(allowed) + ")");
             }
         }
     }
