@@ -32,6 +32,11 @@ namespace fs = std::filesystem;
 // keeps in its schema, which is how a file of another shape is told apart.
 constexpr const char* TABLE_SQL = "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value)";
 constexpr const char* KEY_INDEX = "sqlite_autoindex_preferences_1";
+constexpr const char* SELECT_SQL = "SELECT value FROM preferences WHERE key = ?1";
+constexpr const char* UPSERT_SQL =
+    "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* DELETE_SQL = "DELETE FROM preferences WHERE key = ?1";
 
 // Bounds on reading entries out of a damaged file: a real store holds a few dozen.
 constexpr int MAX_RECOVERED_ENTRIES = 100000;
@@ -352,6 +357,35 @@ int TakeInstanceLock(const fs::path& file, bool& heldElsewhere) {
     return fd;
 }
 
+// Every entry of a healthy store, by key.
+std::map<std::string, std::optional<std::variant<std::int64_t, double, std::string>>> StoredEntries(
+    sqlite3* db) {
+    std::map<std::string, std::optional<std::variant<std::int64_t, double, std::string>>> entries;
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM preferences", -1, &rows, nullptr) !=
+        SQLITE_OK) {
+        return entries;
+    }
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        const std::string key = ColumnText(rows, 0);
+        switch (sqlite3_column_type(rows, 1)) {
+            case SQLITE_INTEGER:
+                entries[key] = std::int64_t{sqlite3_column_int64(rows, 1)};
+                break;
+            case SQLITE_FLOAT:
+                entries[key] = sqlite3_column_double(rows, 1);
+                break;
+            case SQLITE_TEXT:
+                entries[key] = ColumnText(rows, 1);
+                break;
+            default:
+                break;  // not read at the start either
+        }
+    }
+    sqlite3_finalize(rows);
+    return entries;
+}
+
 void CloseStatements(std::initializer_list<sqlite3_stmt*> statements) {
     for (sqlite3_stmt* statement : statements) {
         sqlite3_finalize(statement);
@@ -480,7 +514,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenSnapshot(const std::filesy
             store->_pending[entry.key] = Value(std::move(entry.text));
         }
     }
+    store->_onDisk = store->_pending;
     store->Flush();
+    store->_snapshotOf = file;
+    store->_busyTimeoutMs = busyTimeoutMs;
     return store;
 }
 
@@ -504,17 +541,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, bool saving,
                                  int instanceLock)
     : _db(db), _file(std::move(file)), _saving(saving), _instanceLock(instanceLock) {
-    sqlite3_stmt* select =
-        Prepare(_db, "SELECT value FROM preferences WHERE key = ?1", _prepareError);
-    sqlite3_stmt* upsert = select == nullptr
-                               ? nullptr
-                               : Prepare(_db,
-                                         "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-                                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                                         _prepareError);
-    sqlite3_stmt* remove =
-        upsert == nullptr ? nullptr
-                          : Prepare(_db, "DELETE FROM preferences WHERE key = ?1", _prepareError);
+    sqlite3_stmt* select = Prepare(_db, SELECT_SQL, _prepareError);
+    sqlite3_stmt* upsert = select == nullptr ? nullptr : Prepare(_db, UPSERT_SQL, _prepareError);
+    sqlite3_stmt* remove = upsert == nullptr ? nullptr : Prepare(_db, DELETE_SQL, _prepareError);
     if (remove == nullptr) {
         // The caller sees a store without statements and tells why from _prepareError.
         CloseStatements({select, upsert});
@@ -529,6 +558,9 @@ PreferenceStore::~PreferenceStore() {
     _groupDepth = 0;
     if (_select != nullptr) {
         Flush();
+        if (CanRetrySaving() && !_changedHere.empty()) {
+            RetrySaving();
+        }
         if (HasPendingChanges() && _saving) {
             Log::Warning("Preference store " + _file.string() + ": " +
                          std::to_string(_pending.size()) + " changes could not be saved");
@@ -552,6 +584,10 @@ std::optional<PreferenceStore::Value> PreferenceStore::Read(const std::string& k
     if (pending != _pending.end()) {
         return pending->second;
     }
+    return ReadStored(key);
+}
+
+std::optional<PreferenceStore::Value> PreferenceStore::ReadStored(const std::string& key) {
     StatementReset reset(_select);
     sqlite3_bind_text(_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int result = sqlite3_step(_select);
@@ -620,28 +656,42 @@ bool PreferenceStore::HasKey(const std::string& key) {
     return Read(key).has_value();
 }
 
+void PreferenceStore::Change(const std::string& key, std::optional<Value> value) {
+    // Setting what is there already changes nothing, and writes nothing.
+    if (Read(key) == value) {
+        return;
+    }
+    if (CanRetrySaving()) {
+        _changedHere.insert(key);
+    }
+    _pending[key] = std::move(value);
+}
+
 void PreferenceStore::SetInt(const std::string& key, int value) {
-    _pending[key] = Value(std::int64_t{value});
+    Change(key, Value(std::int64_t{value}));
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float value) {
-    _pending[key] = Value(static_cast<double>(value));
+    Change(key, Value(static_cast<double>(value)));
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    _pending[key] = Value(value);
+    Change(key, Value(value));
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-    _pending[key] = std::nullopt;
+    Change(key, std::nullopt);
 }
 
 void PreferenceStore::Flush() {
     if (_groupDepth > 0 || _pending.empty()) {
         return;
     }
-    if (WritePending()) {
-        _pending.clear();
+    std::vector<std::string> written;
+    if (WritePending(written)) {
+        for (const std::string& key : written) {
+            _pending.erase(key);
+        }
         if (_flushFailed) {
             _flushFailed = false;
             Log::Info("Preference store " + _file.string() + " saved again");
@@ -649,7 +699,69 @@ void PreferenceStore::Flush() {
     }
 }
 
-bool PreferenceStore::WritePending() {
+bool PreferenceStore::RetrySaving() {
+    if (!CanRetrySaving()) {
+        return _saving;
+    }
+    bool heldElsewhere = false;
+    const int lock = TakeInstanceLock(_snapshotOf, heldElsewhere);
+    if (lock < 0) {
+        return false;
+    }
+    // No wait: this runs between frames.
+    std::string error;
+    sqlite3* db =
+        OpenConnection(_snapshotOf.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0, error);
+    Finding finding = db != nullptr ? QuickCheck(db) : Finding{Verdict::Unusable, error};
+    if (finding.verdict == Verdict::Healthy) {
+        finding = CheckShape(db);
+    }
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    if (finding.verdict == Verdict::Healthy) {
+        select = Prepare(db, SELECT_SQL, error);
+        upsert = select != nullptr ? Prepare(db, UPSERT_SQL, error) : nullptr;
+        remove = upsert != nullptr ? Prepare(db, DELETE_SQL, error) : nullptr;
+    }
+    // Whatever another writer saved since this run read the file wins: this run's changes were
+    // made on what it read, and writing them would undo that writer's.
+    const bool isUnchanged = remove != nullptr && StoredEntries(db) == _onDisk;
+    if (!isUnchanged) {
+        CloseStatements({select, upsert, remove});
+        sqlite3_close(db);
+        close(lock);
+        if (remove != nullptr) {
+            _isOverwritten = true;
+            Log::Warning("Preference store " + _snapshotOf.string() +
+                         " was saved by another writer since this run read it: this run's "
+                         "changes are kept in memory only");
+        }
+        return false;
+    }
+    // This run's changes, read from the copy, go to the file as one save.
+    std::map<std::string, std::optional<Value>> changes;
+    for (const std::string& key : _changedHere) {
+        changes[key] = Read(key);
+    }
+    CloseStatements({_select, _upsert, _delete});
+    sqlite3_close(_db);
+    _db = db;
+    _select = select;
+    _upsert = upsert;
+    _delete = remove;
+    _file = _snapshotOf;
+    _snapshotOf.clear();
+    _instanceLock = lock;
+    _saving = true;
+    _pending = std::move(changes);
+    _changedHere.clear();
+    Log::Info("Preference store " + _file.string() + " is free again: this run saves to it");
+    Flush();
+    return true;
+}
+
+bool PreferenceStore::WritePending(std::vector<std::string>& written) {
     std::string failure;
     auto run = [&](const char* sql) {
         char* error = nullptr;
@@ -660,8 +772,8 @@ bool PreferenceStore::WritePending() {
         }
         return true;
     };
-    bool written = run("BEGIN IMMEDIATE");
-    for (auto it = _pending.begin(); written && it != _pending.end(); ++it) {
+    bool isWritten = run("BEGIN IMMEDIATE");
+    for (auto it = _pending.begin(); isWritten && it != _pending.end(); ++it) {
         const std::string& key = it->first;
         sqlite3_stmt* statement = it->second ? _upsert : _delete;
         StatementReset reset(statement);
@@ -683,11 +795,13 @@ bool PreferenceStore::WritePending() {
         }
         if (sqlite3_step(statement) != SQLITE_DONE) {
             failure = "writing " + key + ": " + sqlite3_errmsg(_db);
-            written = false;
+            isWritten = false;
         }
+        written.push_back(key);
     }
-    written = written && run("COMMIT");
-    if (!written) {
+    isWritten = isWritten && run("COMMIT");
+    if (!isWritten) {
+        written.clear();
         if (sqlite3_get_autocommit(_db) == 0) {
             sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
@@ -697,7 +811,7 @@ bool PreferenceStore::WritePending() {
         }
         _flushFailed = true;
     }
-    return written;
+    return isWritten;
 }
 
 }  // namespace engine

@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -69,6 +71,8 @@ public:
     void Flush();
     // Whether changes still wait for a Flush that succeeds.
     bool HasPendingChanges() const { return !_pending.empty(); }
+    // Whether the last Flush could not write (the file locked meanwhile); the next one tries again.
+    bool IsFlushFailing() const { return _flushFailed; }
 
     // Makes the flushes of a sequence of changes one transaction: every Flush inside the group is
     // held back and the group's end flushes once, so a crash leaves all of it or none of it.
@@ -86,6 +90,17 @@ public:
     // False when changes are not written to a file: an in-memory store, or one opened beside
     // another running instance or on a file another program kept locked.
     bool IsSaving() const { return _saving; }
+    // A store opened beside another running instance or on a locked file tries once, without
+    // waiting, to take the file. When it can, and the file still holds what this run read from
+    // it, this run's changes are written and the store saves to the file from then on. When
+    // another writer saved meanwhile, its save stays: this run never saves (with a warning).
+    // Returns IsSaving().
+    bool RetrySaving();
+    // Whether RetrySaving may still make the store save: it began as a copy of a file that
+    // nobody has saved over since.
+    bool CanRetrySaving() const { return !_saving && !_snapshotOf.empty() && !_isOverwritten; }
+    // Changes of this run that are not in a file.
+    bool HasUnsavedChanges() const { return !_saving && !_changedHere.empty(); }
     const std::filesystem::path& File() const { return _file; }
 
 private:
@@ -99,7 +114,10 @@ private:
     // The value under key: the pending change if there is one, else the stored row; nullopt
     // when absent (or deleted).
     std::optional<Value> Read(const std::string& key);
-    bool WritePending();
+    std::optional<Value> ReadStored(const std::string& key);
+    // Writes the pending changes in one transaction; the keys written are added to written.
+    bool WritePending(std::vector<std::string>& written);
+    void Change(const std::string& key, std::optional<Value> value);
 
     sqlite3* _db;
     std::filesystem::path _file;
@@ -113,6 +131,14 @@ private:
     bool _flushFailed = false;
     // Changes not yet written; an empty optional deletes the key.
     std::map<std::string, std::optional<Value>> _pending;
+    // A store that began as a copy of this file, which it could not take.
+    std::filesystem::path _snapshotOf;
+    int _busyTimeoutMs = 0;
+    // For such a store: what the file held when this run read it, the keys this run changed,
+    // and whether another writer saved over it since.
+    std::map<std::string, std::optional<Value>> _onDisk;
+    std::set<std::string> _changedHere;
+    bool _isOverwritten = false;
 };
 
 }  // namespace engine

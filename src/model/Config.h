@@ -33,6 +33,9 @@ struct Config {
     // Player data: the version compared with the last one run, a new player's points, the
     // campaign points of each grade, the wheel's spins a day and the settings' ranges.
     static constexpr int VERSION_NB = 351;
+    // The most unlocked challenge levels one "My challenges" request names: the service takes
+    // that many, and a player who unlocked more asks for the latest ones.
+    static constexpr int MAX_LISTED_CHALLENGE_LEVELS = 5000;
     static constexpr int INITIAL_HINT_POINTS = 60;
     static constexpr int INITIAL_DEPARTURE_PERMIT_POINTS = 100;
     static constexpr int INITIAL_LANDING_PERMIT_POINTS = 25;

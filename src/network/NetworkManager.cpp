@@ -32,6 +32,7 @@ void NetworkManager::Init() {
 
 void NetworkManager::Exit() {
     _configSubscription.Cancel();
+    _awaitingConfiguration.clear();
 }
 
 void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
@@ -40,7 +41,7 @@ void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
             DebugHelper::Log(
                 "(RemoteConfigManager) No settings loaded this session; using default values.");
             _configRetryIn = CONFIG_RETRY_INTERVAL;
-            return;
+            break;
         case ConfigOriginEnum::Cached:
             DebugHelper::Log(
                 "(RemoteConfigManager) No settings loaded this session; using cached values from "
@@ -50,7 +51,7 @@ void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
             if (!_hasRemoteConfiguration)
                 GetValues();
             _configRetryIn = CONFIG_RETRY_INTERVAL;
-            return;
+            break;
         case ConfigOriginEnum::Remote:
             DebugHelper::Log(
                 "(RemoteConfigManager) New settings loaded this session; update values "
@@ -58,8 +59,29 @@ void NetworkManager::OnConfigFetched(ConfigOriginEnum origin) {
             _hasRemoteConfiguration = true;
             _configRetryIn.reset();
             GetValues();
-            return;
+            break;
     }
+    ReleaseAwaitingConfiguration();
+}
+
+void NetworkManager::ReleaseAwaitingConfiguration() {
+    // A listener may start requests of its own: those wait for the next fetch.
+    std::vector<AwaitingRequest> released = std::move(_awaitingConfiguration);
+    _awaitingConfiguration.clear();
+    for (AwaitingRequest& request : released) {
+        _serverReturnedValue.reset();
+        WaitForServerResponse(FormatURL(request.path, true), request.method, request.httpMethod,
+                              request.form, request.id);
+    }
+}
+
+bool NetworkManager::RefreshConfiguration() {
+    if (!_configSubscription.IsActive() || !IsInternetConnectionAvailable() ||
+        !_remoteConfig.IsSignedIn())
+        return false;
+    DebugHelper::Log("Fetching...");
+    _remoteConfig.FetchConfigs();
+    return true;
 }
 
 void NetworkManager::GetValues() {
@@ -129,6 +151,9 @@ void NetworkManager::Conclude(PendingServerRequest& request) {
             _serverReturnedValue = Decypher(handle.Body());
     } else if (handle.IsDone()) {
         request.hasErrorOrTimedOut = true;
+        // The service may have gone into maintenance: the next request should know.
+        if (handle.Error().find("503") != std::string::npos)
+            RefreshConfiguration();
         HandleServerError(request.methodName, handle.Error(), handle.Body(), request.id);
     } else {
         request.hasErrorOrTimedOut = true;
@@ -268,8 +293,18 @@ ServerRequestId NetworkManager::TakeRunningRequest(const std::string& methodName
     const auto found = std::find_if(
         _pending.begin(), _pending.end(),
         [&methodName](const auto& request) { return request->methodName == methodName; });
-    if (found == _pending.end())
-        return 0;
+    if (found == _pending.end()) {
+        const auto awaiting =
+            std::find_if(_awaitingConfiguration.begin(), _awaitingConfiguration.end(),
+                         [&methodName](const auto& request) {
+                             return ServerMethodName(request.method) == methodName;
+                         });
+        if (awaiting == _awaitingConfiguration.end())
+            return 0;
+        const ServerRequestId id = awaiting->id;
+        _awaitingConfiguration.erase(awaiting);
+        return id;
+    }
     const ServerRequestId id = (*found)->id;
     _http.Cancel((*found)->handle);
     _pending.erase(found);

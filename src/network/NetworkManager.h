@@ -24,9 +24,11 @@
 
 // The game's one client of the level service. Each method clears the result slot and sends its
 // request; the answer arrives over later frames (Step, once per frame, never blocks) and ends in
-// exactly one of the three events, which carries the request's id. While the service is unavailable
-// or under maintenance a request fails at once: its error event is raised before the starting call
-// returns. Built for one request at a time: concurrent requests share the one result slot.
+// exactly one of the three events, which carries the request's id. While the service is not known
+// to be available (unavailable, under maintenance) a request first fetches the configuration
+// again and is then sent or failed by what it says; where no fetch can be made it fails at once,
+// its error event raised before the starting call returns. Built for one request at a time:
+// concurrent requests share the one result slot.
 class NetworkManager {
 public:
     // How much of a failed answer's body is shown to the player and written to the log.
@@ -45,6 +47,9 @@ public:
     // Fetches the remote configuration again unless one arrived in this run (a screen that
     // needs the service may call it; failed requests and a timer do).
     void FetchConfigurationIfNeeded();
+    // Fetches the remote configuration again whatever arrived before; false when it cannot be
+    // fetched (no network, no usable address, after Exit).
+    bool RefreshConfiguration();
     // The network step of a frame: moves the transfers on, then every request and the
     // configuration fetch by the frame's duration.
     void Step(float dt);
@@ -96,7 +101,8 @@ public:
     void ClearLastReturnedValue() { _serverReturnedValue.reset(); }
     ServerStatusEnum ServerStatus() const { return _serverStatus; }
     const std::optional<std::string>& ServerURL() const { return _serverURL; }
-    size_t NbPendingRequests() const { return _pending.size(); }
+    // Requests sent and not yet ended, and those waiting for the configuration.
+    size_t NbPendingRequests() const { return _pending.size() + _awaitingConfiguration.size(); }
 
     // The rating as the form carries it: two decimals, the device's separator.
     static std::string FormatRating(float rating, char decimalSeparator);
@@ -128,6 +134,8 @@ private:
     // Fails a request that needs a registered player, at once.
     void RefuseUnregistered(ServerRequestId id, ServerMethodEnum method);
     void OnConfigFetched(ConfigOriginEnum origin);
+    // Sends the requests that waited for the configuration, or fails them by the status now.
+    void ReleaseAwaitingConfiguration();
     void GetValues();
     float TimeSinceStart() const;
 
@@ -145,4 +153,14 @@ private:
     std::optional<float> _configRetryIn;
     std::vector<std::unique_ptr<PendingServerRequest>> _pending;
     ServerRequestId _lastRequestId = 0;
+    // Started while the service was not known to be available: they wait for a fresh
+    // configuration, so that the first request after a maintenance or an outage goes through.
+    struct AwaitingRequest {
+        ServerRequestId id;
+        ServerMethodEnum method;
+        std::string path;
+        HttpMethodEnum httpMethod;
+        engine::HttpFormFields form;
+    };
+    std::vector<AwaitingRequest> _awaitingConfiguration;
 };

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "model/Config.h"
 #include "model/DebugHelper.h"
 #include "network/NetworkManager.h"
 
@@ -15,6 +16,10 @@ bool IsDecimalNumber(std::string_view text) {
 void NetworkManager::Start(ServerRequestId id, ServerMethodEnum method, const std::string& path,
                            HttpMethodEnum httpMethod, const engine::HttpFormFields& form) {
     _serverReturnedValue.reset();
+    if (_serverStatus != ServerStatusEnum::Available && RefreshConfiguration()) {
+        _awaitingConfiguration.push_back({id, method, path, httpMethod, form});
+        return;
+    }
     WaitForServerResponse(FormatURL(path, true), method, httpMethod, form, id);
 }
 
@@ -69,11 +74,17 @@ void NetworkManager::GetUserLevels(int pageNumber, std::optional<int> worldId) {
 }
 
 void NetworkManager::GetMyChallenges(int pageNumber) {
+    const std::vector<int> bought = _player.ChallengeLevelsBought();
+    // The latest unlocked, when there are more than one request may name.
+    const size_t first =
+        bought.size() > static_cast<size_t>(Config::MAX_LISTED_CHALLENGE_LEVELS)
+            ? bought.size() - static_cast<size_t>(Config::MAX_LISTED_CHALLENGE_LEVELS)
+            : 0;
     std::string numbers;
-    for (const int number : _player.ChallengeLevelsBought()) {
+    for (size_t i = first; i < bought.size(); ++i) {
         if (!numbers.empty())
             numbers += ",";
-        numbers += std::to_string(number);
+        numbers += std::to_string(bought[i]);
     }
     Start(NewRequestId(), ServerMethodEnum::GetMyChallengeLevels,
           "level/my/[" + numbers + "]/" + std::to_string(_player.CurrentWorldId()) + "/" +

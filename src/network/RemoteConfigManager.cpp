@@ -59,15 +59,25 @@ void RemoteConfigManager::Complete(const engine::HttpRequest* answer) {
         _values = std::move(*fetched);
         if (_cache != nullptr) {
             _cache->SetString(CACHE_KEY, answer->Body());
+            _cache->SetString(CACHE_ADDRESS_KEY, _serviceUrl);
             _cache->Flush();
         }
         FetchCompletedEvent.Raise(ConfigOriginEnum::Remote);
         return;
     }
     std::optional<RemoteConfigValues> cached;
-    if (_cache != nullptr && _cache->HasKey(CACHE_KEY))
-        cached = RemoteConfigValues::Parse(_cache->GetString(CACHE_KEY));
+    if (_cache != nullptr && _cache->HasKey(CACHE_KEY)) {
+        if (_cache->GetString(CACHE_ADDRESS_KEY) == _serviceUrl)
+            cached = RemoteConfigValues::Parse(_cache->GetString(CACHE_KEY));
+        else
+            DebugHelper::Log("RemoteConfig: the cached configuration came from another service (" +
+                                 _cache->GetString(CACHE_ADDRESS_KEY) + "); it is not used",
+                             true);
+    }
     if (cached) {
+        DebugHelper::LogWarning("RemoteConfig: " + _serviceUrl +
+                                " did not answer; using the configuration it gave in an earlier "
+                                "run");
         _values = std::move(*cached);
         FetchCompletedEvent.Raise(ConfigOriginEnum::Cached);
         return;

@@ -15,12 +15,14 @@ class PreferenceStore;
 enum class ConfigOriginEnum : int { Default = 0, Cached = 1, Remote = 2 };
 
 // The remote configuration: a small JSON object served by the level service at "config". A
-// fetched document is kept in the preference store, so a later run that cannot fetch still has
-// the values of an earlier one. Stepped once per frame; the fetch gives up after FETCH_TIMEOUT
-// seconds of frame time.
+// fetched document is kept in the preference store with the address it came from, so a later run
+// that cannot fetch from that same address still has the values of an earlier one. Stepped once per
+// frame; the fetch gives up after FETCH_TIMEOUT seconds of frame time.
 class RemoteConfigManager {
 public:
     static constexpr const char* CACHE_KEY = "RemoteConfigDocument";
+    // The configuration address the cached document came from: it is used for that one only.
+    static constexpr const char* CACHE_ADDRESS_KEY = "RemoteConfigAddress";
     static constexpr float FETCH_TIMEOUT = 30.0f;
 
     // serviceUrl is the base address the document is fetched under; cache may be none.

@@ -166,7 +166,9 @@ bool GameManager::UpdateChallengeLevelResult(ChallengeLevel& level) {
         UserDataManager::SetChallengeLevelNbMoves(level, m);
     }
     bool isPublishingSolution = false;
-    if (m < s || (m == s && !level.SolutionUser)) {
+    // A match of a solution nobody has claimed yet makes its player the record holder; the
+    // creator holds their own level's already.
+    if (m < s || (m == s && !level.SolutionUser && !UserDataManager::IsPlayerTheCreator(&level))) {
         isPublishingSolution = _gamePage->PublishSolution(level);
     }
     if (best != m && s >= m) {

@@ -32,6 +32,8 @@ constexpr float TOUCH_AREA_HEIGHT = 81;
 constexpr float TOUCH_AREA_PRESSED_ALPHA = 0.2f;
 constexpr float TOUCH_AREA_FADE = 0.1f;
 constexpr float PAGE_BUTTON_SCALE = 0.55f;
+// The rows the list frame holds.
+constexpr size_t MAX_ROWS = 9;
 const engine::Color WHITE{1, 1, 1, 1};
 
 struct SubList {
@@ -165,13 +167,24 @@ void LevelSelectionPage::DisplayChallengeLevels() {
 
 void LevelSelectionPage::CreateInternalUser() {
     if (IsNetworkReachable()) {
-        // One request at a time: the tabs wait for the new player as they wait for a list.
         _isLoading = true;
-        Await(ServerMethodEnum::CreateNewInternalUser,
-              [](NetworkManager& client) { client.CreateNewInternalUser(); });
+        // Another tab may have asked for the player already: one is enough.
+        if (!_requests.IsAwaiting(ServerMethodEnum::CreateNewInternalUser)) {
+            Await(ServerMethodEnum::CreateNewInternalUser,
+                  [](NetworkManager& client) { client.CreateNewInternalUser(); });
+        }
     } else {
         OpenMessageBox("error_label", LocalisationHelper::Get("error_no_internet_create_or_play"),
                        540, 615, nullptr);
+    }
+}
+
+void LevelSelectionPage::DropListRequests() {
+    for (const ServerMethodEnum list :
+         {ServerMethodEnum::GetRecentLevels, ServerMethodEnum::GetTopLevels,
+          ServerMethodEnum::GetUserLevels, ServerMethodEnum::GetMyChallengeLevels,
+          ServerMethodEnum::SearchLevel}) {
+        _requests.Drop(list);
     }
 }
 
@@ -179,18 +192,14 @@ void LevelSelectionPage::Await(ServerMethodEnum method,
                                const std::function<void(NetworkManager&)>& send) {
     if (IsListMethod(method)) {
         // The list of a sub-list or page the player has left is of no use any more.
-        for (const ServerMethodEnum list :
-             {ServerMethodEnum::GetRecentLevels, ServerMethodEnum::GetTopLevels,
-              ServerMethodEnum::GetUserLevels, ServerMethodEnum::GetMyChallengeLevels,
-              ServerMethodEnum::SearchLevel}) {
-            _requests.Drop(list);
-        }
+        DropListRequests();
     }
-    _requests.Await(method,
-                    {[this, method](const std::string& text) { HandleServerReturnedValue(method, text); },
-                     [this](const std::string& message) { HandleServerReturnedError(message); },
-                     [this] { HandleServerTimedOut(); }},
-                    send);
+    _requests.Await(
+        method,
+        {[this, method](const std::string& text) { HandleServerReturnedValue(method, text); },
+         [this](const std::string& message) { HandleServerReturnedError(message); },
+         [this] { HandleServerTimedOut(); }},
+        send);
 }
 
 void LevelSelectionPage::AddChallengeHeader(size_t nbLevels) {
@@ -206,6 +215,7 @@ void LevelSelectionPage::AddChallengeHeader(size_t nbLevels) {
         button->SetPosition(subList.X, HEADER_Y);
         button->SetName(HEADER_NODE);
         _contentContainer->AddChild(button);
+        _subListButtons[static_cast<int>(subList.Sorting)] = button;
         const SubList* entry = &subList;
         _contentSubscriptions.push_back(button->PressEvent.Subscribe([entry](engine::Button& b) {
             AudioManager::PlaySoundEffect("Poc");
@@ -218,9 +228,9 @@ void LevelSelectionPage::AddChallengeHeader(size_t nbLevels) {
                 }
             }));
         _contentSubscriptions.push_back(
-            button->ReleaseEvent.Subscribe([this, entry](engine::Button& b) {
+            button->ReleaseEvent.Subscribe([this, entry](engine::Button&) {
                 HandleSubListReleased(entry->Sorting);
-                b.SetElement(entry->Sorting == _challengeLevelsSorting ? entry->On : entry->Off);
+                ShowSelectedSubList();
             }));
     }
 
@@ -241,8 +251,17 @@ void LevelSelectionPage::AddChallengeHeader(size_t nbLevels) {
     }
 }
 
-void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& level,
-                                         size_t index, size_t nbLevels) {
+void LevelSelectionPage::ShowSelectedSubList() {
+    for (const SubList& subList : SUB_LISTS) {
+        if (const auto button = _subListButtons[static_cast<int>(subList.Sorting)].lock()) {
+            button->SetElement(subList.Sorting == _challengeLevelsSorting ? subList.On
+                                                                          : subList.Off);
+        }
+    }
+}
+
+void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& level, size_t index,
+                                         size_t nbLevels) {
     engine::Node& content = *_contentContainer;
     const float b = ROW_TOP_Y - ROW_HEIGHT * static_cast<float>(index);
 
@@ -254,10 +273,10 @@ void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& 
     content.AddChild(icon);
 
     AddRowLabel(content, std::to_string(level->Number), -125, b + 20, Config::MEDIUM_FONT_SCALE);
-    AddRowLabel(content,
-                LevelSelectionRules::ShortCreatorName(level->Creator ? level->Creator->DisplayName
-                                                                     : ""),
-                -125, b - 20, Config::SMALL_FONT_SCALE);
+    AddRowLabel(
+        content,
+        LevelSelectionRules::ShortCreatorName(level->Creator ? level->Creator->DisplayName : ""),
+        -125, b - 20, Config::SMALL_FONT_SCALE);
     AddRowLabel(content, LocalisationHelper::Get("size_label"), 45, b + 20,
                 Config::SMALL_FONT_SCALE);
     AddRowLabel(content,
@@ -270,16 +289,15 @@ void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& 
 
     const LevelSelectionRules::Hearts hearts = LevelSelectionRules::HeartsOf(level->Rating);
     for (int k = 0; k < LevelSelectionRules::NB_HEARTS; ++k) {
-        const char* element = k < hearts.Full                           ? "heart_full"
+        const char* element = k < hearts.Full                     ? "heart_full"
                               : (k == hearts.Full && hearts.Half) ? "heart_half"
                                                                   : "heart_empty";
         auto heart = std::make_shared<engine::Sprite>(element);
         heart->SetPosition(232 + 22 * static_cast<float>(k), b + 20);
         content.AddChild(heart);
     }
-    AddRowLabel(content,
-                std::to_string(level->NbRating) + "/" + std::to_string(level->NbDownloads), 280,
-                b - 20, Config::SMALL_FONT_SCALE);
+    AddRowLabel(content, std::to_string(level->NbRating) + "/" + std::to_string(level->NbDownloads),
+                280, b - 20, Config::SMALL_FONT_SCALE);
     if (index + 1 < nbLevels) {
         auto separator = std::make_shared<engine::Sprite>("list-separator");
         separator->SetPosition(0, b - 47.5f);
@@ -292,18 +310,18 @@ void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& 
     area->SetPosition(TOUCH_AREA_LEFT_X, TOUCH_AREA_TOP_Y - ROW_HEIGHT * static_cast<float>(index));
     area->SetAlpha(0);
     content.AddChild(area);
+    // While the next list loads, the rows of this one are out of sight and out of play.
     _contentSubscriptions.push_back(area->PressEvent.Subscribe([this](engine::Button& button) {
-        if (!IsInteractionBlocked()) {
+        if (!IsInteractionBlocked() && !_isLoading) {
             button.RunTween(
                 Tween::To(TweenProperty::Alpha, TOUCH_AREA_PRESSED_ALPHA, TOUCH_AREA_FADE));
         }
     }));
-    _contentSubscriptions.push_back(
-        area->ReleaseEvent.Subscribe([this, level](engine::Button&) {
-            if (!IsInteractionBlocked()) {
-                HandleLevelButtonPressed(level);
-            }
-        }));
+    _contentSubscriptions.push_back(area->ReleaseEvent.Subscribe([this, level](engine::Button&) {
+        if (!IsInteractionBlocked() && !_isLoading) {
+            HandleLevelButtonPressed(level);
+        }
+    }));
     _contentSubscriptions.push_back(area->ReleaseOutsideEvent.Subscribe([](engine::Button& button) {
         button.RunTween(Tween::To(TweenProperty::Alpha, 0, TOUCH_AREA_FADE));
     }));
@@ -311,10 +329,22 @@ void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& 
 
 void LevelSelectionPage::DisplayChallengeLevelButtons(
     const std::vector<std::shared_ptr<ChallengeLevel>>& list) {
+    ShowChallengePage(list, list.size());
+}
+
+void LevelSelectionPage::ShowChallengePage(const std::vector<std::shared_ptr<ChallengeLevel>>& list,
+                                           size_t nbLevelsSent) {
     ClearContent();
-    AddChallengeHeader(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        AddChallengeRow(list[i], i, list.size());
+    _shownLevels = list;
+    _shownPage = _challengeLevelsCurrentPageNumber;
+    _listNeedsRetry = false;
+    // Only a page that was shown is remembered.
+    UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage =
+        _challengeLevelsCurrentPageNumber;
+    AddChallengeHeader(nbLevelsSent);
+    const size_t nbRows = std::min(list.size(), MAX_ROWS);
+    for (size_t i = 0; i < nbRows; ++i) {
+        AddChallengeRow(list[i], i, nbRows);
     }
     static constexpr const char* SORTING_NAMES[] = {"Recent", "Top", "MyChallenges",
                                                     "MyCreatedChallenges"};
@@ -324,7 +354,7 @@ void LevelSelectionPage::DisplayChallengeLevelButtons(
                          std::to_string(list.size()) + " levels",
                      true);
     if (list.empty()) {
-        std::string key;
+        std::string key = "no_levels_yet";
         if (_challengeLevelsSorting == ChallengeLevelsSortingEnum::MyCreatedChallenges) {
             key = "use_editor_to_create_levels";
         } else if (_challengeLevelsSorting == ChallengeLevelsSortingEnum::MyChallenges) {
@@ -352,8 +382,6 @@ void LevelSelectionPage::HandleNextPage() {
         return;
     }
     ++_challengeLevelsCurrentPageNumber;
-    UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage =
-        _challengeLevelsCurrentPageNumber;
     DisplayLoading();
     DisplayChallengeLevels();
 }
@@ -363,8 +391,6 @@ void LevelSelectionPage::HandlePreviousPage() {
         return;
     }
     --_challengeLevelsCurrentPageNumber;
-    UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage =
-        _challengeLevelsCurrentPageNumber;
     DisplayLoading();
     DisplayChallengeLevels();
 }
@@ -393,7 +419,11 @@ void LevelSelectionPage::HandleServerReturnedValue(ServerMethodEnum method,
 
 void LevelSelectionPage::HandleNewUser(const std::string& text) {
     if (!IsDecimalNumber(text)) {
-        DebugHelper::LogError("New user : wrong userId");
+        DebugHelper::LogError(
+            "New user : wrong userId " +
+            NetworkManager::Shortened(text, NetworkManager::MAX_LOGGED_ERROR_BYTES));
+        OpenMessageBox("error_label", LocalisationHelper::Get("error_new_player"), 750, 700,
+                       nullptr);
         ChangeTab(LevelSelectTabEnum::Campaign);
         return;
     }
@@ -401,17 +431,19 @@ void LevelSelectionPage::HandleNewUser(const std::string& text) {
     AnalyticsManager::NewEvent("CreatedNewUser");
     const std::string name = UserDataManager::Player ? UserDataManager::Player->DisplayName : "";
     OpenMessageBox("", WelcomeText(name), 750, 550, [this] {
-                       if (_currentTab == LevelSelectTabEnum::Editor) {
-                           ClearContent();
-                           DisplayEditor();
-                       } else if (_currentTab == LevelSelectTabEnum::Challenge) {
-                           DisplayLoading();
-                           DisplayChallengeLevels();
-                       }
-                   });
+        if (_currentTab == LevelSelectTabEnum::Editor) {
+            ClearContent();
+            DisplayEditor();
+        } else if (_currentTab == LevelSelectTabEnum::Challenge) {
+            DisplayLoading();
+            DisplayChallengeLevels();
+        }
+    });
 }
 
 void LevelSelectionPage::HandleListAnswer(const std::string& text) {
+    const std::string logged =
+        NetworkManager::Shortened(text, NetworkManager::MAX_LOGGED_ERROR_BYTES);
     nlohmann::json list;
     try {
         list = LenientJson::Parse(text);
@@ -419,37 +451,89 @@ void LevelSelectionPage::HandleListAnswer(const std::string& text) {
         list = nullptr;
     }
     if (!list.is_array()) {
-        OpenMessageBox("error_label", LocalisationHelper::Get("error_server_generic"), 750, 700,
-                       [this] { ChangeTab(LevelSelectTabEnum::Campaign); });
+        DebugHelper::LogError("json: " + logged);
+        OpenMessageBox("error_label", LocalisationHelper::Get("error_server_unreadable_answer"),
+                       750, 700, [this] { ChangeTab(LevelSelectTabEnum::Campaign); });
         return;
     }
-    try {
-        std::vector<std::shared_ptr<ChallengeLevel>> levels;
-        levels.reserve(list.size());
-        for (const nlohmann::json& element : list) {
+    std::vector<std::shared_ptr<ChallengeLevel>> levels;
+    levels.reserve(list.size());
+    for (const nlohmann::json& element : list) {
+        try {
             auto level = std::make_shared<ChallengeLevel>();
             level->Deserialize(element);
             levels.push_back(std::move(level));
+        } catch (const std::exception& e) {
+            // One level the game cannot read keeps none of the others from the player.
+            DebugHelper::LogError(
+                "A listed level is left out: " +
+                NetworkManager::Shortened(e.what(), NetworkManager::MAX_LOGGED_ERROR_BYTES));
+            DebugHelper::LogError("json: " + logged);
         }
-        DisplayChallengeLevelButtons(levels);
-    } catch (const std::exception& e) {
-        DebugHelper::LogException(e);
-        DebugHelper::LogError("json: " + text);
     }
+    if (levels.empty() && !list.empty()) {
+        ShowListFailure();
+        return;
+    }
+    if (list.empty() && _challengeLevelsCurrentPageNumber > 1) {
+        ShowNoMoreLevels();
+        return;
+    }
+    ShowChallengePage(levels, list.size());
+}
+
+void LevelSelectionPage::ShowNoMoreLevels() {
+    // The page before was the last full one: it stays, or the list starts over when it is not
+    // the one shown (a page remembered from an earlier visit).
+    if (!_shownLevels.empty() && _shownPage == _challengeLevelsCurrentPageNumber - 1) {
+        --_challengeLevelsCurrentPageNumber;
+        const std::vector<std::shared_ptr<ChallengeLevel>> kept = _shownLevels;
+        ShowChallengePage(kept, kept.size());
+    } else {
+        _challengeLevelsCurrentPageNumber = 1;
+        DisplayLoading();
+        DisplayChallengeLevels();
+    }
+    OpenMessageBox("info_label", LocalisationHelper::Get("no_more_levels"), 540, 615, nullptr);
+}
+
+void LevelSelectionPage::ShowListFailure() {
+    UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage = 1;
+    if (_currentTab != LevelSelectTabEnum::Challenge) {
+        ChangeTab(LevelSelectTabEnum::Campaign);
+        return;
+    }
+    // The sub-lists, the page arrows and a button to ask again: never a dead "Loading...".
+    ClearContent();
+    _shownLevels.clear();
+    _listNeedsRetry = true;
+    AddChallengeHeader(0);
+    AddCenteredText("list_try_again", "", 0, 0);
+    _contentContainer->RunTween(Tween::To(TweenProperty::Alpha, 1, CONTENT_FADE_DURATION));
+}
+
+void LevelSelectionPage::ReloadChallengeLevels() {
+    if (IsInteractionBlocked() || _currentTab != LevelSelectTabEnum::Challenge) {
+        return;
+    }
+    DisplayLoading();
+    DisplayChallengeLevels();
 }
 
 void LevelSelectionPage::HandleServerTimedOut() {
     _isLoading = false;
     OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, nullptr);
+    ShowListFailure();
 }
 
 void LevelSelectionPage::HandleServerReturnedError(const std::string& errorMessage) {
     _isLoading = false;
+    UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage = 1;
     // The message is a localisation key of the client, or the service's own text.
     const bool isKey = errorMessage.starts_with("error_server_");
-    OpenMessageBox("error_label",
-                   isKey ? LocalisationHelper::Get(errorMessage)
-                         : UIHtmlLabel::EscapeMarkup(errorMessage),
-                   750, 700, nullptr);
+    OpenMessageBox(
+        "error_label",
+        isKey ? LocalisationHelper::Get(errorMessage) : UIHtmlLabel::EscapeMarkup(errorMessage),
+        750, 700, nullptr);
     ChangeTab(LevelSelectTabEnum::Campaign);
 }

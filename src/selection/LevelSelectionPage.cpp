@@ -77,6 +77,7 @@ LevelSelectionPage::LevelSelectionPage(NetworkManager* networkManager)
     RegisterAction("CreateNewLevel", [this] { CreateNewLevel(); });
     RegisterAction("OpenFacebookPage", [this] { OpenFacebookPage(); });
     RegisterAction("OpenTwitterProfile", [this] { OpenTwitterProfile(); });
+    RegisterAction("ReloadChallengeLevels", [this] { ReloadChallengeLevels(); });
     BuildFixedNodes();
     AudioManager::StopSoundEffects();
     AudioManager::SetMusicPitch(1);
@@ -124,8 +125,8 @@ void LevelSelectionPage::BuildFixedNodes() {
     _listBgColorSprite->SetVisible(world.IsEnabled);
     AddChild(_listBgColorSprite);
 
-    _listBG = std::make_shared<engine::NineSliceSprite>(
-        "world_lists_generic_background", engine::Insets{145, 0, 30, 0}, 740, 1128);
+    _listBG = std::make_shared<engine::NineSliceSprite>("world_lists_generic_background",
+                                                        engine::Insets{145, 0, 30, 0}, 740, 1128);
     _listBG->SetAnchor(0.5f, 1);
     _listBG->SetY(490);
     AddChild(_listBG);
@@ -190,10 +191,10 @@ void LevelSelectionPage::RefreshCounters() {
 void LevelSelectionPage::Create() {
     _update = ScheduleUpdate([this](float) { HandleUpdate(); });
     for (auto* tab : {&_campaignButton, &_challengeButton, &_editorButton}) {
-        _subscriptions.push_back(
-            (*tab)->PressEvent.Subscribe([](engine::Button&) { AudioManager::PlaySoundEffect("Poc"); }));
-        _subscriptions.push_back(
-            (*tab)->ReleaseEvent.Subscribe([this](engine::Button& button) { HandleTabReleased(button); }));
+        _subscriptions.push_back((*tab)->PressEvent.Subscribe(
+            [](engine::Button&) { AudioManager::PlaySoundEffect("Poc"); }));
+        _subscriptions.push_back((*tab)->ReleaseEvent.Subscribe(
+            [this](engine::Button& button) { HandleTabReleased(button); }));
     }
     for (auto* arrow : {&_previousWorldButton, &_nextWorldButton}) {
         _subscriptions.push_back((*arrow)->Button->ReleaseEvent.Subscribe(
@@ -286,8 +287,8 @@ void LevelSelectionPage::OpenMessageBox(const std::string& titleKey, const std::
         return;
     }
     DebugHelper::Log("Message box: " + titleKey + " / " + message, true);
-    auto box = std::make_shared<UIMessageBox>(titleKey, message, height, width, 1,
-                                              MESSAGE_TEXT_COLOR);
+    auto box =
+        std::make_shared<UIMessageBox>(titleKey, message, height, width, 1, MESSAGE_TEXT_COLOR);
     OpenPopup(box, true, [onClose = std::move(onClose)](const std::string&) {
         if (onClose) {
             onClose();
@@ -335,11 +336,21 @@ void LevelSelectionPage::HandleTabReleased(engine::Button& button) {
 }
 
 void LevelSelectionPage::ChangeTab(LevelSelectTabEnum tab) {
-    if ((_currentTab && *_currentTab == tab) || _isLoading) {
+    if (_currentTab && *_currentTab == tab) {
+        // A list that failed is asked for again; a list shown or on its way stays.
+        if (tab == LevelSelectTabEnum::Challenge && _listNeedsRetry && !_isLoading) {
+            ReloadChallengeLevels();
+        }
         return;
     }
+    // Leaving a list on its way: its answer is no longer awaited. (A new player, once created,
+    // is still taken.)
+    DropListRequests();
+    _isLoading = _requests.IsAwaiting(ServerMethodEnum::CreateNewInternalUser);
+    _listNeedsRetry = false;
     _isLevelSelectionEnabled = true;
-    _challengeLevelsCurrentPageNumber = UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage;
+    _challengeLevelsCurrentPageNumber =
+        UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage;
     if (!AssetsManager::CurrentWorld->IsEnabled) {
         return;
     }
@@ -393,10 +404,9 @@ void LevelSelectionPage::ClearContent() {
 void LevelSelectionPage::HighlightTab(LevelSelectTabEnum tab) {
     const std::shared_ptr<engine::Button> buttons[3] = {_campaignButton, _challengeButton,
                                                         _editorButton};
-    const std::shared_ptr<UILabel> labels[3][2] = {
-        {_campaignLabel, _campaignPointsLabel},
-        {_challengeLabel, _departurePermitPointsLabel},
-        {_editorLabel, _landingPermitPointsLabel}};
+    const std::shared_ptr<UILabel> labels[3][2] = {{_campaignLabel, _campaignPointsLabel},
+                                                   {_challengeLabel, _departurePermitPointsLabel},
+                                                   {_editorLabel, _landingPermitPointsLabel}};
     for (int i = 0; i < 3; ++i) {
         const bool shown = i == static_cast<int>(tab);
         buttons[i]->RunTween(Tween::To(TweenProperty::Alpha, shown ? 0 : 1, HIGHLIGHT_DURATION));
@@ -546,7 +556,8 @@ void LevelSelectionPage::SetTabsVisible(bool visible) {
 }
 
 void LevelSelectionPage::HandleWorldNavigationButtonPressed(engine::Button& button) {
-    if (IsInteractionBlocked() || _isLoading) {
+    // Also while a list loads: a device without a back key must not be held on this page.
+    if (IsInteractionBlocked()) {
         return;
     }
     const auto* data = std::any_cast<std::string>(&button.GetUserData());
@@ -565,6 +576,8 @@ void LevelSelectionPage::GoToNextWorld() {
     }
     _isChangingWorld = true;
     _tabChange.Stop();
+    DropListRequests();
+    _isLoading = false;
     if (_currentTab == LevelSelectTabEnum::Editor) {
         _currentTab = LevelSelectTabEnum::Campaign;
     }
@@ -597,38 +610,38 @@ void LevelSelectionPage::GoToNextWorld() {
         _wipeSprites[i] = sheet;
     }
 
-    RunTween(Tween::To(TweenProperty::X, -1.5f * screen.x, SLIDE_DURATION, engine::Easing::CubicIn));
-    RunTween(Tween::To(TweenProperty::Alpha, 0, SLIDE_DURATION, engine::Easing::CubicIn)
-                 .OnComplete([this, nextWorldId, screen] {
-                     ClearContent();
-                     ShowWorld(nextWorldId);
-                     SetX(0.5f * screen.x);
-                     if (auto sheet = _wipeSprites[1].lock()) {
-                         std::weak_ptr<engine::Sprite> weak = sheet;
-                         sheet->RunTween(Tween::To(TweenProperty::Alpha, 0, WIPE_FADE)
-                                             .OnComplete([weak] {
-                                                 if (auto done = weak.lock()) {
-                                                     done->RemoveFromParent();
-                                                 }
-                                             }));
-                     }
-                     RunTween(Tween::To(TweenProperty::Alpha, 1, SLIDE_DURATION,
-                                        engine::Easing::CubicOut));
-                     RunTween(Tween::To(TweenProperty::X, 0, SLIDE_DURATION,
-                                        engine::Easing::CubicOut)
-                                  .OnComplete([this] { _isChangingWorld = false; }));
-                     const World& world = *AssetsManager::CurrentWorld;
-                     if (world.IsEnabled) {
-                         _isLevelSelectionEnabled = true;
-                         SetTabsVisible(true);
-                         RefreshCounters();
-                         ShowCurrentTabContent();
-                     } else {
-                         ShowDisabledWorld();
-                     }
-                     _nextWorldButton->SetVisible(AssetsManager::GetWorld(world.ID + 1) !=
-                                                  nullptr);
-                 }));
+    RunTween(
+        Tween::To(TweenProperty::X, -1.5f * screen.x, SLIDE_DURATION, engine::Easing::CubicIn));
+    RunTween(
+        Tween::To(TweenProperty::Alpha, 0, SLIDE_DURATION, engine::Easing::CubicIn)
+            .OnComplete([this, nextWorldId, screen] {
+                ClearContent();
+                ShowWorld(nextWorldId);
+                SetX(0.5f * screen.x);
+                if (auto sheet = _wipeSprites[1].lock()) {
+                    std::weak_ptr<engine::Sprite> weak = sheet;
+                    sheet->RunTween(
+                        Tween::To(TweenProperty::Alpha, 0, WIPE_FADE).OnComplete([weak] {
+                            if (auto done = weak.lock()) {
+                                done->RemoveFromParent();
+                            }
+                        }));
+                }
+                RunTween(
+                    Tween::To(TweenProperty::Alpha, 1, SLIDE_DURATION, engine::Easing::CubicOut));
+                RunTween(Tween::To(TweenProperty::X, 0, SLIDE_DURATION, engine::Easing::CubicOut)
+                             .OnComplete([this] { _isChangingWorld = false; }));
+                const World& world = *AssetsManager::CurrentWorld;
+                if (world.IsEnabled) {
+                    _isLevelSelectionEnabled = true;
+                    SetTabsVisible(true);
+                    RefreshCounters();
+                    ShowCurrentTabContent();
+                } else {
+                    ShowDisabledWorld();
+                }
+                _nextWorldButton->SetVisible(AssetsManager::GetWorld(world.ID + 1) != nullptr);
+            }));
 }
 
 void LevelSelectionPage::ShowDisabledWorld() {

@@ -17,12 +17,12 @@
 #include "model/ChallengeLevel.h"
 #include "model/Level.h"
 #include "network/ServerRequests.h"
-#include "views/LevelButton.h"
 #include "ui/BasePage.h"
 #include "ui/UILabel.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
 #include "userdata/LevelSelectionEnums.h"
+#include "views/LevelButton.h"
 
 class BasePopup;
 class NetworkManager;
@@ -64,6 +64,8 @@ public:
     // The levels of one page of a list; none (or empty) shows the sub-list's empty text.
     void DisplayChallengeLevelButtons(const std::vector<std::shared_ptr<ChallengeLevel>>& list);
     void HandleSubListReleased(ChallengeLevelsSortingEnum sorting);
+    // The rich-text action of a list that could not be loaded: asks for it again.
+    void ReloadChallengeLevels();
     void HandleNextPage();
     void HandlePreviousPage();
 
@@ -113,6 +115,17 @@ private:
     void CreateInternalUser();
     void HandleNewUser(const std::string& text);
     void HandleListAnswer(const std::string& text);
+    // Forgets the list requests still out; their answers reach no one.
+    void DropListRequests();
+    // rows: the levels of the page shown (at most nine of them); nbLevelsSent: how many the
+    // service sent, which tells whether a next page exists.
+    void ShowChallengePage(const std::vector<std::shared_ptr<ChallengeLevel>>& rows,
+                           size_t nbLevelsSent);
+    // An empty page after the last full one: that one again, and a word of why.
+    void ShowNoMoreLevels();
+    // A list that timed out or could not be read: the sub-lists and a way to ask again.
+    void ShowListFailure();
+    void ShowSelectedSubList();
     void AddCenteredText(const std::string& key, const std::string& style, float x, float y);
     void AddChallengeHeader(size_t nbLevels);
     void AddChallengeRow(const std::shared_ptr<ChallengeLevel>& level, size_t index,
@@ -135,6 +148,11 @@ private:
     int _challengeLevelsCurrentPageNumber = 1;
     bool _isLevelSelectionEnabled = true;
     bool _isLoading = false;
+    // The last list request failed: the challenge tab, touched again, asks once more.
+    bool _listNeedsRetry = false;
+    // The list now shown and its page, kept for an empty next page.
+    std::vector<std::shared_ptr<ChallengeLevel>> _shownLevels;
+    int _shownPage = 0;
     bool _isPopupDisplayed = false;
     bool _isMessageBoxDisplayed = false;
     bool _isChangingWorld = false;
@@ -169,5 +187,7 @@ private:
     std::vector<engine::Subscription> _subscriptions;
     // The buttons of the list now shown.
     std::vector<engine::Subscription> _contentSubscriptions;
+    // The sub-list buttons of the list now shown, by ChallengeLevelsSortingEnum.
+    std::weak_ptr<engine::Button> _subListButtons[4];
     engine::Subscription _update;
 };

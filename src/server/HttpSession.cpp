@@ -18,6 +18,16 @@ std::string_view View(beast::string_view text) {
     return {text.data(), text.size()};
 }
 
+// The bytes of the header fields as they came: "name: value" and the line end of each.
+template <typename Fields>
+std::size_t FieldBytes(const Fields& fields) {
+    std::size_t bytes = 0;
+    for (const auto& field : fields) {
+        bytes += field.name_string().size() + field.value().size() + 4;
+    }
+    return bytes;
+}
+
 HttpVerb VerbOf(http::verb verb) {
     switch (verb) {
         case http::verb::get:
@@ -84,7 +94,9 @@ void HttpSession::ReadRequest() {
     const ServerSettings& settings = _worker.Context().settings;
     ReleaseBodyMemory();
     _parser.emplace();
-    _parser->header_limit(static_cast<std::uint32_t>(settings.maxHeaderBytes));
+    // The fields are held to their own limit once read (OnHeader).
+    _parser->header_limit(
+        static_cast<std::uint32_t>(settings.maxHeaderBytes + settings.maxTargetBytes));
     _parser->body_limit(settings.maxBodyBytes);
     _verb = "-";
     _path = "-";
@@ -132,6 +144,11 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     ServiceContext& context = _worker.Context();
     const auto& request = _parser->get();
+    if (request.target().size() > context.settings.maxTargetBytes ||
+        FieldBytes(request) > context.settings.maxHeaderBytes) {
+        Send(Outcome::Text(ServiceMethod::Unknown, 431, "Request headers too large"), false);
+        return;
+    }
     if (!context.proxies.Empty()) {
         _client = context.proxies.ClientOf(_peerAddress, View(request["X-Forwarded-For"]),
                                            View(request[http::field::forwarded]));

@@ -17,6 +17,8 @@ namespace server {
 namespace {
 
 constexpr int kMaxLevelNumber = 999999999;
+// Page numbers are read up to this; a deeper page than the settings serve is an empty one.
+constexpr int MAX_PAGE_NUMBER_TEXT = 999999999;
 constexpr std::size_t kMaxKnownPlayers = 100000;
 
 std::string Now() {
@@ -85,22 +87,31 @@ ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
     if (!world) {
         return ServiceAnswer::Refusal(400, "Malformed or unknown world");
     }
-    const auto page = ParseInteger(segments[4], 1, _settings.maxPageNumber);
+    const auto page = ParseInteger(segments[4], 1, MAX_PAGE_NUMBER_TEXT);
     if (!page) {
-        return ServiceAnswer::Refusal(400, "Malformed or out of range page number");
+        return ServiceAnswer::Refusal(400, "Malformed page number");
     }
-    const int offset = (*page - 1) * PAGE_SIZE;
+    // Deeper pages are not scanned: past the last page served the list has ended, as a page
+    // after the last level says.
+    const bool isPastTheLastPage = *page > _settings.maxPageNumber;
+    const int offset = isPastTheLastPage ? 0 : (*page - 1) * PAGE_SIZE;
 
     if (method == ServiceMethod::GetMyChallengeLevels) {
         const auto numbers = ParseLevelNumberList(segments[2], MAX_LISTED_LEVELS);
         if (!numbers) {
             return ServiceAnswer::Refusal(400, "Malformed list of level numbers");
         }
+        if (isPastTheLastPage) {
+            return ServiceAnswer::Success(LevelListPayload({}));
+        }
         return ServiceAnswer::Success(
             LevelListPayload(_store.ListedLevels(*numbers, *world, offset, PAGE_SIZE)));
     }
     if (auto refusal = RefuseMalformedPlayer(&segments[2])) {
         return *refusal;
+    }
+    if (isPastTheLastPage) {
+        return ServiceAnswer::Success(LevelListPayload({}));
     }
     switch (method) {
         case ServiceMethod::GetRecentLevels:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Config.h"
+
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -40,7 +42,7 @@ public:
     // gets more than 8.
     static constexpr int PAGE_SIZE = 9;
     // The longest list of unlocked levels a "my" request may name.
-    static constexpr std::size_t MAX_LISTED_LEVELS = 1000;
+    static constexpr std::size_t MAX_LISTED_LEVELS = Config::MAX_LISTED_CHALLENGE_LEVELS;
 
     LevelProtocol(LevelStore& store, const ServerSettings& settings, DownloadCounter& downloads);
 

@@ -56,6 +56,9 @@ struct ServerSettings {
     // Request limits.
     std::size_t maxBodyBytes = 64 * 1024;
     std::size_t maxHeaderBytes = 8 * 1024;
+    // The request line comes on top of the header fields: "My challenges" names every level the
+    // player unlocked in it, up to Config::MAX_LISTED_CHALLENGE_LEVELS numbers of 9 digits.
+    std::size_t maxTargetBytes = 64 * 1024;
     // A request (headers and body) must arrive within this time, also the keep-alive idle limit.
     std::chrono::milliseconds requestTimeout{10000};
     // Writing requests (the POST methods and "newUser") allowed per client address per minute:

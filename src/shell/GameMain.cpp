@@ -130,6 +130,9 @@ void GameMain::Start() {
                               playerData.Identifiers);
     NavigationManager::Init(_networkManager.get(), _application.GetStagePtr(),
                             [this] { DeveloperLevel::Open(_options); });
+    _storeNotice = std::make_shared<StoreNotice>(*_store);
+    _application.GetStage().AddChild(_storeNotice, StoreNotice::NOTICE_Z);
+    _storeNoticeStep = _application.AddFrameHook([this](float dt) { _storeNotice->Step(dt); });
     _lifecycle = _application.LifecycleEvent().Subscribe([this](engine::AppLifecycle lifecycle) {
         if (lifecycle != engine::AppLifecycle::DidEnterForeground)
             SaveEverything();
@@ -142,6 +145,7 @@ void GameMain::Shutdown() {
     _shutDown = true;
     _lifecycle.Cancel();
     RememberWindow();
+    _storeNoticeStep.Cancel();
     // The pages first: what they store on leaving goes into the player's data.
     NavigationManager::Exit();
     SocialManager::Exit();

@@ -17,6 +17,7 @@
 #include "shell/ShellPlayerEnvironment.h"
 #include "shell/ShellProgressRequests.h"
 #include "shell/ShellWorldCatalogue.h"
+#include "shell/StoreNotice.h"
 
 // The game scene's main object: its start-up routine prepares the stage and initialises the
 // managers in their fixed order; its shutdown closes them in theirs. It owns the run's one
@@ -53,6 +54,8 @@ public:
 
     // None before Start.
     engine::PreferenceStore* GetStore() const { return _store.get(); }
+    // The band that tells the player whether the run saves; none before Start.
+    const StoreNotice* GetStoreNotice() const { return _storeNotice.get(); }
 
 private:
     void SetUpStage();
@@ -77,6 +80,8 @@ private:
     ShellPlayerEnvironment _playerEnvironment;
     engine::Subscription _networkStep;
     engine::Subscription _lifecycle;
+    std::shared_ptr<StoreNotice> _storeNotice;
+    engine::Subscription _storeNoticeStep;
     bool _started = false;
     bool _shutDown = false;
 };

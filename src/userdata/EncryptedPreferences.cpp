@@ -63,17 +63,31 @@ std::string EncryptedPreferences::FloatValueText(float value) {
     return text;
 }
 
+// A value stored again unchanged keeps its digest: a save that changes nothing leaves the file as
+// it was (so that a run waiting for the file can tell whether another one really saved).
 void EncryptedPreferences::SetInt(const std::string& key, int value) {
+    if (Store().HasKey(key) && Store().GetInt(key, value + 1) == value &&
+        CheckEncryption(key, "int", std::to_string(value))) {
+        return;
+    }
     Store().SetInt(key, value);
     SaveEncryption(key, "int", std::to_string(value));
 }
 
 void EncryptedPreferences::SetFloat(const std::string& key, float value) {
+    if (Store().HasKey(key) && Store().GetFloat(key, value + 1) == value &&
+        CheckEncryption(key, "float", FloatValueText(value))) {
+        return;
+    }
     Store().SetFloat(key, value);
     SaveEncryption(key, "float", FloatValueText(value));
 }
 
 void EncryptedPreferences::SetString(const std::string& key, const std::string& value) {
+    if (Store().HasKey(key) && Store().GetString(key, value + "?") == value &&
+        CheckEncryption(key, "string", value)) {
+        return;
+    }
     Store().SetString(key, value);
     SaveEncryption(key, "string", value);
 }

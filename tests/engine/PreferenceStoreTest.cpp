@@ -4,10 +4,10 @@
 
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -320,6 +320,69 @@ TEST(PreferenceStoreTest, ASecondInstanceStartsFromTheSavedStateAndSavesNothing)
     first.reset();
     EXPECT_EQ(PreferenceStore::OpenFile(file)->GetInt("hints"), 61);
     EXPECT_TRUE(SetAsideCopies(folder.Path()).empty());
+}
+
+// A run that could not take the file (in use by another running instance, or locked by another
+// program) saves its changes once the file is free, if nobody saved over what it read meanwhile;
+// otherwise that save stays and this run never saves, with a warning.
+TEST(PreferenceStoreTest, ARunThatCouldNotTakeTheFileSavesOnceItIsFreeUnlessAnotherRunSaved) {
+    quoxle_test::TempFolder folder;
+    auto file = folder.Path() / "prefs.sqlite";
+    PreferenceStore::OpenFile(file)->SetInt("hints", 60);
+    {  // the first instance saves nothing more before it quits: the second's changes are written
+        auto first = PreferenceStore::OpenFile(file);
+        std::unique_ptr<PreferenceStore> second;
+        OpenCollectingWarnings(file, second);
+        ASSERT_TRUE(second->CanRetrySaving());
+        second->SetInt("hints", 61);
+        second->Flush();
+        first->SetInt("hints", 60);  // the value it has: no change
+        first->Flush();
+        EXPECT_FALSE(second->RetrySaving()) << "the first instance still runs";
+        EXPECT_TRUE(second->HasUnsavedChanges());
+        first.reset();
+        EXPECT_TRUE(second->RetrySaving());
+        EXPECT_TRUE(second->IsSaving());
+        EXPECT_FALSE(second->HasUnsavedChanges());
+        EXPECT_EQ(ReadOnDisk(file, "hints"), 61);
+        second->SetInt("hints", 62);
+        second->Flush();
+        EXPECT_EQ(ReadOnDisk(file, "hints"), 62);
+    }
+    {  // the first instance saved after the second read the file: its save stays
+        auto first = PreferenceStore::OpenFile(file);
+        std::unique_ptr<PreferenceStore> second;
+        OpenCollectingWarnings(file, second);
+        second->SetInt("medal", 1);
+        second->Flush();
+        first->SetInt("hints", 63);
+        first->Flush();
+        first.reset();
+        std::vector<std::string> warnings;
+        engine::Log::SetSink([&](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Warning)
+                warnings.emplace_back(line);
+        });
+        EXPECT_FALSE(second->RetrySaving());
+        EXPECT_FALSE(second->CanRetrySaving());
+        EXPECT_FALSE(second->RetrySaving());
+        engine::Log::SetSink({});
+        EXPECT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(second->HasUnsavedChanges());
+        EXPECT_EQ(second->GetInt("medal"), 1);
+    }
+    EXPECT_EQ(ReadOnDisk(file, "hints"), 63);
+    EXPECT_EQ(ReadOnDisk(file, "medal"), std::nullopt);
+    {  // locked by another program from the start: nothing could be read, so nothing is written
+        ForeignLock lock(file);
+        std::unique_ptr<PreferenceStore> store;
+        OpenCollectingWarnings(file, store, {100});
+        ASSERT_FALSE(store->IsSaving());
+        store->SetInt("hints", 1);
+        lock.Release();
+        EXPECT_FALSE(store->RetrySaving());
+    }
+    EXPECT_EQ(ReadOnDisk(file, "hints"), 63);
 }
 
 TEST(PreferenceStoreTest, KeepsPreferencesInMemoryWhenNoFileCanBeMade) {

@@ -48,7 +48,8 @@ void CheckFields(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const server::ServerSettings settings;
     http::request_parser<http::string_body> parser;
-    parser.header_limit(static_cast<std::uint32_t>(settings.maxHeaderBytes));
+    parser.header_limit(
+        static_cast<std::uint32_t>(settings.maxHeaderBytes + settings.maxTargetBytes));
     parser.body_limit(settings.maxBodyBytes);
     parser.eager(true);
     boost::beast::error_code error;

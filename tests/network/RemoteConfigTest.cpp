@@ -62,22 +62,33 @@ TEST_F(RemoteConfigTest, AFetchedConfigurationIsReadAndKeptForLaterRuns) {
     EXPECT_TRUE(store->HasKey(RemoteConfigManager::CACHE_KEY));
 }
 
-TEST_F(RemoteConfigTest, WithoutAnAnswerTheCachedServiceIsUsed) {
-    TestLevelService service;
+TEST_F(RemoteConfigTest, WithoutAnAnswerOnlyTheSameServicesCachedConfigurationIsUsed) {
+    TestLevelService levels;
+    std::string configurationUrl;
     {
-        // An earlier run was told of the service, its address written without the final "/".
-        std::string address = service.Url();
-        address.pop_back();
-        service.SetConfig(1, address);
-        ClientHarness earlierRun(service.Url(), store.get());
+        // An earlier run was told of the level service by a configuration service that is gone
+        // since.
+        TestLevelService configuration;
+        configuration.SetConfig(1, levels.Url());
+        configurationUrl = configuration.Url();
+        ClientHarness earlierRun(configurationUrl, store.get());
         ASSERT_TRUE(earlierRun.Configure());
     }
-    ClientHarness harness("http://127.0.0.1:1/", store.get());
+    {
+        // Another service, down: what the first one said is not its configuration.
+        ClientHarness other("http://127.0.0.1:1/", store.get());
+        LogCapture log;
+        ASSERT_TRUE(AwaitOrigin(other, log, 1.0f / 60.0f));
+        EXPECT_TRUE(log.Has(LogLevelEnum::Info, kDefaultLog));
+        EXPECT_EQ(other.Client.ServerStatus(), ServerStatusEnum::Unavailable);
+        EXPECT_FALSE(other.Client.ServerURL().has_value());
+    }
+    ClientHarness harness(configurationUrl, store.get());
     LogCapture log;
     ASSERT_TRUE(AwaitOrigin(harness, log, 1.0f / 60.0f));
     EXPECT_TRUE(log.Has(LogLevelEnum::Info, kCachedLog));
     EXPECT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Available);
-    EXPECT_EQ(harness.Client.ServerURL(), service.Url());
+    EXPECT_EQ(harness.Client.ServerURL(), levels.Url());
 
     harness.Client.CreateNewInternalUser();
     ASSERT_TRUE(harness.AwaitOutcome());
@@ -99,16 +110,14 @@ TEST_F(RemoteConfigTest, AFailedFetchIsTriedAgainWhenTheServiceIsNeeded) {
     EXPECT_TRUE(log.Has(LogLevelEnum::Info, kDefaultLog));
     ASSERT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Unavailable);
 
-    TestLevelService service([port](server::ServerSettings& settings) {
-        settings.listenPort = port;
-    });
-    harness.Client.CreateNewInternalUser();  // fails at once, and fetches again
-    ASSERT_EQ(harness.Errors.size(), 1u);
-    ASSERT_TRUE(harness.StepUntil(
-        [&] { return harness.Client.ServerStatus() == ServerStatusEnum::Available; }));
+    TestLevelService service(
+        [port](server::ServerSettings& settings) { settings.listenPort = port; });
+    // The first request once the service is up fetches the configuration and goes through.
     harness.Client.CreateNewInternalUser();
+    EXPECT_TRUE(harness.Errors.empty());
     ASSERT_TRUE(harness.AwaitOutcome());
     EXPECT_EQ(harness.Values.size(), 1u);
+    EXPECT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Available);
 }
 
 TEST_F(RemoteConfigTest, ASilentServiceGivesTheDefaultsAfterTheFetchTimeOut) {

@@ -132,3 +132,18 @@ TEST_F(ServiceMethodsTest, AStoredIdThatIsNotANumberIsNeverSent) {
     EXPECT_TRUE(log.Has(LogLevelEnum::Error,
                         "GetRecentLevels not sent: the stored player id is not a decimal number"));
 }
+
+TEST_F(ServiceMethodsTest, MyChallengesOfAPlayerWhoUnlockedThousandsOfLevels) {
+    // Level numbers of nine digits, the player's own level unlocked last: the most recent ones
+    // are those the list asks for when there are more than a request may carry.
+    for (const size_t count : {size_t{1200}, size_t{5000}, size_t{6500}}) {
+        player.Bought.clear();
+        for (size_t i = 0; i + 1 < count; ++i)
+            player.Bought.push_back(900000000 + static_cast<int>(i));
+        player.Bought.push_back(levelNumber);
+        harness.Client.GetMyChallenges(1);
+        EXPECT_EQ(NumbersOf(AwaitValue(ServerMethodEnum::GetMyChallengeLevels)),
+                  std::vector<int>{levelNumber})
+            << count;
+    }
+}

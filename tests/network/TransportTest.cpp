@@ -68,8 +68,8 @@ TEST(TransportTest, AClosedPortFailsWithTheGenericMessage) {
     EXPECT_EQ(harness.Errors[0].ErrorMessage, "error_server_generic");
 }
 
-TEST(TransportTest, MaintenanceFailsAtOnceWhenConfiguredAndOnTheServicesAnswer) {
-    // The configuration says so: nothing is sent.
+TEST(TransportTest, MaintenanceFailsWhenConfiguredAndOnTheServicesAnswer) {
+    // The configuration says so, asked again: the request itself is not sent.
     TestLevelService service;
     service.SetConfig(2, service.Url());
     ClientHarness configured(service.Url());
@@ -77,6 +77,7 @@ TEST(TransportTest, MaintenanceFailsAtOnceWhenConfiguredAndOnTheServicesAnswer) 
     EXPECT_EQ(configured.Client.ServerStatus(), ServerStatusEnum::UnderMaintenance);
     configured.Player.Id = "5";
     configured.Client.GetTopLevels(1);
+    ASSERT_TRUE(configured.AwaitOutcome());
     ASSERT_EQ(configured.Errors.size(), 1u);
     EXPECT_EQ(configured.Errors[0].ErrorMessage, "error_server_in_maintenance");
     EXPECT_EQ(configured.Client.NbPendingRequests(), 0u);
@@ -90,6 +91,35 @@ TEST(TransportTest, MaintenanceFailsAtOnceWhenConfiguredAndOnTheServicesAnswer) 
     ASSERT_TRUE(refused.AwaitOutcome());
     ASSERT_EQ(refused.Errors.size(), 1u);
     EXPECT_EQ(refused.Errors[0].ErrorMessage, "error_server_in_maintenance");
+}
+
+TEST(TransportTest, AGameStartedDuringMaintenanceTakesTheFirstRequestAfterIt) {
+    TestLevelService service;
+    service.SetConfig(2, service.Url());
+    ClientHarness harness(service.Url());
+    ASSERT_TRUE(harness.Configure());
+    ASSERT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::UnderMaintenance);
+    harness.Player.Id = "5";
+    harness.Client.GetRecentLevels(1);
+    ASSERT_TRUE(harness.StepUntil([&] { return harness.NbOutcomes() == 1; }));
+    ASSERT_EQ(harness.Errors.size(), 1u);
+    EXPECT_EQ(harness.Errors[0].ErrorMessage, "error_server_in_maintenance");
+
+    // The operator ends the maintenance: the very next request asks again and goes through.
+    service.SetConfig(1, service.Url());
+    harness.Client.GetRecentLevels(1);
+    ASSERT_TRUE(harness.StepUntil([&] { return harness.NbOutcomes() == 2; }));
+    ASSERT_EQ(harness.Values.size(), 1u) << harness.Errors.back().ErrorMessage;
+    EXPECT_EQ(harness.Values[0].ReturnedValue, "[]");
+    EXPECT_EQ(harness.Client.ServerStatus(), ServerStatusEnum::Available);
+
+    // And back into maintenance: the service's 503 makes the client ask for the status again.
+    service.SetConfig(2, service.Url());
+    harness.Client.GetRecentLevels(1);
+    ASSERT_TRUE(harness.StepUntil([&] { return harness.NbOutcomes() == 3; }));
+    EXPECT_EQ(harness.Errors.back().ErrorMessage, "error_server_in_maintenance");
+    ASSERT_TRUE(harness.StepUntil(
+        [&] { return harness.Client.ServerStatus() == ServerStatusEnum::UnderMaintenance; }));
 }
 
 TEST(TransportTest, ARefusedClientVersionIsPassedOnAsAValue) {

@@ -125,6 +125,25 @@ TEST_F(GamePageOnlineTest, AcceptedRefusedAndFailedPublicationsShowWhatTheServic
     EXPECT_EQ(NbMessageBoxes(), 1);
 }
 
+TEST_F(GamePageOnlineTest, MatchingTheSolutionOfOnesOwnLevelTellsOfNoShorterOne) {
+    Register();
+    // The player's own level, its solution "R0R0" matched move for move.
+    auto own = std::make_shared<ChallengeLevel>(SmallLevel(UserDataManager::Player->ID));
+    Client.PostNewLevel(*own);
+    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+    own->Number = std::stoi(*Client.ServerReturnedValue());
+    own->IsLocked = false;
+    OpenOnline(own);
+    Page->HandleSlide(DirectionEnum::Right, 0);
+    Run(1);
+    Page->HandleSlide(DirectionEnum::Right, 0);
+    ASSERT_TRUE(GameManager::GameEnded);
+    ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+    Run(1);
+    EXPECT_TRUE(Summary()->HasWon());
+    EXPECT_EQ(NbMessageBoxes(), 0);
+}
+
 TEST_F(GamePageOnlineTest, APlayerWithoutAnIdIsRegisteredBeforeTheSolutionIsSent) {
     ASSERT_FALSE(UserDataManager::Player);
     OpenOnline(Posted);

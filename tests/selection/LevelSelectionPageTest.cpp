@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/AssetsManager.h"
 #include "content/LocalisationHelper.h"
 #include "engine/PreferenceStore.h"
@@ -13,11 +15,12 @@
 #include "network/NetworkTestSupport.h"
 #include "selection/LevelSelectionPage.h"
 #include "selection/LevelSelectionRules.h"
+#include "support/LogCapture.h"
+#include "support/RecordingNavigator.h"
 #include "ui/BasePopup.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UITestScreen.h"
-#include "support/RecordingNavigator.h"
 #include "userdata/EncryptedPreferences.h"
 #include "userdata/TestServices.h"
 #include "userdata/UserDataManager.h"
@@ -44,8 +47,7 @@ public:
 // fresh progress store. Its pictures are written beside the test program, to be looked at.
 class LevelSelectionPageTest : public ::testing::Test {
 protected:
-    LevelSelectionPageTest()
-        : _screen(540, 960), _store(engine::PreferenceStore::OpenInMemory()) {
+    LevelSelectionPageTest() : _screen(540, 960), _store(engine::PreferenceStore::OpenInMemory()) {
         AssetsManager::Init();
         LocalisationHelper::SetCurrentLanguage("en");
         UserDataManager::Reset();
@@ -120,6 +122,70 @@ protected:
         return {cell.X, cell.Y + LevelSelectionPage::CONTENT_Y};
     }
 
+    // The challenge tab of a registered player, its first list asked for and not answered yet.
+    void OpenTheChallengeList() {
+        GoOnline();
+        Register();
+        UserDataManager::HasAcceptedNetworkConnections = true;
+        Open(1);
+        _page->ChangeTab(LevelSelectTabEnum::Challenge);
+        _screen.Run(0.5f);
+        ASSERT_TRUE(_page->IsLoading());
+    }
+    // A list of levels numbered from first, as the service sends it.
+    static std::string ListOf(int first, int count) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int n = first; n < first + count; ++n) {
+            list.push_back({{"N", n},
+                            {"WI", 1},
+                            {"NR", 3},
+                            {"NC", 3},
+                            {"GM", "01......."},
+                            {"SM", ".01......"},
+                            {"S", "R0R0"},
+                            {"CI", "7"},
+                            {"CN", "Marie"},
+                            {"CD", "2026-12-01T10:00:00Z"},
+                            {"RA", 3.5},
+                            {"RN", 2},
+                            {"DN", 5}});
+        }
+        return list.dump();
+    }
+    void Answer(const std::string& list) {
+        _network->RaiseServerReturnedValueEvent(ServerMethodEnum::GetRecentLevels, list);
+        _screen.Run(0.5f);
+    }
+    // The touch areas of the rows now on the list.
+    size_t NbRows() const {
+        size_t rows = 0;
+        for (const auto& child : _page->Content()->GetChildren()) {
+            if (std::dynamic_pointer_cast<engine::Button>(child) &&
+                child->GetName() != LevelSelectionPage::HEADER_NODE) {
+                ++rows;
+            }
+        }
+        return rows;
+    }
+    size_t NbHeaderNodes() const {
+        size_t nodes = 0;
+        for (const auto& child : _page->Content()->GetChildren()) {
+            nodes += child->GetName() == LevelSelectionPage::HEADER_NODE ? 1 : 0;
+        }
+        return nodes;
+    }
+    // The text of the centred message of the list, empty when there is none.
+    std::string ListMessage() const {
+        for (const auto& child : _page->Content()->GetChildren()) {
+            if (auto text = std::dynamic_pointer_cast<UIHtmlLabel>(child)) {
+                return text->GetText();
+            }
+        }
+        return "";
+    }
+    static constexpr engine::Vec2 FIRST_ROW{0, 412 + LevelSelectionPage::CONTENT_Y - 40};
+    static constexpr engine::Vec2 NEXT_PAGE{300, 510 + LevelSelectionPage::CONTENT_Y};
+
     // The message box on the page, if one is open.
     std::shared_ptr<UIMessageBox> OpenBox() {
         for (const auto& child : _page->GetChildren()) {
@@ -162,9 +228,9 @@ TEST_F(LevelSelectionPageTest, EachWorldsGridShowsMedalsStarsResolvedLevelsAndLo
         Capture("grid-world" + std::to_string(world));
         const auto& buttons = _page->CampaignLevelButtons();
         ASSERT_EQ(buttons.size(), 30u);
-        const char* expected[] = {"level_medal_small", "level_star_small", "level_resolved_small",
-                                  "level_medal_small", "level_unresolved_small",
-                                  "level_unresolved_small"};
+        const char* expected[] = {"level_medal_small",      "level_star_small",
+                                  "level_resolved_small",   "level_medal_small",
+                                  "level_unresolved_small", "level_unresolved_small"};
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(buttons[i]->BGSprite->GetElementName(), expected[i]) << world << " " << i;
             EXPECT_EQ(buttons[i]->GetLockSprite() != nullptr, i == 5) << world << " " << i;
@@ -193,7 +259,8 @@ TEST_F(LevelSelectionPageTest, TheGridOpensALevelsSummaryAndItsPlayButtonTheGame
     EXPECT_TRUE(_page->IsLevelSelectionEnabled());
 }
 
-TEST_F(LevelSelectionPageTest, TheEditorTabWithoutBuildTicketsOffersTheEditorAndGivesWayToTheNextWorld) {
+TEST_F(LevelSelectionPageTest,
+       TheEditorTabWithoutBuildTicketsOffersTheEditorAndGivesWayToTheNextWorld) {
     Register();
     UserDataManager::LandingPermitPoints = 0;
     Open(1);
@@ -248,8 +315,8 @@ TEST_F(LevelSelectionPageTest, TheComingSoonWorldHidesTheTabsAndTheBackKeyLeaves
     _screen.Tap({0, 416});
     _screen.Run(0.5f);
     EXPECT_FALSE(_page->IsMessageBoxDisplayed());
-    _screen.App().PostInput(engine::InputEvent{.type = engine::InputEvent::Type::KeyDown,
-                                               .key = engine::Key::Escape});
+    _screen.App().PostInput(
+        engine::InputEvent{.type = engine::InputEvent::Type::KeyDown, .key = engine::Key::Escape});
     _screen.Run(0.1f);
     EXPECT_EQ(AssetsManager::CurrentWorld->ID, 1);
     ASSERT_EQ(_navigator.Requests.size(), 1u);
@@ -263,9 +330,9 @@ TEST_F(LevelSelectionPageTest, WithoutNetworkTheChallengeTabExplainsAndGoesBackT
     _screen.Run(0.6f);
     ASSERT_NE(OpenBox(), nullptr);
     EXPECT_EQ(OpenBox()->GetTitle()->GetText(), LocalisationHelper::Get("error_label"));
-    EXPECT_NE(OpenBox()->GetMessage()->GetText().find(
-                  LocalisationHelper::Get("error_no_internet_play")),
-              std::string::npos);
+    EXPECT_NE(
+        OpenBox()->GetMessage()->GetText().find(LocalisationHelper::Get("error_no_internet_play")),
+        std::string::npos);
     // Nothing under the box reacts meanwhile.
     _screen.Tap(GridButton(0));
     EXPECT_EQ(_page->OpenPopupView(), nullptr);
@@ -359,7 +426,13 @@ TEST_F(LevelSelectionPageTest, ANewPlayerAnswerThatIsNotANumberStoresNoPlayer) {
         _network->RaiseServerReturnedValueEvent(ServerMethodEnum::CreateNewInternalUser, answer);
         _screen.Run(0.3f);
         EXPECT_FALSE(UserDataManager::IsPlayerRegistered()) << answer;
-        EXPECT_EQ(OpenBox(), nullptr) << answer;
+        // Back on the campaign tab, told why.
+        ASSERT_NE(OpenBox(), nullptr) << answer;
+        EXPECT_NE(
+            OpenBox()->GetMessage()->GetText().find(LocalisationHelper::Get("error_new_player")),
+            std::string::npos);
+        CloseBox();
+        EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
     }
     askForAPlayer();
     _network->RaiseServerReturnedValueEvent(ServerMethodEnum::CreateNewInternalUser, "4071");
@@ -368,6 +441,110 @@ TEST_F(LevelSelectionPageTest, ANewPlayerAnswerThatIsNotANumberStoresNoPlayer) {
     EXPECT_EQ(UserDataManager::Player->DisplayName, "User4071");
     ASSERT_NE(OpenBox(), nullptr);
     EXPECT_NE(OpenBox()->GetMessage()->GetText().find("User4071"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelSelectionPageTest, APageShowsNineRowsAndItsRowsOpenNothingWhileTheNextPageLoads) {
+    OpenTheChallengeList();
+    // More than the frame holds: nine are shown, and the next page is offered.
+    Answer(ListOf(1, 12));
+    Capture("list-twelve-levels");
+    EXPECT_EQ(NbRows(), 9u);
+    _screen.Tap(NEXT_PAGE);
+    _screen.Run(0.5f);
+    ASSERT_TRUE(_page->IsLoading());
+    EXPECT_EQ(_page->PageNumber(), 2);
+    Capture("list-loading");
+    // The rows of the first page are gone from sight: touching where they were opens nothing.
+    _screen.Tap(FIRST_ROW);
+    _screen.Run(0.5f);
+    EXPECT_EQ(_page->OpenPopupView(), nullptr);
+    EXPECT_TRUE(_page->IsLevelSelectionEnabled());
+}
+
+TEST_F(LevelSelectionPageTest, ARefusedPageIsNotRememberedAndTheNextVisitOpensTheFirstPage) {
+    OpenTheChallengeList();
+    Answer(ListOf(1, 9));
+    _screen.Tap(NEXT_PAGE);
+    _screen.Run(0.5f);
+    _network->RaiseServerReturnedErrorEvent("GetRecentLevels",
+                                            "Malformed or out of range page number");
+    _screen.Run(0.5f);
+    CloseBox();
+    EXPECT_EQ(UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage, 1);
+    _page->ChangeTab(LevelSelectTabEnum::Challenge);
+    _screen.Run(0.5f);
+    EXPECT_EQ(_page->PageNumber(), 1);
+}
+
+TEST_F(LevelSelectionPageTest, AfterATimeOutTheSubListsAndTheTabOfferAnotherTry) {
+    OpenTheChallengeList();
+    _network->RaiseServerTimedOutEvent("GetRecentLevels");
+    _screen.Run(0.5f);
+    CloseBox();
+    Capture("list-after-timeout");
+    EXPECT_FALSE(_page->IsLoading());
+    // The sub-list buttons are there, and the challenge tab asks again.
+    EXPECT_GE(NbHeaderNodes(), 5u);
+    _screen.Tap({0, 416});
+    _screen.Run(0.5f);
+    EXPECT_TRUE(_page->IsLoading());
+}
+
+TEST_F(LevelSelectionPageTest, WhileAListLoadsTheTabsWorkAndLeavingDropsTheRequest) {
+    OpenTheChallengeList();
+    _screen.Tap({-240, 416});
+    _screen.Run(0.5f);
+    EXPECT_EQ(_page->CurrentTab(), LevelSelectTabEnum::Campaign);
+    EXPECT_FALSE(_page->IsLoading());
+    // The list that arrives now finds nobody waiting for it.
+    Answer(ListOf(1, 3));
+    EXPECT_EQ(NbRows(), 0u);
+    EXPECT_EQ(_page->CampaignLevelButtons().size(), 30u);
+}
+
+TEST_F(LevelSelectionPageTest, AnUnreadableLevelIsLeftOutOfItsPageAndItsAnswerLoggedShort) {
+    OpenTheChallengeList();
+    nlohmann::json list = nlohmann::json::parse(ListOf(1, 3));
+    // Between two good levels, one whose date is 20,000 characters of nonsense.
+    list[1]["CD"] = std::string(20000, 'x');
+    LogCapture log;
+    Answer(list.dump());
+    EXPECT_EQ(NbRows(), 2u);
+    EXPECT_GE(NbHeaderNodes(), 5u);
+    for (const auto& line : log.Lines) {
+        EXPECT_LE(line.second.size(), 2000u) << line.second.substr(0, 100);
+    }
+}
+
+TEST_F(LevelSelectionPageTest, EmptyListsSayWhyAndAnEmptyNextPageKeepsTheLastFullOne) {
+    OpenTheChallengeList();
+    Answer("[]");
+    EXPECT_NE(ListMessage().find(LocalisationHelper::Get("no_levels_yet")), std::string::npos)
+        << ListMessage();
+    _page->HandleSubListReleased(ChallengeLevelsSortingEnum::Top);
+    _screen.Run(0.5f);
+    _network->RaiseServerReturnedValueEvent(ServerMethodEnum::GetTopLevels, "[]");
+    _screen.Run(0.5f);
+    EXPECT_NE(ListMessage().find(LocalisationHelper::Get("no_levels_yet")), std::string::npos);
+
+    // Nine levels, a next page that turns out empty.
+    _page->HandleSubListReleased(ChallengeLevelsSortingEnum::Recent);
+    _screen.Run(0.5f);
+    Answer(ListOf(1, 9));
+    _screen.Tap(NEXT_PAGE);
+    _screen.Run(0.5f);
+    Answer("[]");
+    Capture("list-no-more-levels");
+    EXPECT_EQ(_page->PageNumber(), 1);
+    EXPECT_EQ(UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage, 1);
+    EXPECT_EQ(NbRows(), 9u);
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_NE(OpenBox()->GetMessage()->GetText().find(LocalisationHelper::Get("no_more_levels")),
+              std::string::npos);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST_F(ProtocolTest, PostedLevelTravelsThroughEveryReadingMethod) {
     // Downloads are counted apart and reach the level a moment later.
     EXPECT_EQ(level["DN"], 0);
     Call("level/get/" + std::to_string(number));
-    EXPECT_EQ(WaitForLevel(std::to_string(number), [](const json& l) { return l["DN"] == 2; })["DN"],
-              2);
+    EXPECT_EQ(
+        WaitForLevel(std::to_string(number), [](const json& l) { return l["DN"] == 2; })["DN"], 2);
 
     // Other worlds and other players' lists do not show it.
     EXPECT_TRUE(List("level/recent/" + creator + "/2/1").empty());
@@ -184,6 +184,37 @@ TEST_F(ProtocolTest, ListPagesHoldNineNewestFirst) {
     EXPECT_EQ(List("level/my/" + all + "/1/1").size(), 9u);
     EXPECT_EQ(List("level/my/" + all + "/1/3").size(), 2u);
     EXPECT_EQ(List("level/user/" + creator + "/1/3").size(), 2u);
+}
+
+TEST_F(ProtocolTest, MyChallengesTakeFiveThousandUnlockedLevelsAndPagesPastTheLastAreEmpty) {
+    const std::string creator = NewPlayer();
+    std::vector<int> numbers;
+    for (int i = 0; i < 10; ++i) {
+        numbers.push_back(PostLevel(DistinctLevel(creator, i)));
+    }
+    // A long-time player's list: nine-digit numbers of levels long gone, then these ten.
+    std::string all = "[";
+    for (int i = 0; i < 4990; ++i) {
+        all += std::to_string(900000000 + i) + ",";
+    }
+    for (int number : numbers) {
+        all += std::to_string(number) + ",";
+    }
+    all.back() = ']';
+    const HttpReply reply = Call("level/my/" + all + "/1/1");
+    ASSERT_EQ(reply.status, 200u) << reply.body;
+    EXPECT_EQ(List("level/my/" + all + "/1/1").size(), 9u);
+    EXPECT_EQ(List("level/my/" + all + "/1/2").size(), 1u);
+
+    // The deepest page served may be full; the one after it is empty, not refused.
+    ServerSettings shallow = TestSettings();
+    shallow.maxPageNumber = 1;
+    Restart(shallow);
+    EXPECT_EQ(List("level/recent/" + creator + "/1/1").size(), 9u);
+    const HttpReply past = Call("level/recent/" + creator + "/1/2");
+    EXPECT_EQ(past.status, 200u) << past.body;
+    EXPECT_TRUE(List("level/recent/" + creator + "/1/2").empty());
+    EXPECT_TRUE(List("level/my/" + all + "/1/2").empty());
 }
 
 TEST_F(ProtocolTest, TopRanksManyGoodRatingsAboveOnePerfectOne) {

@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
@@ -13,6 +18,7 @@
 #include "menus/MainMenuPage.h"
 #include "shell/GameMain.h"
 #include "shell/NavigationManager.h"
+#include "userdata/UserDataManager.h"
 
 namespace {
 
@@ -24,8 +30,8 @@ std::optional<int> CommittedInt(const fs::path& file, const char* key) {
     std::optional<int> value;
     if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1,
-                               &statement, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &statement,
+                               nullptr) == SQLITE_OK) {
             sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
             if (sqlite3_step(statement) == SQLITE_ROW)
                 value = sqlite3_column_int(statement, 0);
@@ -131,6 +137,74 @@ TEST(GameMainLifecycleTest, BackgroundTerminatingAndClosingCommitThePlayersStore
             EXPECT_EQ(CommittedInt(file, "LifecycleProbe"), probe) << "event " << type;
             EXPECT_TRUE(application.GetAudio().IsSuspended());
         }
+        game.Shutdown();
+    }
+    fs::remove_all(folder);
+}
+
+// What another process would find under a text key of the store file right now.
+std::optional<std::string> CommittedText(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &statement,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Another instance of the game holds the store: the player is told, and what this run earns is
+// written as soon as that one has gone (it saved nothing meanwhile).
+TEST(GameMainLifecycleTest, AStoreHeldByAnotherInstanceIsToldOnScreenAndSavedOnceItIsFree) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("quoxle-held-" + std::to_string(std::random_device()()));
+    const fs::path file = folder / engine::PreferenceStore::FILE_NAME;
+    engine::PreferenceStore::OpenFile(file)->SetString("PlayerId", "p-1");
+    // The lock every running instance takes beside its store.
+    const int otherInstance = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(otherInstance, LOCK_EX | LOCK_NB), 0);
+
+    engine::Resources::SetRoot(QUOXLE_ASSETS_DIR);
+    engine::ApplicationSettings settings;
+    settings.headless = true;
+    settings.offline = true;
+    settings.seed = 3;
+    {
+        engine::Application application(settings);
+        ShellOptions options;
+        options.headless = true;
+        options.offline = true;
+        options.dataDir = folder;
+        options.serverUrl = "http://127.0.0.1:9/";
+        GameMain game(application, options);
+        game.Start();
+        application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+        ASSERT_NE(game.GetStoreNotice(), nullptr);
+        EXPECT_TRUE(game.GetStoreNotice()->IsVisible());
+        EXPECT_EQ(game.GetStoreNotice()->ShownKey(), "store_not_saving");
+
+        UserDataManager::AddHintPoints(1);  // a reward, saved at once as far as the game knows
+        for (int i = 0; i < 200; ++i)
+            application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+        EXPECT_EQ(CommittedText(file, "PlayerProgress"), std::nullopt);
+
+        close(otherInstance);  // the other instance quits
+        for (int i = 0; i < 200; ++i)
+            application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+        const std::optional<std::string> progress = CommittedText(file, "PlayerProgress");
+        ASSERT_TRUE(progress.has_value());
+        EXPECT_NE(progress->find("\"HP\":61,"), std::string::npos) << *progress;
+        EXPECT_EQ(game.GetStoreNotice()->ShownKey(), "store_saved_again");
+        for (int i = 0; i < 200; ++i)
+            application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
+        EXPECT_FALSE(game.GetStoreNotice()->IsVisible());
         game.Shutdown();
     }
     fs::remove_all(folder);

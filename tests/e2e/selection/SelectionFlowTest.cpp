@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,15 +22,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/CommandRun.h"
-#include "support/KeptScreenshots.h"
 #include "e2e/LevelServiceProcess.h"
 #include "engine/HttpClient.h"
 #include "engine/PreferenceStore.h"
 #include "model/Config.h"
-#include "shell/EmbeddedLevelService.h"
 #include "server/LevelService.h"
+#include "server/LevelStoreFactory.h"
 #include "server/Scrambler.h"
+#include "shell/EmbeddedLevelService.h"
+#include "support/CommandRun.h"
+#include "support/KeptScreenshots.h"
 
 namespace {
 
@@ -46,14 +47,22 @@ constexpr const char* MY_CREATED_CHALLENGES = "192 307";
 constexpr const char* NEXT_PAGE = "300 307";
 constexpr const char* PREVIOUS_PAGE = "-304 307";
 constexpr const char* NEXT_WORLD = "312 564";
+constexpr const char* SMALL_BOX_OK = "0 -170";
+constexpr const char* FIRST_ROW = "0 206";
+constexpr const char* SUMMARY_PLAY = "194 -451";
+// The preview's play-ticket button, which unlocks the level.
+constexpr const char* UNLOCK = "282 -552";
+// The level result: the hint reward, then the list button of its navigation row.
+constexpr const char* REWARD_HINT = "184 -447";
+constexpr const char* RESULT_LIST = "-184 -481";
 
 std::string Tap(const char* at) {
     return std::string("tap ") + at + "\n";
 }
 
 // The challenge tab, accepted in the network box, its list given time to arrive.
-const std::string OPEN_CHALLENGES = std::string("wait 1\n") + Tap(CHALLENGE_TAB) + "wait 1\n" +
-                                    Tap(NETWORK_BOX_YES) + "wait 2\n";
+const std::string OPEN_CHALLENGES =
+    std::string("wait 1\n") + Tap(CHALLENGE_TAB) + "wait 1\n" + Tap(NETWORK_BOX_YES) + "wait 2\n";
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -105,14 +114,20 @@ public:
 
     const std::string& Url() const { return _url; }
     ServiceClient& Client() { return *_client; }
+    // As an operator does: the configuration file rewritten, then reloaded.
+    void SetStatus(int serverStatus) {
+        WriteConfig(_url, serverStatus);
+        _service.ReloadConfig();
+    }
     std::string Log() {
         std::lock_guard lock(_mutex);
         return _log;
     }
 
 private:
-    void WriteConfig(const std::string& url) {
-        std::ofstream(_configFile) << nlohmann::json{{"ServerStatus", 1}, {"ServerURL", url}};
+    void WriteConfig(const std::string& url, int serverStatus = 1) {
+        std::ofstream(_configFile)
+            << nlohmann::json{{"ServerStatus", serverStatus}, {"ServerURL", url}};
     }
 
     server::LevelService _service;
@@ -184,9 +199,10 @@ private:
                 ++_nbHeld;
                 continue;
             }
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                                       "Connection: close\r\nContent-Length: " +
-                                       std::to_string(body.size()) + "\r\n\r\n" + body;
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                "Connection: close\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body;
             (void)!write(connection, answer.data(), answer.size());
             close(connection);
         }
@@ -257,12 +273,11 @@ protected:
 
 TEST_F(SelectionFlowTest, ANewPlayerIsWelcomedAndSeesTheLevelsAnotherPlayerPostedPageByPage) {
     // A fresh data folder and the game's own level service: the player is created on demand.
-    const std::string first =
-        Run("", std::string("wait 1\n") + Tap(CHALLENGE_TAB) +
-                    "wait 1\nscreenshot network-box.png\n" + Tap(NETWORK_BOX_YES) +
-                    "wait 2\nscreenshot welcome.png\n" + Tap(BIG_BOX_OK) +
-                    "wait 2\nscreenshot recent-empty.png\n" + Tap(MY_CREATED_CHALLENGES) +
-                    "wait 1.5\nscreenshot created-empty.png\n");
+    const std::string first = Run(
+        "", std::string("wait 1\n") + Tap(CHALLENGE_TAB) + "wait 1\nscreenshot network-box.png\n" +
+                Tap(NETWORK_BOX_YES) + "wait 2\nscreenshot welcome.png\n" + Tap(BIG_BOX_OK) +
+                "wait 2\nscreenshot recent-empty.png\n" + Tap(MY_CREATED_CHALLENGES) +
+                "wait 1.5\nscreenshot created-empty.png\n");
     const std::string id = Store()->GetString("PlayerId");
     ASSERT_FALSE(id.empty()) << first;
     EXPECT_EQ(Store()->GetString("PlayerDisplayName"), "User" + id);
@@ -299,10 +314,10 @@ TEST_F(SelectionFlowTest, ANewPlayerIsWelcomedAndSeesTheLevelsAnotherPlayerPoste
                 Tap(NEXT_PAGE) + "wait 1.5\nscreenshot page2.png\n" + Tap(PREVIOUS_PAGE) +
                 "wait 1.5\n" + Tap(MY_CHALLENGES) + "wait 1\nscreenshot my-empty.png\n" +
                 Tap(CAMPAIGN_TAB) + "wait 1\nscreenshot campaign.png\n");
-    EXPECT_TRUE(InOrder(second, {"Challenge list Recent page 1: 9 levels",
-                                 "Challenge list Recent page 2: 1 levels",
-                                 "Challenge list Recent page 1: 9 levels",
-                                 "Challenge list MyChallenges page 1: 0 levels", "Tab Campaign"}))
+    EXPECT_TRUE(InOrder(
+        second, {"Challenge list Recent page 1: 9 levels", "Challenge list Recent page 2: 1 levels",
+                 "Challenge list Recent page 1: 9 levels",
+                 "Challenge list MyChallenges page 1: 0 levels", "Tab Campaign"}))
         << second;
     // The previous-page spot of page 1 holds no button.
     EXPECT_EQ(Count(second, "Challenge list Recent page 1"), 2u) << second;
@@ -314,16 +329,16 @@ TEST_F(SelectionFlowTest, ANewPlayerIsWelcomedAndSeesTheLevelsAnotherPlayerPoste
 
 TEST_F(SelectionFlowTest, ACampaignLevelOpensItsSummaryThenTheGameAndAWinShowsItsMedalInTheGrid) {
     // Level 2 of world 1, the second button of the grid; won in its 2 moves.
-    const std::string log =
-        Run("--offline", "wait 1\ntap -61 263\nwait 1\nscreenshot summary.png\n"
-                         "tap 194 -451\nwait 1.5\n"
-                         "drag 210 -175 210 -25 0.2\nwait 0.6\n"
-                         "drag 0 35 -150 35 0.2\nwait 0.6\n"
-                         "wait 3.5\ntap 184 -447\nwait 1\ntap -184 -447\nwait 1.5\n"
-                         "screenshot grid-after-win.png\n");
-    EXPECT_TRUE(InOrder(log, {"Campaign grid of world 1: 30 levels, 0 medals",
-                              "level 1-2 reached state 3",
-                              "Campaign grid of world 1: 30 levels, 1 medals"}))
+    const std::string log = Run("--offline",
+                                "wait 1\ntap -61 263\nwait 1\nscreenshot summary.png\n"
+                                "tap 194 -451\nwait 1.5\n"
+                                "drag 210 -175 210 -25 0.2\nwait 0.6\n"
+                                "drag 0 35 -150 35 0.2\nwait 0.6\n"
+                                "wait 3.5\ntap 184 -447\nwait 1\ntap -184 -447\nwait 1.5\n"
+                                "screenshot grid-after-win.png\n");
+    EXPECT_TRUE(
+        InOrder(log, {"Campaign grid of world 1: 30 levels, 0 medals", "level 1-2 reached state 3",
+                      "Campaign grid of world 1: 30 levels, 1 medals"}))
         << log;
 }
 
@@ -333,9 +348,9 @@ TEST_F(SelectionFlowTest, TheArrowsWipeToTheNextWorldsAndEndOnTheComingSoonWorld
                          "wait 1.5\nscreenshot world2.png\n" + Tap(NEXT_WORLD) +
                          "wait 2\nscreenshot world3.png\n" + Tap(NEXT_WORLD) +
                          "wait 2\nscreenshot world4.png\n" + Tap(NEXT_WORLD) + "wait 2\n");
-    EXPECT_TRUE(InOrder(log, {"Campaign grid of world 1: 30 levels",
-                              "Campaign grid of world 2: 30 levels",
-                              "Campaign grid of world 3: 30 levels"}))
+    EXPECT_TRUE(
+        InOrder(log, {"Campaign grid of world 1: 30 levels", "Campaign grid of world 2: 30 levels",
+                      "Campaign grid of world 3: 30 levels"}))
         << log;
     EXPECT_EQ(log.find("Campaign grid of world 4"), std::string::npos) << log;
 }
@@ -380,9 +395,9 @@ TEST_F(SelectionFlowTest, AServiceStoppedMidWayShowsTheErrorAndGoesBackToTheCamp
         }
     }
     stopper.join();
-    EXPECT_TRUE(InOrder(log, {"Challenge list Recent page 1: 1 levels", "GetUserLevels failed",
-                              "Message box: error_label / The level service cannot be reached",
-                              "Tab Campaign"}))
+    EXPECT_TRUE(InOrder(
+        log, {"Challenge list Recent page 1: 1 levels", "GetUserLevels failed",
+              "Message box: error_label / The level service cannot be reached", "Tab Campaign"}))
         << log;
     EXPECT_EQ(log.find("Challenge list MyCreatedChallenges"), std::string::npos) << log;
 }
@@ -390,15 +405,14 @@ TEST_F(SelectionFlowTest, AServiceStoppedMidWayShowsTheErrorAndGoesBackToTheCamp
 TEST_F(SelectionFlowTest, AServiceThatNeverAnswersTimesOutAfterNinetySecondsAndThePageStaysUsable) {
     FakeLevelService service(FakeLevelService::Mode::NeverAnswers);
     RegisterOffline();
-    const std::string log =
-        Run("--server-url " + service.Url(),
-            OPEN_CHALLENGES + "wait 86\nscreenshot waiting.png\nwait 3\n" +
-                "screenshot timeout.png\n" + Tap(BIG_BOX_OK) + "wait 1\n" + Tap(CAMPAIGN_TAB) +
-                "wait 1\nscreenshot usable.png\n");
+    const std::string log = Run("--server-url " + service.Url(),
+                                OPEN_CHALLENGES + "wait 86\nscreenshot waiting.png\nwait 3\n" +
+                                    "screenshot timeout.png\n" + Tap(BIG_BOX_OK) + "wait 1\n" +
+                                    Tap(CAMPAIGN_TAB) + "wait 1\nscreenshot usable.png\n");
     // 89 s after the request the page still waits; by 91 s the time-out is shown.
     EXPECT_TRUE(InOrder(log, {"waiting.png", "GetRecentLevels timed-out.",
-                              "Message box: error_label / The level service took too long", "timeout.png",
-                              "Tab Campaign"}))
+                              "Message box: error_label / The level service took too long",
+                              "timeout.png", "Tab Campaign"}))
         << log;
     EXPECT_EQ(service.NbRequestsHeld(), 1);
 }
@@ -409,10 +423,123 @@ TEST_F(SelectionFlowTest, AListAnswerThatIsNotAnArrayShowsTheGenericErrorThenThe
     const std::string log = Run("--server-url " + service.Url(),
                                 OPEN_CHALLENGES + "screenshot not-an-array.png\n" +
                                     Tap(BIG_BOX_OK) + "wait 1\nscreenshot campaign.png\n");
-    EXPECT_TRUE(InOrder(log, {"Message box: error_label / The level service cannot be reached",
+    // The answer did arrive: the player is not told that the service cannot be reached.
+    EXPECT_TRUE(InOrder(log, {"Message box: error_label / The level service sent an answer this "
+                              "game cannot read",
                               "Tab Campaign"}))
         << log;
     EXPECT_EQ(log.find("Challenge list"), std::string::npos) << log;
 }
 
 }  // namespace
+
+namespace {
+
+// Levels of world 1 straight into the store: 3 x 3, won by "L0", their own solution "R0R0".
+void StoreLevels(const fs::path& dataFolder, int count) {
+    fs::create_directories(dataFolder);
+    auto store = server::OpenLevelStore(
+        "sqlite:" + (dataFolder / EmbeddedLevelService::DATABASE_FILE_NAME).string());
+    const std::string creator = "100000000000000003";
+    store->CreatePlayer(creator, "2026-12-01T10:00:00Z");
+    for (int i = 0; i < count; ++i) {
+        store->InsertLevel({1, 3, 3, "01.......", ".01......", "R0R0", 2, creator, "Poster",
+                            "2026-12-01T10:00:00Z"});
+    }
+}
+
+// Two pictures the game writes into named pipes, "NAME.png" then "NAME-resume.png": between
+// them the game waits until the test has done what it must at that point of the script.
+class ScriptPoint {
+public:
+    ScriptPoint(const fs::path& folder, const std::string& name, std::function<void()> action)
+        : _pipes{folder / (name + ".png"), folder / (name + "-resume.png")} {
+        for (const fs::path& pipe : _pipes) {
+            EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        }
+        _thread = std::thread([this, action = std::move(action)] {
+            Drain(_pipes[0]);
+            if (!_abandoned) {
+                action();
+            }
+            Drain(_pipes[1]);
+        });
+    }
+    // A run that ended before the point must not leave the thread waiting for it.
+    ~ScriptPoint() {
+        _abandoned = true;
+        for (const fs::path& pipe : _pipes) {
+            const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        _thread.join();
+    }
+    // The script's lines that reach the point and go on once the test is done.
+    static std::string Lines(const std::string& name) {
+        return "screenshot " + name + ".png\nscreenshot " + name + "-resume.png\n";
+    }
+
+private:
+    static void Drain(const fs::path& pipe) {
+        const int fd = open(pipe.c_str(), O_RDONLY);
+        char buffer[65536];
+        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+
+    fs::path _pipes[2];
+    std::atomic<bool> _abandoned = false;
+    std::thread _thread;
+};
+
+}  // namespace
+
+TEST_F(SelectionFlowTest, FortyFiveLevelsPagedToTheEndAndBackAWinFromPageFiveAndAMaintenance) {
+    StoreLevels(folder / "data", 45);
+    TestLevelService service(folder / "data");
+    Register(service.Client());
+    // The operator's two moves, each while the game waits at a point of its script.
+    ScriptPoint maintenanceIn(folder, "maintenance-in", [&] { service.SetStatus(2); });
+    ScriptPoint maintenanceOut(folder, "maintenance-out", [&] { service.SetStatus(1); });
+    std::string forward;
+    std::string back;
+    for (int page = 0; page < 4; ++page) {
+        forward += Tap(NEXT_PAGE) + "wait 1.5\n";
+        back += Tap(PREVIOUS_PAGE) + "wait 1.5\n";
+    }
+    // Page 5 holds the oldest nine; its first row, level 9, is won in one move (row 0 to the
+    // left), the hint taken as the reward, and the result's list button leads back.
+    const std::string script =
+        OPEN_CHALLENGES + forward + "screenshot page5.png\n" + Tap(NEXT_PAGE) +
+        "wait 1.5\nscreenshot no-more.png\n" + Tap(SMALL_BOX_OK) + "wait 1\n" + back +
+        "screenshot page1.png\n" + forward + Tap(FIRST_ROW) + "wait 1.5\n" + Tap(SUMMARY_PLAY) +
+        "wait 2\n" + Tap(UNLOCK) + "wait 3\ndrag 205 -186 35 -186 0.2\nwait 5\n" +
+        Tap(REWARD_HINT) + "wait 1\nscreenshot result.png\n" + Tap(RESULT_LIST) +
+        "wait 2.5\nscreenshot back-on-page5.png\n" + ScriptPoint::Lines("maintenance-in") +
+        Tap(PREVIOUS_PAGE) + "wait 1.5\nscreenshot maintenance.png\n" + Tap(BIG_BOX_OK) +
+        "wait 1\n" + ScriptPoint::Lines("maintenance-out") + Tap(CHALLENGE_TAB) +
+        "wait 2\nscreenshot after-maintenance.png\n";
+    const std::string log = Run("--server-url " + service.Url(), script);
+    const std::string page1 = "Challenge list Recent page 1: 9 levels";
+    const std::string page5 = "Challenge list Recent page 5: 9 levels";
+    EXPECT_TRUE(InOrder(
+        log, {page5, "Message box: info_label / There are no more levels", page1, page5,
+              "result.png", page5, "back-on-page5.png",
+              "Message box: error_label / The level service is under maintenance", "Tab Campaign",
+              "maintenance-out.png", "Tab Challenge", page1, "after-maintenance.png"}))
+        << log;
+    EXPECT_EQ(Count(log, "There are no more levels"), 1u) << log;
+    EXPECT_EQ(log.substr(log.find("maintenance-out.png")).find("failed"), std::string::npos) << log;
+    // The win reached the service: level 9's record is the player's one move.
+    auto store = server::OpenLevelStore(
+        "sqlite:" + (folder / "data" / EmbeddedLevelService::DATABASE_FILE_NAME).string());
+    const auto won = store->FindLevel(9);
+    ASSERT_TRUE(won.has_value());
+    EXPECT_EQ(won->solution, "L0");
+    EXPECT_EQ(won->solutionUserId.value_or(""), Store()->GetString("PlayerId"));
+}
