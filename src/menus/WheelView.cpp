@@ -19,7 +19,8 @@ namespace {
 using engine::Tween;
 using engine::TweenProperty;
 
-constexpr float TITLE_Y = 465;
+// Inside the panel's inner border, above the wheel.
+constexpr float TITLE_Y = 432;
 constexpr float TITLE_SCALE = 1.2f;
 // The icons hang this many of their heights below the point they turn about, the wheel's centre.
 constexpr float ICON_ANCHOR_Y = 2.17f;

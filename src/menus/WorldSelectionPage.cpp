@@ -31,33 +31,51 @@ constexpr float BACK_BUTTON_Y = 564;
 constexpr float BACK_BUTTON_SCALE = 0.56f;
 constexpr float BACK_BUTTON_TOUCH_MARGIN = 50;
 
-constexpr float NAME_OFFSET_Y = 240;
-constexpr float COUNT_OFFSET_Y = 170;
+// The medal icon after the count, with this gap.
+constexpr const char* MEDAL_ICON = "score_box_Badge";
+constexpr float MEDAL_ICON_SCALE = 0.6f;
+constexpr float MEDAL_ICON_GAP = 8;
 constexpr float NAME_SCALE = 1.2f;
 constexpr float COUNT_SCALE = 0.9f;
 constexpr float GROW_DURATION = 0.3f;
-constexpr float TAP_AREA_X = -5;
-constexpr float TAP_AREA_EXTRA_WIDTH = 10;
 
 // One world's area on the map.
 struct WorldArea {
     const char* mapSprite;
     float mapY;
-    float nameX;
-    float countX;
-    float medalX;
+    // The name and the medal count sit beside their own planet, clear of the others and of the
+    // wheel's panel: above Terra, left of Luna, under Zigma.
+    engine::Vec2 name;
+    engine::Vec2 count;
     float nameDelay;
     float countDelay;
-    bool rightHalf;
-    float tapY;
-    float tapHeight;
     bool actsOnPress;
 };
 
 constexpr WorldArea WORLD_AREAS[WorldSelectionPage::NB_WORLDS] = {
-    {"map_01", 320, 200, 200, 275, 0.3f, 0.4f, true, 400, 440, true},
-    {"map_02", 0, -200, -200, -125, 0.6f, 0.7f, false, 60, 440, false},
-    {"map_03", -320, 194, 194, 275, 0.8f, 0.9f, true, -250, 400, false},
+    {"map_01", 320, {190, 575}, {165, 518}, 0.3f, 0.4f, true},
+    {"map_02", 0, {-255, 35}, {-280, -28}, 0.6f, 0.7f, false},
+    {"map_03", -320, {0, -522}, {-25, -580}, 0.8f, 0.9f, false},
+};
+
+// A world's tap area: its planet as drawn, the disc of the map picture's width.
+class PlanetArea : public engine::Button {
+public:
+    explicit PlanetArea(const engine::Sprite& planet)
+        : engine::Button(engine::AtlasManager::PLAIN_WHITE) {
+        SetSize(planet.GetWidth(), planet.GetHeight());
+        SetPosition(planet.GetPosition());
+        SetAlpha(0);
+    }
+
+    bool OnTouchBegan(const engine::Touch& touch) override {
+        const engine::Vec2 at =
+            GetParent() != nullptr ? GetParent()->StageToLocal(touch.position) : touch.position;
+        const float dx = at.x - GetPosition().x;
+        const float dy = at.y - GetPosition().y;
+        const float radius = GetWidth() / 2;
+        return dx * dx + dy * dy <= radius * radius && engine::Button::OnTouchBegan(touch);
+    }
 };
 
 void GrowIn(engine::Node& node, float scale, float delay) {
@@ -103,7 +121,7 @@ void WorldSelectionPage::Create() {
             GoBack();
     }));
 
-    BuildWorlds(widthFactor, screen);
+    BuildWorlds();
 
     ManageWheel();
     _update = ScheduleUpdate([this](float dt) {
@@ -134,10 +152,9 @@ void WorldSelectionPage::BuildStars(float widthFactor, engine::Vec2 screen) {
     AddChild(container);
 }
 
-void WorldSelectionPage::BuildWorlds(float widthFactor, engine::Vec2 screen) {
+void WorldSelectionPage::BuildWorlds() {
     _worldsContainer = std::make_shared<engine::Node>();
     AddChild(_worldsContainer);
-    const float areaWidth = widthFactor * screen.x / 2 + TAP_AREA_EXTRA_WIDTH;
     for (int k = 1; k <= NB_WORLDS; ++k) {
         const WorldArea& area = WORLD_AREAS[k - 1];
         auto map = std::make_shared<engine::Sprite>(area.mapSprite);
@@ -147,7 +164,7 @@ void WorldSelectionPage::BuildWorlds(float widthFactor, engine::Vec2 screen) {
         std::shared_ptr<World> world = AssetsManager::GetWorld(k);
         auto name = std::make_shared<UIShadowedLabel>("", world ? world->Name : "");
         name->SetColor(engine::Color::White());
-        name->SetPosition(area.nameX, area.mapY + NAME_OFFSET_Y);
+        name->SetPosition(area.name);
         GrowIn(*name, NAME_SCALE, area.nameDelay);
         _worldsContainer->AddChild(name);
 
@@ -155,20 +172,19 @@ void WorldSelectionPage::BuildWorlds(float widthFactor, engine::Vec2 screen) {
             "", std::to_string(UserDataManager::NbCampaignBadgesForWorld(k)) + "/" +
                     std::to_string(UserDataManager::MaxNbCampaignBadgesForWorld(k)));
         count->SetColor(engine::Color::White());
-        count->SetPosition(area.countX, area.mapY + COUNT_OFFSET_Y);
+        count->SetPosition(area.count);
         GrowIn(*count, COUNT_SCALE, area.countDelay);
         _worldsContainer->AddChild(count);
 
-        auto medal = std::make_shared<engine::Sprite>("list_header_campaign");
-        medal->SetPosition(area.medalX, area.mapY + COUNT_OFFSET_Y);
-        GrowIn(*medal, 1, area.countDelay);
+        auto medal = std::make_shared<engine::Sprite>(MEDAL_ICON);
+        const float countHalfWidth = count->GetLabel()->GetTextWidth() * COUNT_SCALE / 2;
+        medal->SetPosition(area.count.x + countHalfWidth + MEDAL_ICON_GAP +
+                               medal->GetWidth() * MEDAL_ICON_SCALE / 2,
+                           area.count.y);
+        GrowIn(*medal, MEDAL_ICON_SCALE, area.countDelay);
         _worldsContainer->AddChild(medal);
 
-        auto tapArea = std::make_shared<engine::Button>(engine::AtlasManager::PLAIN_WHITE);
-        tapArea->SetSize(areaWidth, area.tapHeight);
-        tapArea->SetAnchor(area.rightHalf ? 0.0f : 1.0f, 0.5f);
-        tapArea->SetPosition(TAP_AREA_X, area.tapY);
-        tapArea->SetAlpha(0);
+        auto tapArea = std::make_shared<PlanetArea>(*map);
         _worldsContainer->AddChild(tapArea);
         _worldAreas.push_back(tapArea);
         auto choose = [this, k](engine::Button&) {

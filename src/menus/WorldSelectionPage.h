@@ -50,7 +50,7 @@ public:
 
 private:
     void BuildStars(float widthFactor, engine::Vec2 screen);
-    void BuildWorlds(float widthFactor, engine::Vec2 screen);
+    void BuildWorlds();
     void StepStars(float dt);
     void GoBack();
     void CloseWheel();

@@ -34,6 +34,10 @@ constexpr float TOUCH_AREA_FADE = 0.1f;
 constexpr float PAGE_BUTTON_SCALE = 0.55f;
 // The rows the list frame holds.
 constexpr size_t MAX_ROWS = 9;
+// Room of a row's columns: the number and creator between the status icon and the size, the
+// counts between the moves and the frame.
+constexpr float NAME_COLUMN_WIDTH = 220;
+constexpr float COUNTS_COLUMN_WIDTH = 130;
 const engine::Color WHITE{1, 1, 1, 1};
 
 struct SubList {
@@ -101,12 +105,14 @@ bool IsDecimalNumber(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A row's text; one wider than maxWidth stage units is drawn smaller to fit its column.
 std::shared_ptr<UILabel> AddRowLabel(engine::Node& parent, const std::string& text, float x,
-                                     float y, float scale) {
+                                     float y, float scale, float maxWidth = 0) {
     auto label = std::make_shared<UILabel>();
     label->SetText(text);
     label->SetPosition(x, y);
-    label->SetScale(scale);
+    const float width = label->GetTextWidth() * scale;
+    label->SetScale(maxWidth > 0 && width > maxWidth ? scale * maxWidth / width : scale);
     label->SetColor(WHITE);
     parent.AddChild(label);
     return label;
@@ -251,6 +257,17 @@ void LevelSelectionPage::AddChallengeHeader(size_t nbLevels) {
     }
 }
 
+void LevelSelectionPage::ShowChallengeListAgain() {
+    // A summary changes nothing on the list it was opened from: no request, no "Loading...".
+    if (!_shownLevels.empty() && _shownPage == _challengeLevelsCurrentPageNumber) {
+        const std::vector<std::shared_ptr<ChallengeLevel>> kept = _shownLevels;
+        ShowChallengePage(kept, _shownNbLevelsSent);
+        return;
+    }
+    DisplayLoading();
+    DisplayChallengeLevels();
+}
+
 void LevelSelectionPage::ShowSelectedSubList() {
     for (const SubList& subList : SUB_LISTS) {
         if (const auto button = _subListButtons[static_cast<int>(subList.Sorting)].lock()) {
@@ -272,11 +289,12 @@ void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& 
     icon->SetAlpha(status.Alpha);
     content.AddChild(icon);
 
-    AddRowLabel(content, std::to_string(level->Number), -125, b + 20, Config::MEDIUM_FONT_SCALE);
+    AddRowLabel(content, std::to_string(level->Number), -125, b + 20, Config::MEDIUM_FONT_SCALE,
+                NAME_COLUMN_WIDTH);
     AddRowLabel(
         content,
         LevelSelectionRules::ShortCreatorName(level->Creator ? level->Creator->DisplayName : ""),
-        -125, b - 20, Config::SMALL_FONT_SCALE);
+        -125, b - 20, Config::SMALL_FONT_SCALE, NAME_COLUMN_WIDTH);
     AddRowLabel(content, LocalisationHelper::Get("size_label"), 45, b + 20,
                 Config::SMALL_FONT_SCALE);
     AddRowLabel(content,
@@ -297,7 +315,7 @@ void LevelSelectionPage::AddChallengeRow(const std::shared_ptr<ChallengeLevel>& 
         content.AddChild(heart);
     }
     AddRowLabel(content, std::to_string(level->NbRating) + "/" + std::to_string(level->NbDownloads),
-                280, b - 20, Config::SMALL_FONT_SCALE);
+                280, b - 20, Config::SMALL_FONT_SCALE, COUNTS_COLUMN_WIDTH);
     if (index + 1 < nbLevels) {
         auto separator = std::make_shared<engine::Sprite>("list-separator");
         separator->SetPosition(0, b - 47.5f);
@@ -336,6 +354,7 @@ void LevelSelectionPage::ShowChallengePage(const std::vector<std::shared_ptr<Cha
                                            size_t nbLevelsSent) {
     ClearContent();
     _shownLevels = list;
+    _shownNbLevelsSent = nbLevelsSent;
     _shownPage = _challengeLevelsCurrentPageNumber;
     _listNeedsRetry = false;
     // Only a page that was shown is remembered.
@@ -488,7 +507,8 @@ void LevelSelectionPage::ShowNoMoreLevels() {
     if (!_shownLevels.empty() && _shownPage == _challengeLevelsCurrentPageNumber - 1) {
         --_challengeLevelsCurrentPageNumber;
         const std::vector<std::shared_ptr<ChallengeLevel>> kept = _shownLevels;
-        ShowChallengePage(kept, kept.size());
+        // Now known to be the last: no next page is offered on it.
+        ShowChallengePage(kept, std::min(kept.size(), LEVELS_PER_PAGE_SHOWN));
     } else {
         _challengeLevelsCurrentPageNumber = 1;
         DisplayLoading();

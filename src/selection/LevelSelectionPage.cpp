@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
 constexpr float TAB_Y = 416;
-constexpr float TAB_LABEL_Y = 456;
+// Below the spot of the first design (456), so that the label stays inside its tab's box.
+constexpr float TAB_LABEL_Y = 444;
 constexpr float TAB_COUNTER_Y = 398;
 constexpr float TAB_X[3] = {-240, 0, 240};
 constexpr float WORLD_ARROW_X = 312;
@@ -454,7 +455,7 @@ void LevelSelectionPage::DisplayLoading() {
         _loadingLabel->RemoveFromParent();
     }
     _loadingLabel = std::make_shared<UILabel>("loading_label");
-    _loadingLabel->SetScale(Config::SMALL_FONT_SCALE);
+    _loadingLabel->SetScale(Config::MEDIUM_FONT_SCALE);
     _loadingLabel->SetColor(WHITE);
     _loadingLabel->SetAlpha(0);
     _loadingLabel->RunTween(Tween::To(TweenProperty::Alpha, 1, 0.1f).Delay(0.2f));
@@ -528,16 +529,10 @@ void LevelSelectionPage::HandleLevelButtonPressed(const std::shared_ptr<Level>& 
         const bool onChallengeTab = _currentTab == LevelSelectTabEnum::Challenge;
         if (code == LevelObjectiveSummaryView::GAME_PAGE_RETURN_CODE) {
             Navigator().GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1, -1);
-        } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
-            if (onChallengeTab) {
-                DisplayLoading();
-                DisplayChallengeLevels();
-            } else {
-                DisplayCampaignLevels();
-            }
         } else if (onChallengeTab) {
-            DisplayLoading();
-            DisplayChallengeLevels();
+            ShowChallengeListAgain();
+        } else if (code == LevelObjectiveSummaryView::LEVEL_SELECTION_RETURN_CODE) {
+            DisplayCampaignLevels();
         }
         _isLevelSelectionEnabled = true;
     });
@@ -547,7 +542,7 @@ void LevelSelectionPage::HandleLevelButtonPressed(const std::shared_ptr<Level>& 
 
 void LevelSelectionPage::SetTabsVisible(bool visible) {
     for (engine::Node* node : std::initializer_list<engine::Node*>{
-             _campaignButton.get(), _challengeButton.get(), _editorButton.get(),
+             _listBG.get(), _campaignButton.get(), _challengeButton.get(), _editorButton.get(),
              _campaignLabel.get(), _campaignPointsLabel.get(), _listHeaderCampaign.get(),
              _challengeLabel.get(), _departurePermitPointsLabel.get(), _listHeaderChallenge.get(),
              _editorLabel.get(), _landingPermitPointsLabel.get(), _listHeaderEditor.get()}) {

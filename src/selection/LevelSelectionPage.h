@@ -126,6 +126,8 @@ private:
     // A list that timed out or could not be read: the sub-lists and a way to ask again.
     void ShowListFailure();
     void ShowSelectedSubList();
+    // After a level's summary closed: the list shown before, or a new request without one.
+    void ShowChallengeListAgain();
     void AddCenteredText(const std::string& key, const std::string& style, float x, float y);
     void AddChallengeHeader(size_t nbLevels);
     void AddChallengeRow(const std::shared_ptr<ChallengeLevel>& level, size_t index,
@@ -153,6 +155,7 @@ private:
     // The list now shown and its page, kept for an empty next page.
     std::vector<std::shared_ptr<ChallengeLevel>> _shownLevels;
     int _shownPage = 0;
+    size_t _shownNbLevelsSent = 0;
     bool _isPopupDisplayed = false;
     bool _isMessageBoxDisplayed = false;
     bool _isChangingWorld = false;

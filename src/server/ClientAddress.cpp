@@ -89,6 +89,15 @@ bool IsLoopbackAddress(std::string_view address) {
     return parsed.is_loopback();
 }
 
+std::string LimitKey(std::string_view address) {
+    boost::system::error_code error;
+    const ip::address parsed = ip::make_address(std::string(address), error);
+    if (error || !parsed.is_v6() || parsed.to_v6().is_v4_mapped()) {
+        return std::string(address);
+    }
+    return ip::network_v6(parsed.to_v6(), 64).canonical().to_string();
+}
+
 std::string EndpointText(std::string_view address, unsigned short port) {
     const bool v6 = address.find(':') != std::string_view::npos;
     return (v6 ? "[" + std::string(address) + "]" : std::string(address)) + ":" +
@@ -180,7 +189,7 @@ bool ConnectionLimiter::Admit(const std::string& address, bool exempt) {
         return false;
     }
     if (!exempt && _maxPerAddress != 0) {
-        unsigned& count = _perAddress[address];
+        unsigned& count = _perAddress[LimitKey(address)];
         if (count >= _maxPerAddress) {
             ++_refused;
             return false;
@@ -195,7 +204,7 @@ void ConnectionLimiter::Release(const std::string& address, bool exempt) {
     std::lock_guard lock(_mutex);
     --_total;
     if (!exempt && _maxPerAddress != 0) {
-        const auto found = _perAddress.find(address);
+        const auto found = _perAddress.find(LimitKey(address));
         if (found != _perAddress.end() && --found->second == 0) {
             _perAddress.erase(found);
         }

@@ -15,6 +15,9 @@ namespace server {
 // Whether the text is an address of this host's loopback (127.0.0.0/8, ::1, or IPv4 loopback
 // mapped into IPv6).
 bool IsLoopbackAddress(std::string_view address);
+// What the limits count a client by: its address, or for IPv6 its /64 network (one household
+// or machine is given a whole /64, and picks addresses in it at will).
+std::string LimitKey(std::string_view address);
 // "HOST:PORT", with an IPv6 host in brackets.
 std::string EndpointText(std::string_view address, unsigned short port);
 
@@ -41,7 +44,7 @@ private:
     std::vector<boost::asio::ip::network_v6> _v6;
 };
 
-// Open connections in total and per client address. Connections from trusted proxies count
+// Open connections in total and per client address (per /64 network for IPv6). Connections from trusted proxies count
 // only in the total: behind a load balancer every player arrives from the same few peers.
 class ConnectionLimiter {
 public:

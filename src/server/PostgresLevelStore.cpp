@@ -26,6 +26,10 @@ std::string SelectLevels(std::string_view rest) {
 
 // Serialises concurrent migrations of several processes.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7218004551)";
+// Serialises the groups of writes of several processes on one database. Each group changes
+// rows in its own order (ratings, solutions, download counts) and holds them to its commit:
+// two groups at once lock each other out until a deadlock or the lock time-out ends one.
+constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(7218004552)";
 
 struct Statement {
     const char* name;
@@ -281,6 +285,12 @@ void PostgresLevelStore::BeginGroup() {
         Run("BEGIN");
     }
     _inGroup = true;
+    try {
+        Run(kWriterLock);
+    } catch (...) {
+        RollbackGroup();
+        throw;
+    }
 }
 
 void PostgresLevelStore::CommitGroup() {

@@ -1,7 +1,10 @@
 #include "server/RequestHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "model/CommandLine.h"
 #include "model/WorldFacts.h"
+#include "server/FormData.h"
 #include "server/ProtocolFields.h"
 
 namespace server {
@@ -71,6 +74,23 @@ bool IsWrite(ServiceMethod method) {
            method == ServiceMethod::RateLevel || method == ServiceMethod::PublishSolution;
 }
 
+// The player a write is made for, when its form names one.
+std::optional<std::string> WriterOf(ServiceMethod method, const FormData& form) {
+    if (method == ServiceMethod::PostLevel) {
+        const std::string* level = form.Field("json");
+        if (level == nullptr) {
+            return std::nullopt;
+        }
+        const auto parsed = nlohmann::json::parse(*level, nullptr, false);
+        const auto creator = parsed.is_object() ? parsed.find("CI") : parsed.end();
+        return creator != parsed.end() && creator->is_string()
+                   ? std::optional(creator->get<std::string>())
+                   : std::nullopt;
+    }
+    const std::string* player = form.Field("userId");
+    return player != nullptr ? std::optional(*player) : std::nullopt;
+}
+
 // The service's own addresses, open to operators' tools without the client's suffix.
 bool IsServiceAddress(ServiceMethod method) {
     return method == ServiceMethod::Config || method == ServiceMethod::Metrics ||
@@ -130,6 +150,7 @@ RequestHandler::Outcome RequestHandler::Busy(ServiceMethod method) {
 RequestHandler::Outcome RequestHandler::Finish(ServiceMethod method, ServiceAnswer answer) const {
     Outcome outcome = Outcome::Text(method, answer.status, {});
     outcome.contentType = answer.contentType;
+    outcome.retryAfter = answer.retryAfter;
     outcome.body = answer.scrambled ? _context.scrambler.Scramble(answer.body)
                                     : std::move(answer.body);
     return outcome;
@@ -159,8 +180,12 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
             return Outcome::Text(route->method, 503, "");
         }
         unsigned retryAfter = 0;
+        const auto now = RateLimiter::Clock::now();
+        const std::string key = IsWrite(route->method) ? LimitKey(client) : std::string();
         if (IsWrite(route->method) &&
-            !_context.writeLimiter.Allow(client, RateLimiter::Clock::now(), &retryAfter)) {
+            (!_context.writeLimiter.Allow(key, now, &retryAfter) ||
+             (route->method == ServiceMethod::CreateNewInternalUser &&
+              !_context.playerWriteLimiter.Allow(key + "\n", now, &retryAfter)))) {
             Outcome refusal = Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
             refusal.retryAfter = std::max(1u, retryAfter);
             return refusal;
@@ -274,6 +299,18 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
         form = FormData::Parse(body);
         if (!form) {
             return ServiceAnswer::Refusal(400, "Malformed form");
+        }
+    }
+    if (form) {
+        if (const auto player = WriterOf(request.method, *form)) {
+            unsigned retryAfter = 0;
+            if (!_context.playerWriteLimiter.Allow(LimitKey(request.client) + "\n" + *player,
+                                                   RateLimiter::Clock::now(), &retryAfter)) {
+                ServiceAnswer refusal =
+                    ServiceAnswer::Refusal(429, "Too many requests, please wait a moment");
+                refusal.retryAfter = std::max(1u, retryAfter);
+                return refusal;
+            }
         }
     }
     const std::vector<std::string>& segments = request.target.segments;

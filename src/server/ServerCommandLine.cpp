@@ -160,8 +160,14 @@ void ServerCommandLine::Describe(CLI::App& app) {
     milliseconds("--request-timeout-ms", s.requestTimeout, 100, 3600000,
                  "time to receive one request, also the idle limit (default 10000)");
     app.add_option("--writes-per-minute", s.writesPerMinute,
-                   "writing requests per client address per minute, 0 = no limit\n"
+                   "writing requests per minute of each player id from one client\n"
+                   "address (IPv6: /64), and of \"newUser\" per address; 0 = no limit\n"
                    "(default 120)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 1000000000).description(""));
+    app.add_option("--writes-per-minute-per-address", s.writesPerMinutePerAddress,
+                   "writing requests per client address as a whole, for the players\n"
+                   "behind one address (default 16 x --writes-per-minute)")
         ->type_name("N")
         ->check(CLI::Range(0, 1000000000).description(""));
     app.add_option("--max-page", s.maxPageNumber, "deepest list page served (default 100)")

@@ -61,9 +61,13 @@ struct ServerSettings {
     std::size_t maxTargetBytes = 64 * 1024;
     // A request (headers and body) must arrive within this time, also the keep-alive idle limit.
     std::chrono::milliseconds requestTimeout{10000};
-    // Writing requests (the POST methods and "newUser") allowed per client address per minute:
-    // a burst of this many, refilled evenly; 0 disables the limit.
+    // Writing requests allowed per minute (a burst of this many, refilled evenly; 0 disables
+    // the limits): to each player id from one client address (IPv6: /64 network), "newUser" to
+    // each address, and to each address as a whole writesPerMinutePerAddress, so that the
+    // players behind one NAT or proxy-less campus do not share one player's allowance.
     unsigned writesPerMinute = 120;
+    // 0: 16 times writesPerMinute.
+    unsigned writesPerMinutePerAddress = 0;
     // Deepest list page served; deeper pages are refused rather than scanned.
     int maxPageNumber = 100;
     // Open connections allowed in total and per client address (0 = no limit per address).

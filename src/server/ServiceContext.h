@@ -35,7 +35,9 @@ struct ServiceContext {
         : settings(std::move(serviceSettings)),
           log(settings.accessLog, settings.errorLog, settings.logRequests),
           scrambler(settings.scrambleOffset, settings.scramblePeriod),
-          writeLimiter(settings.writesPerMinute),
+          writeLimiter(settings.writesPerMinutePerAddress != 0 ? settings.writesPerMinutePerAddress
+                                                               : 16 * settings.writesPerMinute),
+          playerWriteLimiter(settings.writesPerMinute),
           remoteConfig(settings.serverStatus, settings.serverUrl,
                        IsLoopbackAddress(settings.listenAddress) && settings.trustedProxies.empty(),
                        settings.configFile, log),
@@ -48,7 +50,9 @@ struct ServiceContext {
     const ServiceLog log;
     const Scrambler scrambler;
     Metrics metrics;
+    // Writes per client address, and per player id and address ("newUser": per address).
     RateLimiter writeLimiter;
+    RateLimiter playerWriteLimiter;
     RemoteConfig remoteConfig;
     const TrustedProxies proxies;
     ConnectionLimiter connections;

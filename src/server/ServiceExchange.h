@@ -22,6 +22,8 @@ struct ServiceAnswer {
     std::string body;
     bool scrambled = false;
     std::string_view contentType = "text/plain; charset=utf-8";
+    // 429: seconds until the next write would be taken.
+    unsigned retryAfter = 0;
 
     static ServiceAnswer Success(std::string body) { return {200, std::move(body), true}; }
     static ServiceAnswer Refusal(unsigned status, std::string message) {

@@ -179,6 +179,41 @@ TEST_F(WorldSelectionPageTest, AFullSpinStopsOnItsPrizeCreditsItAndLeavesOnlyThe
     again->Destroy();
 }
 
+// The planets are drawn centred, one above the other: each opens where it is drawn, and only
+// there (world 1 on the finger going down, the others on its lift).
+TEST_F(WorldSelectionPageTest, EachPlanetOpensItsWorldWhereverItIsDrawnAndNowhereElse) {
+    UserDataManager::WheelLastPlayDate = Today;
+    UserDataManager::WheelNbTriesToday = 1;
+    struct Case {
+        engine::Vec2 at;
+        int world;  // 0: nothing
+    };
+    const Case cases[] = {
+        {{-100, 320}, 1},   // Terra's left half
+        {{-90, 200}, 1},    // Terra's lower-left edge
+        {{100, 0}, 2},      // Luna's right half
+        {{-100, -320}, 3},  // Zigma's left half
+        {{300, 600}, 0},    // the sky beside Terra's name
+        {{-300, 0}, 0},     // the sky beside Luna
+    };
+    for (const Case& c : cases) {
+        auto page = Open<WorldSelectionPage>();
+        Run(1, 0.1f);
+        Navigator.Requests.clear();
+        Tap(c.at);
+        if (c.world == 0) {
+            EXPECT_TRUE(Navigator.Requests.empty()) << c.at.x << "," << c.at.y;
+        } else {
+            ASSERT_EQ(Navigator.Requests.size(), 1u) << c.at.x << "," << c.at.y;
+            EXPECT_EQ(AssetsManager::CurrentWorld->ID, c.world) << c.at.x << "," << c.at.y;
+        }
+        Page->Destroy();
+        Page->RemoveFromParent();
+        Page.reset();
+        AssetsManager::SetCurrentWorld(1);
+    }
+}
+
 TEST_F(WorldSelectionPageTest, AWorldOnAnotherThemeAtlasSwapsAtlasesAndResetsTheRememberedTabs) {
     UserDataManager::WheelLastPlayDate = Today;
     UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Challenge;

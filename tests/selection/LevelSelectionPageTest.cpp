@@ -548,3 +548,45 @@ TEST_F(LevelSelectionPageTest, EmptyListsSayWhyAndAnEmptyNextPageKeepsTheLastFul
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelSelectionPageTest, RowsKeepLongNamesAndCountsInTheirColumnsAndASummaryLeavesTheListAsItWas) {
+    OpenTheChallengeList();
+    nlohmann::json list = nlohmann::json::parse(ListOf(987654321, 9));
+    const char* names[] = {"WWWWWWWWWWWWWWWW", "MMMMMMMMMMMMM", "Zoë Ånström-Ångel", "<b>bold</b>",
+                           "\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        list[i]["CN"] = names[i];
+    }
+    list[0]["RN"] = 123456;
+    list[0]["DN"] = 987654321;
+    Answer(list.dump());
+    Capture("list-long-names");
+    for (const auto& child : _page->Content()->GetChildren()) {
+        auto label = std::dynamic_pointer_cast<UILabel>(child);
+        if (!label) {
+            continue;
+        }
+        const float width = label->GetTextWidth() * label->GetScale();
+        // The number and name column, and the counts column.
+        if (label->GetX() == -125) {
+            EXPECT_LE(width, 220.5f) << label->GetText();
+        } else if (label->GetX() == 280) {
+            EXPECT_LE(width, 130.5f) << label->GetText();
+        }
+    }
+
+    // A summary opened from the list and closed leaves it as it was, without asking again.
+    _screen.Tap(FIRST_ROW);
+    _screen.Run(0.6f);
+    ASSERT_NE(_page->OpenPopupView(), nullptr);
+    const size_t pending = _network->NbPendingRequests();
+    _page->OpenPopupView()->RaiseClosePopupEvent(std::nullopt);
+    _screen.Run(0.5f);
+    EXPECT_FALSE(_page->IsLoading());
+    EXPECT_EQ(_network->NbPendingRequests(), pending);
+    EXPECT_EQ(NbRows(), 9u);
+}
+
+}  // namespace

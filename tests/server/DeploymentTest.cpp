@@ -292,5 +292,43 @@ TEST_F(DeploymentTest, ServiceWaitsABoundedTimeForTheDatabase) {
     database.RunAdminSql("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
 }
 
+TEST_F(DeploymentTest, PlayersBehindOneAddressEachHaveTheirOwnWrites) {
+    ServerSettings nat = TestSettings();
+    nat.writesPerMinute = 2;
+    nat.trustedProxies = {"127.0.0.1"};
+    nat.serverUrl = "http://levels.example.org/";
+    Restart(nat);
+    const auto from = [&](const std::string& address, const std::string& request,
+                          const std::string& body = "") {
+        return client
+            ->Raw(request + Suffix() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                  "X-Forwarded-For: " + address +
+                  "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                  std::to_string(body.size()) + "\r\n\r\n" + body)
+            .status;
+    };
+    const std::string levels[] = {
+        std::to_string(PostLevel(SmallLevel("900000000000000001"))),
+        std::to_string(PostLevel(DistinctLevel("900000000000000001", 300)))};
+    // Twelve players behind one address (a NAT): each writes as often as one alone would.
+    for (int p = 0; p < 12; ++p) {
+        const auto rate = [&](const std::string& n) {
+            return from(
+                "203.0.113.9", "POST /level/rate",
+                "number=" + n + "&userId=9000000000000001" + std::to_string(10 + p) + "&rating=3");
+        };
+        EXPECT_EQ(rate(levels[0]), 200u) << p;
+        EXPECT_EQ(rate(levels[1]), 200u) << p;
+        if (p == 0) {
+            EXPECT_EQ(rate(levels[0]), 429u);
+        }
+    }
+    // New players: an address (an IPv6 one by its /64 network) makes them at the rate of one.
+    EXPECT_EQ(from("2001:db8:1:2::5", "GET /newUser"), 200u);
+    EXPECT_EQ(from("2001:db8:1:2::6", "GET /newUser"), 200u);
+    EXPECT_EQ(from("2001:db8:1:2:ffff::7", "GET /newUser"), 429u);
+    EXPECT_EQ(from("2001:db8:1:3::5", "GET /newUser"), 200u);
+}
+
 }  // namespace
 }  // namespace server::test

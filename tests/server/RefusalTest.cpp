@@ -212,7 +212,7 @@ TEST_F(RefusalTest, SlowClientIsDroppedWithoutHoldingBackOthers) {
     EXPECT_EQ(error, net::error::eof);
 }
 
-TEST_F(RefusalTest, WritesPerAddressAreLimited) {
+TEST_F(RefusalTest, WritesPerPlayerAndAddressAreLimited) {
     ServerSettings limited = TestSettings();
     limited.writesPerMinute = 3;
     Restart(limited);
@@ -223,6 +223,10 @@ TEST_F(RefusalTest, WritesPerAddressAreLimited) {
     const HttpReply refused = client->PostBody("/level/rate" + Suffix(), form);
     EXPECT_EQ(refused.status, 429u);
     EXPECT_FALSE(refused.body.empty());
+    // New players from the address are counted apart.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Call("newUser").status, 200u);
+    }
     EXPECT_EQ(Call("newUser").status, 429u);
     // Reading is never limited.
     EXPECT_EQ(Call("level/search/" + level).status, 200u);

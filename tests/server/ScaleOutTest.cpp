@@ -199,5 +199,43 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
               std::to_string(acked.size()));
 }
 
+TEST_F(ScaleOutTest, ProcessesWritingTheSameLevelsAtOnceDoNotLockEachOtherOut) {
+    // Each group of writes changes levels in its own order: two at once in two processes
+    // would wait for each other.
+    const std::string creator = NewPlayer();
+    std::vector<std::string> levels;
+    for (int i = 0; i < 12; ++i) {
+        levels.push_back(std::to_string(PostLevel(DistinctLevel(creator, 200 + i))));
+    }
+    std::vector<std::string> players;
+    for (int i = 0; i < 36; ++i) {
+        players.push_back(NewPlayer());
+    }
+    constexpr int kClients = 12;
+    std::atomic<int> refused{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            const HttpTestClient direct(nodes[c % nodes.size()]->Port());
+            for (std::size_t p = c; p < players.size(); p += kClients) {
+                for (std::size_t l = 0; l < levels.size(); ++l) {
+                    // Every other client walks the levels the other way round.
+                    const std::string& level = levels[c % 2 == 0 ? l : levels.size() - 1 - l];
+                    const HttpReply rated =
+                        direct.Post("/level/rate" + Suffix(),
+                                    {{"number", level}, {"userId", players[p]}, {"rating", "3"}});
+                    refused += rated.status != 200;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : clients) {
+        thread.join();
+    }
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(database.Query("SELECT count(*) FROM ratings"),
+              std::to_string(players.size() * levels.size()));
+}
+
 }  // namespace
 }  // namespace server::test
