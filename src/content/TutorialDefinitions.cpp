@@ -109,15 +109,14 @@ Tutorial BuildTutorial2() {
         {"", "", 1, 1, MOVE, Move(D::Down, 2), 40, 90},
     };
     const std::vector<StepTexts> enTexts = {
-        {"Press the Hint button\nto use an hint", "Aim for the Medal!",
+        {"Press the Hint button\nto use a hint", "Aim for the Medal!",
          "If you don't know how...\nWell, you can call\nthe AlienDesk and\nget some help !",
-         "You can earn Hints as Reward\nor purchase Hint packs if you\nneed more. You've "
-         "been\ngiven " +
-             hints + " Hints, try to\nuse 1 to see how it works."},
+         "You can earn more Hints\nas Rewards. You've been\ngiven " + hints +
+             " Hints, try to\nuse 1 to see how it works."},
         {"Follow the Hint path", "?! ...---... ?!",
          "Someone answered your\nMayDay call !\nSee the blue light\non the ground ?!\nFollow the "
          "light !",
-         "Using an Hint will put you\nback on the right tracks\nand reveal the next move\nto win "
+         "Using a Hint will put you\nback on the right tracks\nand reveal the next move\nto win "
          "the Medal!"},
         {"Move the red Alien\nto the left", "One more thing...",
          "We Aliens are very\npersistent, when we\nreach an edge we will\ngo all the way\naround "
@@ -127,16 +126,15 @@ Tutorial BuildTutorial2() {
          "But hopefully no alien\nwill die of exhaustion\nduring the boarding!\nOne more inspired "
          "move\nand the Medal is all\nyours! It is definitely\nnot a time to go\nfrolicking in "
          "the\ninterstellar dust...",
-         "First time you win the Medal\nof a Campaign level, you'll\nbe given an additionnal "
+         "First time you win the Medal\nof a Campaign level, you'll\nbe given an additional "
          "reward,\nchoose wisely !"},
     };
     const std::vector<StepTexts> frTexts = {
         {"Appuie sur le bouton\nen bas a droite pour\nobtenir un indice", "Vise la Medaille !",
          "Si tu ne sais pas\ncomment t'y prendre...\ncontacte le\nvaisseau-mère pour\nte faire "
          "aider !",
-         "Gagner un niveau ou acheter des\npacks permet de recevoir\ndes points d'indice.\nTu as "
-         "reçu " +
-             hints + " points d'indice,\nessayes-en un."},
+         "Gagner des niveaux permet\nde recevoir des points d'indice.\nTu as reçu " + hints +
+             " points d'indice,\nessayes-en un."},
         {"Suis le chemin\nindique par\nl'indice", "?! ...---... ?!",
          "Quelqu'un a entendu\nton appel de détresse!\nTu vois la lumière\nbleue sur la piste "
          "?\nSuis-là !",

@@ -36,7 +36,10 @@ constexpr float PRESS_DURATION = 0.2f;
 constexpr float TAP_AREA_Y = 280;
 constexpr float TAP_AREA_WIDTH = 1000;
 constexpr float TAP_AREA_HEIGHT = 800;
-constexpr float ABOUT_BUTTON_X = 300;
+// From the right edge of the screen.
+constexpr float ABOUT_BUTTON_RIGHT_MARGIN = 60;
+// The picture enlarged behind itself, at the sides of a screen wider than it.
+constexpr float BACKDROP_ALPHA = 0.35f;
 constexpr float ABOUT_TOP_MARGIN = 15;
 constexpr float ABOUT_PRESSED_SCALE = 1.25f;
 constexpr float FADE_DURATION = 0.3f;
@@ -74,13 +77,12 @@ void MainMenuPage::Create() {
 }
 
 void MainMenuPage::BuildTitle() {
-    const engine::Vec2 screen = ScreenSize();
-    auto background = std::make_shared<engine::Sprite>("start_screen");
-    const engine::Vec2 size = background->GetNaturalSize();
-    // The picture covers the screen, keeping its proportions.
-    if (size.x > 0 && size.y > 0)
-        background->SetScale(std::max(screen.x / size.x, screen.y / size.y));
-    AddChild(background);
+    _backdrop = std::make_shared<engine::Sprite>("start_screen");
+    _backdrop->SetAlpha(BACKDROP_ALPHA);
+    AddChild(_backdrop);
+    _picture = std::make_shared<engine::Sprite>("start_screen");
+    AddChild(_picture);
+    LayOutTitle();
 
     auto bubble = std::make_shared<engine::Sprite>("bubble");
     bubble->SetY(BUBBLE_Y);
@@ -99,6 +101,35 @@ void MainMenuPage::BuildTitle() {
     icon->RunTween(Tween::To(TweenProperty::Y, ICON_TOP_Y, 0.5f, engine::Easing::SineInOut)
                        .Then(TweenProperty::Y, ICON_Y, 0.5f, engine::Easing::SineInOut)
                        .Repeat(Tween::Forever));
+}
+
+void MainMenuPage::LayOutTitle() {
+    const engine::Vec2 screen = ScreenSize();
+    const engine::Vec2 size = _picture->GetNaturalSize();
+    if (size.x > 0 && size.y > 0) {
+        // The picture's whole height, so that its logo and its ground stay on any screen; a
+        // screen wider than it shows it enlarged and dimmed at the sides.
+        const float fit = screen.y / size.y;
+        const float cover = std::max(screen.x / size.x, fit);
+        _picture->SetScale(fit);
+        _backdrop->SetScale(cover);
+        _backdrop->SetVisible(cover > fit * 1.001f);
+    }
+    if (_aboutButton)
+        _aboutButton->SetX(VisibleSize().x / 2 - ABOUT_BUTTON_RIGHT_MARGIN);
+}
+
+void MainMenuPage::OnResized() {
+    LayOutTitle();
+}
+
+engine::Rect MainMenuPage::LogoBounds() const {
+    const float scale = _picture->GetScale();
+    const engine::Vec2 size = _picture->GetNaturalSize();
+    // Picture pixels are counted from its top left, y down.
+    return {(LOGO_IN_PICTURE.x - size.x / 2) * scale,
+            (size.y / 2 - LOGO_IN_PICTURE.y - LOGO_IN_PICTURE.height) * scale,
+            LOGO_IN_PICTURE.width * scale, LOGO_IN_PICTURE.height * scale};
 }
 
 void MainMenuPage::BuildButtons() {
@@ -149,7 +180,8 @@ void MainMenuPage::AttachMainButton(const std::shared_ptr<engine::Button>& butto
 void MainMenuPage::BuildAboutButton() {
     _aboutButton = std::make_shared<engine::Button>("start-screen-about");
     const float height = _aboutButton->GetHeight();
-    _aboutButton->SetPosition(ABOUT_BUTTON_X, height + TOP_OF_SCREEN);
+    _aboutButton->SetPosition(VisibleSize().x / 2 - ABOUT_BUTTON_RIGHT_MARGIN,
+                              height + TOP_OF_SCREEN);
     _aboutButton->RunTween(Tween::To(TweenProperty::Y,
                                      TOP_OF_SCREEN - ABOUT_TOP_MARGIN - height / 2, 1.0f,
                                      engine::Easing::ExpoOut)

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/Geometry.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 #include "engine/Subscription.h"
 #include "menus/SettingsPage.h"
 #include "ui/BasePage.h"
@@ -17,6 +19,8 @@ class MainMenuPage : public BasePage {
 public:
     // Taps on the picture, within one page, that complete the tap achievement.
     static constexpr int NB_TAPS_FOR_ACHIEVEMENT = 10;
+    // Where the start-screen picture draws the game's name, in its pixels from its top left.
+    static constexpr engine::Rect LOGO_IN_PICTURE{100, 110, 520, 150};
 
     MainMenuPage() = default;
 
@@ -34,6 +38,9 @@ public:
     const std::shared_ptr<engine::Button>& GetPlayButton() const { return _playButton; }
     const std::shared_ptr<engine::Button>& GetSettingsButton() const { return _settingsButton; }
     const std::shared_ptr<engine::Button>& GetAboutButton() const { return _aboutButton; }
+    const std::shared_ptr<engine::Sprite>& GetPicture() const { return _picture; }
+    // The game's name on the screen, in stage coordinates (x, y the bottom left).
+    engine::Rect LogoBounds() const;
     const std::shared_ptr<engine::Button>& GetDiscardCreditsButton() const {
         return _discardCreditsButton;
     }
@@ -43,8 +50,12 @@ public:
         return _confirmMessageBox;
     }
 
+protected:
+    void OnResized() override;
+
 private:
     void BuildTitle();
+    void LayOutTitle();
     void BuildButtons();
     void BuildAboutButton();
     // The play and settings buttons' own press handling.
@@ -59,6 +70,8 @@ private:
     void QuitGame();
 
     bool _isDisplayingPopup = false;
+    std::shared_ptr<engine::Sprite> _backdrop;
+    std::shared_ptr<engine::Sprite> _picture;
     std::shared_ptr<engine::Button> _playButton;
     std::shared_ptr<engine::Button> _settingsButton;
     std::shared_ptr<engine::Button> _aboutButton;

@@ -15,12 +15,14 @@ namespace {
 using engine::Tween;
 using engine::TweenProperty;
 
-constexpr float TITLE_Y = 515;
+// Everything inside the panel's inner border; each slider's value bubble (90 above its thumb)
+// rises into the free space under its own label.
+constexpr float TITLE_Y = 440;
 constexpr float TITLE_SCALE = 1.2f;
-constexpr float MUSIC_LABEL_Y = 390;
-constexpr float MUSIC_SLIDER_Y = 310;
-constexpr float SOUND_LABEL_Y = 180;
-constexpr float SOUND_SLIDER_Y = 80;
+constexpr float MUSIC_LABEL_Y = 372;
+constexpr float MUSIC_SLIDER_Y = 228;
+constexpr float SOUND_LABEL_Y = 150;
+constexpr float SOUND_SLIDER_Y = 5;
 constexpr float LANGUAGE_BUTTON_Y = -110;
 constexpr float COLORBLIND_BUTTON_Y = -280;
 // The colour-blind button stands to the right of its sample alien.
@@ -28,8 +30,8 @@ constexpr float COLORBLIND_BUTTON_X = 90;
 // The widest a button's text may be to stay inside its picture.
 constexpr float BUTTON_TEXT_WIDTH = 280;
 constexpr float OK_BUTTON_Y = -420;
-constexpr float VERSION_X = 260;
-constexpr float VERSION_Y = -504;
+constexpr float VERSION_X = 210;
+constexpr float VERSION_Y = -448;
 
 // Long texts (the French ones) shrink to fit the button.
 void FitText(UIButton& button) {

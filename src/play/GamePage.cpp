@@ -195,9 +195,16 @@ void GamePage::PlaceTeleportButton() {
     _teleportButton->SetPosition(TeleportButtonHiddenX(), y);
 }
 
+void GamePage::OnResized() {
+    // Hidden just past the right edge, wherever that now is.
+    if (_teleportButton && !_teleportButton->IsEnabled) {
+        _teleportButton->StopAllTweens();
+        _teleportButton->SetX(TeleportButtonHiddenX());
+    }
+}
+
 float GamePage::TeleportButtonHiddenX() const {
-    const engine::Stage* stage = GetStage();
-    const float screenWidth = stage != nullptr ? stage->GetVisibleSize().x : 720.0f;
+    const float screenWidth = VisibleSize().x;
     const float buttonWidth =
         _teleportButton ? _teleportButton->GetWidth() * _teleportButton->GetScale() : 0;
     return screenWidth / 2 + buttonWidth / 2 + 1;

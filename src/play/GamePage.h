@@ -56,6 +56,7 @@ public:
 
     void Create() override;
     void Destroy() override;
+    void OnResized() override;
 
     // GameHost
     ::Level& GetLevel() override { return *Level; }

@@ -42,6 +42,13 @@ void NavigationManager::Init(NetworkManager* networkManager,
                              const std::function<void()>& openFirstPage) {
     _networkManager = networkManager;
     _pageParent = std::move(pageParent);
+    // After the shell's own listener, which letterboxes the stage for the new shape.
+    if (auto* application = engine::Application::Current()) {
+        _resized = application->GetStage().ScreenResizedEvent.Subscribe([](int, int) {
+            if (_currentPage)
+                _currentPage->Resize(engine::Application::Current()->GetStage().GetVisibleSize());
+        });
+    }
     if (openFirstPage)
         openFirstPage();
     if (!_currentPage)
@@ -52,6 +59,7 @@ void NavigationManager::Exit() {
     _fadeIn.Stop();
     _pendingPage.reset();
     _isChangingPage = false;
+    _resized.Cancel();
     if (std::shared_ptr<BasePage> page = std::move(_currentPage)) {
         page->Leave();
         page->Destroy();
@@ -71,6 +79,7 @@ void NavigationManager::Reset() {
     _pageFactory = BuildGamePage;
     _isChangingPage = false;
     _fadeIn = {};
+    _resized.Cancel();
 }
 
 void NavigationManager::GoToPage(PageEnum pageType, std::shared_ptr<Level> level,
@@ -124,6 +133,8 @@ void NavigationManager::GoToPage(PageEnum pageType, std::shared_ptr<Level> level
 
 void NavigationManager::ShowNewPage(const std::shared_ptr<BasePage>& page, bool fadeIn) {
     _currentPage = page;
+    if (auto* application = engine::Application::Current())
+        page->SetVisibleSize(application->GetStage().GetVisibleSize());
     // A page lies on the cleared screen: it fades as a whole, over the clear colour, which
     // costs a rectangle rather than blending each of its pictures.
     if (auto* application = engine::Application::Current())

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/Subscription.h"
 #include "engine/Tween.h"
 #include "model/Level.h"
 #include "shell/PageFactory.h"
@@ -56,4 +57,5 @@ private:
     // The page waiting for the old page's fade-out; a later request replaces it.
     static inline std::shared_ptr<BasePage> _pendingPage;
     static inline engine::TweenHandle _fadeIn;
+    static inline engine::Subscription _resized;
 };

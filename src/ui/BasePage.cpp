@@ -1,5 +1,6 @@
 #include "ui/BasePage.h"
 
+#include "engine/Application.h"
 #include "engine/Key.h"
 #include "engine/Stage.h"
 
@@ -14,4 +15,23 @@ bool BasePage::TakeBackKey() {
         return false;
     }
     return !_popups.TakeBackKey();
+}
+
+void BasePage::SetVisibleSize(engine::Vec2 size) {
+    _visibleSize = size;
+}
+
+void BasePage::Resize(engine::Vec2 size) {
+    _visibleSize = size;
+    OnResized();
+}
+
+engine::Vec2 BasePage::VisibleSize() const {
+    if (_visibleSize) {
+        return *_visibleSize;
+    }
+    if (engine::Application* application = engine::Application::Current()) {
+        return application->GetStage().GetVisibleSize();
+    }
+    return {720, engine::Stage::DESIGN_HEIGHT};
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/ActionTarget.h"
+#include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "ui/PageNavigator.h"
 #include "ui/PopupHost.h"
@@ -24,6 +26,10 @@ public:
     // no touches and no back key.
     void Leave();
     bool IsLeaving() const { return _isLeaving; }
+    // The visible screen in stage units: given by the navigator before Create, and again on a
+    // resize, when the page lays itself out again (OnResized).
+    void SetVisibleSize(engine::Vec2 size);
+    void Resize(engine::Vec2 size);
 
 protected:
     // The way to the other pages.
@@ -33,6 +39,9 @@ protected:
         }
         return *_navigator;
     }
+    // Without a size given, the running application's stage's (720 x 1280 without one).
+    engine::Vec2 VisibleSize() const;
+    virtual void OnResized() {}
     PopupHost& Popups() { return _popups; }
     const PopupHost& Popups() const { return _popups; }
     // True when the back key went down in this frame and is the page's own: the page is not
@@ -42,5 +51,6 @@ protected:
 private:
     PageNavigator* _navigator = nullptr;
     bool _isLeaving = false;
+    std::optional<engine::Vec2> _visibleSize;
     PopupHost _popups;
 };

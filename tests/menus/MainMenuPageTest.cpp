@@ -149,7 +149,7 @@ TEST_F(MainMenuPageTest, ClosingTheSettingsRebuildsTheMenuOnlyWhenTheLanguageCha
     Tap(*settings->GetLanguageButton());
     EXPECT_EQ(Config::Language, "fr");
     EXPECT_EQ(settings->GetTitleLabel()->GetText(), "Réglages");
-    EXPECT_EQ(settings->GetLanguageButton()->GetLabel()->GetText(), "Langue : Français");
+    EXPECT_EQ(settings->GetLanguageButton()->GetLabel()->GetText(), "Langue : français");
     Tap(*settings->GetLanguageButton());
     EXPECT_EQ(Config::Language, "en");
     EXPECT_EQ(settings->GetTitleLabel()->GetText(), "Settings");

@@ -22,7 +22,9 @@ dpkg-deb -x "$deb" "$root"
 app=org.quoxle.Quoxle
 desktop=$root/usr/share/applications/$app.desktop
 metainfo=$root/usr/share/metainfo/$app.metainfo.xml
-for f in "$root/usr/bin/quoxle" "$root/usr/bin/quoxle-levels" "$desktop" "$metainfo" \
+for f in "$root/usr/games/quoxle" "$root/usr/games/quoxle-levels" "$desktop" "$metainfo" \
+         "$root/usr/share/doc/quoxle/copyright" "$root/usr/share/doc/quoxle/changelog.gz" \
+         "$root/usr/share/man/man6/quoxle.6.gz" "$root/usr/share/man/man6/quoxle-levels.6.gz" \
          "$root/usr/share/quoxle/assets/Localisation/en"; do
   [ -e "$f" ] || fail "the package has no ${f#"$root"}"
 done
@@ -32,8 +34,10 @@ diff <(cd "$src/assets/Levels" && find . -type f | sort) \
   <(cd "$root/usr/share/quoxle/assets/Levels" && find . -type f | sort) ||
   fail "the packaged levels differ from the sources' (above: < sources, > packaged)"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-[ -x "$root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not in /usr/bin"
+# Exec names the program by its full path: a desktop whose PATH lacks /usr/games finds it too.
+exec_path=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ "$exec_path" = /usr/games/quoxle ] && [ -x "$root$exec_path" ] || fail "Exec=$exec_path"
+grep -q "OFL-1.1" "$root/usr/share/doc/quoxle/copyright" || fail "the font's licence is not shipped"
 for size in 48 64 128 256; do
   png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
   [ -f "$png" ] || fail "no ${size}x${size} icon named $icon"
@@ -54,7 +58,7 @@ fi
 # Played from another folder with a fresh data folder; the screenshot path is relative to it.
 cd "$out/elsewhere"
 status=0
-"$root/usr/bin/quoxle" --headless --frames 30 --screenshot x.png --data-dir "$out/data" \
+"$root/usr/games/quoxle" --headless --frames 30 --screenshot x.png --data-dir "$out/data" \
   > "$out/game.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$out/game.log"; fail "the unpacked game exited with $status"; }
 file x.png | grep -q "PNG image data" || fail "no screenshot written"
@@ -63,7 +67,7 @@ file x.png | grep -q "PNG image data" || fail "no screenshot written"
 # texts it stops and names that folder.
 mv "$root/usr/share/quoxle/assets/Localisation/en" "$out/en"
 status=0
-"$root/usr/bin/quoxle" --headless --frames 1 --data-dir "$out/data" > "$out/game2.log" 2>&1 ||
+"$root/usr/games/quoxle" --headless --frames 1 --data-dir "$out/data" > "$out/game2.log" 2>&1 ||
   status=$?
 [ "$status" -eq 1 ] && grep -qF "$root/usr/share/quoxle/assets has no" "$out/game2.log" ||
   { cat "$out/game2.log"; fail "the unpacked game does not read its own data folder"; }

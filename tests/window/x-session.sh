@@ -20,7 +20,9 @@ x_session_start() {
   # chosen here could be taken by a test starting beside this one. A loaded machine may need
   # many seconds for that.
   local n="" number="$out/xvfb.display"
-  rm -f "$number"
+  # Made here: the loop below may read it before the background Xvfb's shell has opened it,
+  # which under set -e would end the test.
+  : > "$number"
   Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$number" > "$out/xvfb.log" 2>&1 &
   x_pids+=($!)
   for _ in $(seq 600); do

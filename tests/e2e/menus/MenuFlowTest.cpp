@@ -173,7 +173,7 @@ TEST_F(MenuFlowTest, SettingsSurviveARestartFrenchRebuildsTheMenuAndBackClosesTh
         Run(std::string(MENU_READY) + "tap " + SETTINGS_BUTTON +
             "\nwait 1\nscreenshot settings-en.png\n"
             // Music from 0.3 to half its 0.5 cap; sound from 1 to a quarter.
-            "drag 48 310 0 310 0.3\nwait 0.3\ndrag 240 80 -120 80 0.3\nwait 0.3\n"
+            "drag 48 228 0 228 0.3\nwait 0.3\ndrag 240 5 -120 5 0.3\nwait 0.3\n"
             "tap " +
             COLORBLIND_BUTTON + "\nwait 0.6\ntap " + LANGUAGE_BUTTON +
             "\nwait 0.6\nscreenshot settings-fr.png\ntap " + OK_BUTTON + "\nwait 0.6\n" +
