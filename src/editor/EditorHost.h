@@ -62,6 +62,9 @@ public:
     // A new game of the level to test it, with the page's pause button and score box.
     virtual void StartTestGame() = 0;
     virtual const std::vector<Move>& PlayedMoves() const = 0;
+    // Takes the shuffle's last move back: the way back loses its first move, played on the
+    // board. False when there is none, or while a move or a popup holds the board.
+    virtual bool UndoShuffleMove() = 0;
     // The result of the game when it has ended.
     virtual std::optional<LevelResult> EndedGameResult() const = 0;
     virtual PlayedGameFacts PlayedFacts() const = 0;

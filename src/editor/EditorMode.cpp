@@ -28,6 +28,8 @@ constexpr float EDITOR_BUTTONS_Y = GamePageLayout::EDITOR_BUTTONS_Y;
 constexpr float SIDE_BUTTON_X = GamePageLayout::SIDE_BUTTON_X;
 constexpr float INSTRUCTION_DELAY = 1;
 constexpr float INSTRUCTION_DURATION = 5;
+constexpr float UNDO_BUTTON_SCALE = 0.7f;
+constexpr float UNDO_BUTTON_RISE = 125;
 const engine::Color SIZE_LABEL_COLOR{0.227f, 0.725f, 0.804f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
 const engine::Insets MESSAGE_BOX_INSETS{42.0f, 68.0f, 70.0f, 42.0f};
@@ -66,6 +68,43 @@ void EditorMode::ShowInstruction(const std::string& key) {
 void EditorMode::DismissInstruction() {
     if (const auto panel = _instruction.lock(); panel && panel->IsDisplayed) {
         panel->Hide(false);
+    }
+}
+
+bool EditorMode::HandleBackKey() {
+    switch (_step) {
+        case EditorStepEnum::TestLevel:
+            return false;
+        case EditorStepEnum::PublishLevel:
+            _host.LeaveForLevelSelection(!_isPublished);
+            return true;
+        default:
+            _host.LeaveForLevelSelection(true);
+            return true;
+    }
+}
+
+void EditorMode::AddUndoButton() {
+    auto undo = std::make_shared<UIRoundButton>("icon_replay", "Poc");
+    // Mirrored: the arrow turns back. Over the next button, clear of the bar and the board.
+    undo->GetOverlay()->SetScaleX(-1);
+    undo->SetScale(UNDO_BUTTON_SCALE);
+    undo->SetPosition(SIDE_BUTTON_X, EDITOR_BUTTONS_Y + UNDO_BUTTON_RISE);
+    _subscriptions.push_back(
+        undo->Button->ReleaseEvent.Subscribe([this](engine::Button&) { Undo(); }));
+    _container->AddChild(undo);
+}
+
+void EditorMode::Undo() {
+    if (_host.EditorPopups().IsOpen()) {
+        return;
+    }
+    if (_step == EditorStepEnum::SetVehiclesMatrix && !_paintHistory.empty()) {
+        _host.EditedLevel()->GoalMatrix = std::move(_paintHistory.back());
+        _paintHistory.pop_back();
+        _host.RefreshShipViews();
+    } else if (_step == EditorStepEnum::SetPassengersMatrix) {
+        _host.UndoShuffleMove();
     }
 }
 
@@ -235,6 +274,8 @@ void EditorMode::StartSettingVehiclesMatrix() {
     _subscriptions.push_back(_toolboxButton->Button->ReleaseEvent.Subscribe(
         [this](engine::Button&) { DisplayEditorToolbox(); }));
     _container->AddChild(_toolboxButton);
+    _paintHistory.clear();
+    AddUndoButton();
 }
 
 void EditorMode::DisplayEditorToolbox() {
@@ -272,6 +313,7 @@ bool EditorMode::HandleTouch(const engine::Touch& touch) {
     if (!square) {
         return false;
     }
+    _paintHistory.push_back(_host.EditedLevel()->GoalMatrix);
     switch (EditorRules::Paint(_host.EditedLevel()->GoalMatrix, square->Row, square->Col,
                                *_currentTool)) {
         case EditorRules::PaintResult::Erased:
@@ -279,6 +321,7 @@ bool EditorMode::HandleTouch(const engine::Touch& touch) {
             AchievementsManager::CheckForEraserAchievement();
             break;
         case EditorRules::PaintResult::TooManyVehicles:
+            _paintHistory.pop_back();
             ShowWarning(EditorRules::WarningText(EditorRules::EditorWarning::TooManyVehicles));
             break;
         case EditorRules::PaintResult::Painted:
@@ -310,6 +353,8 @@ void EditorMode::StartSettingPassengersMatrix() {
     ResetContainer();
     ShowInstruction("editor_tutorial_move_aliens");
     AddBottomBar();
+    _paintHistory.clear();
+    AddUndoButton();
 }
 
 bool EditorMode::ValidateShuffleMove(const Move& move, const Board& board, int nbMoves) {
@@ -348,6 +393,7 @@ void EditorMode::StartTestingLevel() {
     if (level.Solution.NbMoves() == 0) {
         level.Solution = Solution(
             EditorRules::FirstSolution(level.StartMatrix, level.GoalMatrix, _host.PlayedMoves()));
+        _shuffleSolutionLength = level.Solution.NbMoves();
     }
     _posted->GoalMatrix = level.GoalMatrix;
     _posted->StartMatrix = level.StartMatrix;
@@ -387,7 +433,14 @@ void EditorMode::StartPublishingLevel() {
     facts.IsPlayerAllowedToRate = false;
     auto summary = std::make_shared<LevelResultSummaryView>(
         _host.EditedLevel(), _host.EndedGameResult(), facts, false, true, true);
+    AnnotatePublishingForm(*summary);
     _host.EditorPopups().Open(summary, [this](const std::string& code) { HandleResultCode(code); });
+}
+
+void EditorMode::AnnotatePublishingForm(LevelResultSummaryView& form) const {
+    if (_host.EditedLevel()->Solution.NbMoves() < _shuffleSolutionLength) {
+        form.ShowPublishingNote("shorter_solution_found");
+    }
 }
 
 void EditorMode::HandleResultCode(const std::string& code) {
@@ -463,6 +516,7 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
     text->SetY(250);
     layer.AddChild(text);
     _host.EditedLevel()->Number = *number;
+    _isPublished = true;
     auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");
     list->SetPosition(-125, -300);
     _subscriptions.push_back(list->Button->ReleaseEvent.Subscribe([this](engine::Button&) {

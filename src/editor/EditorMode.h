@@ -17,6 +17,7 @@
 class EditorToolButton;
 class EditorToolboxView;
 class TutorialInstructionView;
+class LevelResultSummaryView;
 
 // The game page's editor mode: the five steps of making a level (its size, its ships, the
 // shuffle of its aliens, a test game, its publication), on the page that hosts it.
@@ -39,12 +40,19 @@ public:
     }
     // The step's instruction covers the board's top row: the creator's first touch sends it away.
     void DismissInstruction();
+    // The back key, when no popup took it: true when the mode acted on it (leaving, as the list
+    // button does); the test step leaves it to the page's pause.
+    bool HandleBackKey();
+    // The last painted cell, or the last shuffle move, taken back; nothing when there is none.
+    void Undo();
     // A touch on the board while no game runs (painting ships); true when the mode takes it.
     bool HandleTouch(const engine::Touch& touch);
     // The editor's own rules on a shuffle move; false (having said why) when it is refused.
     bool ValidateShuffleMove(const Move& move, const Board& board, int nbMoves);
     // The test step's publish button, once the page has built its views.
     void AddTestButtons();
+    // The publishing form tells when a test found a shorter solution than the shuffle's.
+    void AnnotatePublishingForm(LevelResultSummaryView& form) const;
     // The result summary of a test game, or of the publishing step, closed with this code.
     void HandleResultCode(const std::string& code);
     // The answer of the post, or its failure (ready to show).
@@ -83,6 +91,7 @@ private:
     void ReopenPublishingForm();
     void SettlePendingPost();
     void BoardView_DimensionsChangedEvent();
+    void AddUndoButton();
 
     EditorHost& _host;
     NetworkManager* _client;
@@ -97,6 +106,11 @@ private:
     std::shared_ptr<UIRoundButton> _toolboxButton;
     std::shared_ptr<EditorToolboxView> _toolbox;
     std::shared_ptr<UIRoundButton> _publishButton;
+    // The ship layouts before each painted cell, the last one last.
+    std::vector<ItemMatrix<Vehicle>> _paintHistory;
+    // The length of the way back the shuffle gave; a shorter solution came from a test.
+    int _shuffleSolutionLength = 0;
+    bool _isPublished = false;
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _dimensionsSubscription;
     engine::Subscription _publishPressed;

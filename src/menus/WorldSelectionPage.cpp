@@ -93,16 +93,37 @@ float WorldSelectionPage::WidthFactor(float pixelWidth, float pixelHeight) {
     return aspect > TALLEST_ASPECT ? aspect / TALLEST_ASPECT : 1;
 }
 
-void WorldSelectionPage::Create() {
-    MenuAtlases::SwapToFirstTheme();
-    engine::Vec2 screen{720, engine::Stage::DESIGN_HEIGHT};
-    float widthFactor = 1;
+void WorldSelectionPage::MapSize(engine::Vec2& screen, float& widthFactor) {
+    screen = {720, engine::Stage::DESIGN_HEIGHT};
+    widthFactor = 1;
     if (auto* application = engine::Application::Current()) {
         const engine::Stage& stage = application->GetStage();
         screen = stage.GetScreenSizeInPoints();
         widthFactor = WidthFactor(static_cast<float>(stage.GetPixelWidth()),
                                   static_cast<float>(stage.GetPixelHeight()));
     }
+}
+
+void WorldSelectionPage::OnResized() {
+    engine::Vec2 screen;
+    float widthFactor = 1;
+    MapSize(screen, widthFactor);
+    const float oldHalfWidth = _background->GetWidth() / 2;
+    const float oldHalfHeight = _background->GetHeight() / 2;
+    _background->SetSize(widthFactor * screen.x, screen.y);
+    // The same stars, spread over the new sky.
+    const float sx = oldHalfWidth > 0 ? widthFactor * screen.x / 2 / oldHalfWidth : 1;
+    const float sy = oldHalfHeight > 0 ? screen.y / 2 / oldHalfHeight : 1;
+    for (const auto& star : _stars) {
+        star->SetPosition(star->GetX() * sx, star->GetY() * sy);
+    }
+}
+
+void WorldSelectionPage::Create() {
+    MenuAtlases::SwapToFirstTheme();
+    engine::Vec2 screen;
+    float widthFactor = 1;
+    MapSize(screen, widthFactor);
 
     _background = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
     _background->SetColor(BACKGROUND_COLOR);

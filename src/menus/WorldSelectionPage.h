@@ -48,7 +48,12 @@ public:
         return _worldAreas.at(worldId - 1);
     }
 
+protected:
+    void OnResized() override;
+
 private:
+    // The screen in design units, and how much wider the map is drawn (WidthFactor).
+    static void MapSize(engine::Vec2& screen, float& widthFactor);
     void BuildStars(float widthFactor, engine::Vec2 screen);
     void BuildWorlds();
     void StepStars(float dt);

@@ -184,11 +184,10 @@ void GamePage::PlaceTeleportButton() {
         const float frameBottom =
             BoardView->GetY() + geometry.FrameCentre.y - geometry.FrameSize.y / 2;
         if (frameBottom - TELEPORT_BUTTON_MARGIN < y + height * scale / 2) {
-            const float scoreBoxTop =
-                BOTTOM_BAR_Y + engine::Sprite("score_box").GetHeight() / 2;
+            const float scoreBoxTop = BOTTOM_BAR_Y + engine::Sprite("score_box").GetHeight() / 2;
             y = (frameBottom + scoreBoxTop) / 2;
-            scale = std::min(scale,
-                             (frameBottom - scoreBoxTop - 2 * TELEPORT_BUTTON_MARGIN) / height);
+            scale =
+                std::min(scale, (frameBottom - scoreBoxTop - 2 * TELEPORT_BUTTON_MARGIN) / height);
         }
     }
     _teleportButton->SetScale(scale);
@@ -296,6 +295,10 @@ void GamePage::SetIsGameActive(bool active) {
         return;
     }
     _isGameActive = active;
+    FadeButtons(active);
+}
+
+void GamePage::FadeButtons(bool active) {
     if (_pauseButton) {
         FadeButton(*_pauseButton, active);
     }
@@ -303,6 +306,12 @@ void GamePage::SetIsGameActive(bool active) {
     if (_hintButton && !isMovesTutorial && (!active || _isHintEnable)) {
         FadeButton(*_hintButton, active);
     }
+}
+
+void GamePage::SetTutorialGameActive(bool active) {
+    // A lesson starts inactive: its first card shows the buttons off as every later card does.
+    _isGameActive = active;
+    FadeButtons(active);
 }
 
 bool GamePage::IsTutorialLevel(int tutorialID) const {
@@ -350,7 +359,7 @@ void GamePage::HandleUpdate() {
         _hintButton->UpdateNbHints();
     }
     // A popup's own back key (the quit confirmation's is its "No") comes first.
-    if (TakeBackKey()) {
+    if (TakeBackKey() && !(_editor && _editor->HandleBackKey())) {
         HandlePauseButton();
     }
 }
@@ -461,6 +470,9 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
         PlayedGameFacts{GameManager::NbMoves(), GameManager::HasAlreadyPlayedLevel,
                         GameManager::IsPlayerAllowedToRate()},
         isNextLevelButtonAvailable, isEditor, isEditor);
+    if (isEditor) {
+        _editor->AnnotatePublishingForm(*summary);
+    }
     OpenPopup(summary, [this, nextLevel, isEditor](const std::string& code) {
         if (isEditor) {
             _editor->HandleResultCode(code);
@@ -524,9 +536,11 @@ void GamePage::GoBackToLevelSelectPage() {
     if (Popups().IsOpen(PopupKindEnum::MessageBox)) {
         return;
     }
+    // Leaving the editor loses the level being made, whatever the step.
     auto box = std::make_shared<UITwoButtonsMessageBox>(
-        "confirm_label", LocalisationHelper::Get("back_to_level_selection_text"), 700, 615, 1,
-        MESSAGE_TEXT_COLOR);
+        "confirm_label",
+        LocalisationHelper::Get(_editor ? "leave_editor_text" : "back_to_level_selection_text"),
+        700, 615, 1, MESSAGE_TEXT_COLOR);
     OpenPopup(
         box,
         [this](const std::string& code) {

@@ -66,7 +66,7 @@ public:
 
     // TutorialHost
     engine::Node& TutorialLayer() override { return *this; }
-    void SetTutorialGameActive(bool active) override { SetIsGameActive(active); }
+    void SetTutorialGameActive(bool active) override;
     std::optional<engine::Vec2> FirstSquareOfRow(int row) const override;
     std::optional<engine::Vec2> FirstSquareOfCol(int col) const override;
     engine::Vec2 BoardViewPosition() const override;
@@ -94,6 +94,7 @@ public:
     void StartShuffle() override;
     void StartTestGame() override;
     const std::vector<Move>& PlayedMoves() const override;
+    bool UndoShuffleMove() override;
     std::optional<LevelResult> EndedGameResult() const override;
     PlayedGameFacts PlayedFacts() const override;
     bool IsEditorGameActive() const override { return _isGameActive; }
@@ -227,6 +228,7 @@ private:
     void AfterSlide(const Move& move);
     std::shared_ptr<CampaignLevel> NextCampaignLevel() const;
     bool IsTutorialLevel(int tutorialID) const;
+    void FadeButtons(bool active);
     void FadeButton(UIRoundButton& button, bool active);
     void ShakeNode(engine::Node& node, float degrees);
     void SetScoreBoxIcon(const std::string& elementName);

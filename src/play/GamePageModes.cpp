@@ -1,4 +1,5 @@
 // What the game page gives its editor and preview modes (EditorHost): its board, views and game.
+#include "model/BoardRules.h"
 #include "network/NetworkManager.h"
 #include "play/GameManager.h"
 #include "play/GamePage.h"
@@ -50,6 +51,18 @@ void GamePage::StartShuffle() {
     _areAliensShown = true;
     SetIsGameActive(true);
     StartMove();
+}
+
+bool GamePage::UndoShuffleMove() {
+    if (GameManager::Moves.empty() || !CanPlayerMove() || _gesture.IsMovingItem() ||
+        PassengerMatrixView->IsMoving()) {
+        return false;
+    }
+    const Move back = GameManager::Moves.front();
+    GameManager::Moves.erase(GameManager::Moves.begin());
+    BoardRules::ApplyMove(Board->Matrix, Level->GoalMatrix, back);
+    PassengerMatrixView->UpdateView(false, 0);
+    return true;
 }
 
 void GamePage::StartTestGame() {

@@ -26,6 +26,8 @@ constexpr float GRADE_Y_CHALLENGE = -122;
 constexpr float GRADE_Y_CAMPAIGN = -95;
 constexpr float NEW_BEST_SCORE_SCALE = 0.72f;
 constexpr float GRADE_LABEL_GAP = 18;
+constexpr float PUBLISHING_NOTE_Y = 226;
+constexpr float PUBLISHING_NOTE_WIDTH = 520;
 
 }  // namespace
 
@@ -379,6 +381,13 @@ void LevelResultSummaryView::DisplayPublishingNavigation() {
     AddNavigationButton("icon_replay", 0, RESTART_RETURN_CODE);
     AddNavigationButton("icon_create_ticket", BUTTON_SPACING, PUBLISH_LEVEL_RETURN_CODE)
         ->AddCost(1);
+}
+
+void LevelResultSummaryView::ShowPublishingNote(const std::string& key) {
+    auto note = std::make_shared<UIHtmlLabel>(key, "", PUBLISHING_NOTE_WIDTH / Config::SMALL_FONT_SCALE);
+    note->SetScale(Config::SMALL_FONT_SCALE);
+    note->SetY(PUBLISHING_NOTE_Y);
+    AddChild(note);
 }
 
 void LevelResultSummaryView::DoAppearEffect(engine::Node& target, float delay) {

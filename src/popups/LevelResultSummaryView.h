@@ -46,6 +46,9 @@ public:
     void Rate(float rating);
     void DisplayNavigation();
     void DisplayPublishingNavigation();
+    // A line of the publishing form between its header and its question (that the test found a
+    // shorter solution than the shuffle).
+    void ShowPublishingNote(const std::string& key);
     void DoAppearEffect(engine::Node& target, float delay);
     // The hints tutorial's lesson on rewards: a shade around the reward buttons and what each
     // one gives.

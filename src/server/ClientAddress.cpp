@@ -182,22 +182,28 @@ std::string TrustedProxies::ClientOf(const ip::address& peer, std::string_view f
 ConnectionLimiter::ConnectionLimiter(unsigned maxTotal, unsigned maxPerAddress)
     : _maxTotal(maxTotal), _maxPerAddress(maxPerAddress) {}
 
-bool ConnectionLimiter::Admit(const std::string& address, bool exempt) {
+ConnectionLimiter::Admission ConnectionLimiter::Admit(const std::string& address, bool exempt) {
     std::lock_guard lock(_mutex);
     if (_maxTotal != 0 && _total >= _maxTotal) {
         ++_refused;
-        return false;
+        return Admission::Refused;
     }
     if (!exempt && _maxPerAddress != 0) {
         unsigned& count = _perAddress[LimitKey(address)];
         if (count >= _maxPerAddress) {
-            ++_refused;
-            return false;
+            return Admission::AddressFull;
         }
         ++count;
     }
     ++_total;
-    return true;
+    return Admission::Admitted;
+}
+
+void ConnectionLimiter::AdmitInPlaceOfIdle(const std::string& address) {
+    std::lock_guard lock(_mutex);
+    // The idle one's release may come before or after: the count is right once it has.
+    ++_perAddress[LimitKey(address)];
+    ++_total;
 }
 
 void ConnectionLimiter::Release(const std::string& address, bool exempt) {
@@ -214,6 +220,11 @@ void ConnectionLimiter::Release(const std::string& address, bool exempt) {
 unsigned ConnectionLimiter::Open() const {
     std::lock_guard lock(_mutex);
     return _total;
+}
+
+void ConnectionLimiter::CountRefusal() {
+    std::lock_guard lock(_mutex);
+    ++_refused;
 }
 
 unsigned long long ConnectionLimiter::Refused() const {

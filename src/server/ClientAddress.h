@@ -50,10 +50,16 @@ class ConnectionLimiter {
 public:
     ConnectionLimiter(unsigned maxTotal, unsigned maxPerAddress);
 
-    bool Admit(const std::string& address, bool exempt);
+    enum class Admission { Admitted, AddressFull, Refused };
+    // AddressFull: the address has its cap of connections; the new one is counted only once
+    // one of them, idle, has been closed for it (AdmitInPlaceOfIdle).
+    Admission Admit(const std::string& address, bool exempt);
+    void AdmitInPlaceOfIdle(const std::string& address);
     void Release(const std::string& address, bool exempt);
     unsigned Open() const;
     unsigned long long Refused() const;
+    // A connection refused after all (its address full, none of its connections idle).
+    void CountRefusal();
 
 private:
     unsigned _maxTotal;

@@ -19,9 +19,10 @@ std::optional<FormData> FormData::Parse(std::string_view body) {
             continue;
         }
         const std::size_t equals = pair.find('=');
-        auto name = PercentDecode(pair.substr(0, equals), true);
+        auto name = PercentDecode(pair.substr(0, equals), PercentText::FormField);
         auto value = PercentDecode(
-            equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1), true);
+            equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1),
+            PercentText::FormField);
         if (!name || !value || form._fields.size() == kMaxFields ||
             !form._fields.emplace(std::move(*name), std::move(*value)).second) {
             return std::nullopt;

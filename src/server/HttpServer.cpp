@@ -18,6 +18,13 @@ constexpr std::chrono::milliseconds kAcceptPause{100};
 
 }  // namespace
 
+struct HttpServer::Waiting {
+    tcp::socket socket;
+    std::string address;
+    std::string limitKey;
+    HttpWorker* worker;
+};
+
 HttpServer::HttpServer(ServiceContext& context, unsigned threads) : _context(context) {
     const ServerSettings& settings = context.settings;
     for (unsigned i = 0; i < threads; ++i) {
@@ -85,12 +92,21 @@ void HttpServer::Accept() {
             const auto peer = socket.remote_endpoint(error);
             const std::string address = error ? "unknown" : peer.address().to_string();
             const bool exempt = !error && _context.proxies.Trusts(peer.address());
-            if (error || !_context.connections.Admit(address, exempt)) {
+            const auto admission = error ? ConnectionLimiter::Admission::Refused
+                                         : _context.connections.Admit(address, exempt);
+            if (admission == ConnectionLimiter::Admission::Refused) {
                 socket.close(error);
                 Accept();
                 return;
             }
             socket.set_option(tcp::no_delay(true), error);
+            if (admission == ConnectionLimiter::Admission::AddressFull) {
+                MakeRoom(std::make_shared<Waiting>(
+                             Waiting{std::move(socket), address, LimitKey(address), &worker}),
+                         0);
+                Accept();
+                return;
+            }
             net::post(worker.IoContext(),
                       [&worker, socket = std::move(socket), address, exempt]() mutable {
                           std::make_shared<HttpSession>(std::move(socket), worker, address, exempt)
@@ -98,6 +114,33 @@ void HttpServer::Accept() {
                       });
             Accept();
         });
+}
+
+void HttpServer::MakeRoom(std::shared_ptr<Waiting> waiting, std::size_t index) {
+    if (index == _workers.size()) {
+        _context.connections.CountRefusal();
+        HttpWorker& owner = *waiting->worker;
+        net::post(owner.IoContext(), [waiting = std::move(waiting)] {
+            boost::system::error_code ignored;
+            waiting->socket.close(ignored);
+        });
+        return;
+    }
+    // One worker after the other, on each one's own thread: a single idle connection goes.
+    HttpWorker& worker = *_workers[index];
+    net::post(worker.IoContext(), [this, waiting = std::move(waiting), index, &worker]() mutable {
+        if (!worker.CloseIdleOf(waiting->limitKey)) {
+            MakeRoom(std::move(waiting), index + 1);
+            return;
+        }
+        _context.connections.AdmitInPlaceOfIdle(waiting->address);
+        HttpWorker& owner = *waiting->worker;
+        net::post(owner.IoContext(), [waiting = std::move(waiting)] {
+            std::make_shared<HttpSession>(std::move(waiting->socket), *waiting->worker,
+                                          waiting->address, false)
+                ->Start();
+        });
+    });
 }
 
 void HttpServer::Stop() {

@@ -15,7 +15,9 @@
 namespace server {
 
 // The HTTP front: a listening socket and one worker per thread. New connections are handed to
-// the workers in turn.
+// the workers in turn. A new connection from an address at its cap takes the place of one of
+// the address's idle connections (many players behind one address keep theirs open between
+// requests), and is refused only when all of them are in the middle of a request.
 class HttpServer {
 public:
     // Makes the event loops and binds the listening socket; throws with a readable message
@@ -32,7 +34,12 @@ public:
     void Stop();
 
 private:
+    struct Waiting;
+
     void Accept();
+    // Looks for an idle connection of the new connection's address on the workers from index
+    // on, closes it and starts the new one in its place; refuses the new one when none is.
+    void MakeRoom(std::shared_ptr<Waiting> waiting, std::size_t index);
 
     ServiceContext& _context;
     std::vector<std::unique_ptr<HttpWorker>> _workers;

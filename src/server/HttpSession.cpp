@@ -50,6 +50,7 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker
       _stream(std::move(socket)),
       _storeTimer(_stream.get_executor()),
       _peer(std::move(peer)),
+      _limitKey(LimitKey(_peer)),
       _exempt(exempt) {
     beast::error_code error;
     const auto endpoint = _stream.socket().remote_endpoint(error);
@@ -74,13 +75,15 @@ void HttpSession::Start() {
     ReadRequest();
 }
 
-void HttpSession::CloseIfIdle() {
-    if (_waitingForRequest && _parser && !_parser->got_some() && _buffer.size() == 0) {
-        // Nothing to linger for: close at once; the pending read then ends the session.
-        _closing = true;
-        beast::error_code ignored;
-        _stream.socket().close(ignored);
+bool HttpSession::CloseIfIdle() {
+    if (_closing || !_waitingForRequest || !_parser || _parser->got_some() || _buffer.size() != 0) {
+        return false;
     }
+    // Nothing to linger for: close at once; the pending read then ends the session.
+    _closing = true;
+    beast::error_code ignored;
+    _stream.socket().close(ignored);
+    return true;
 }
 
 void HttpSession::ReleaseBodyMemory() {

@@ -31,8 +31,12 @@ public:
     ~HttpSession();
 
     void Start();
-    // Closes the connection when it waits for a request that has not begun.
-    void CloseIfIdle();
+    // Closes the connection when it waits for a request that has not begun; whether it did.
+    bool CloseIfIdle();
+    // Whether it counts against the connection cap of that address (see LimitKey).
+    bool CountsAgainst(const std::string& limitKey) const {
+        return !_exempt && limitKey == _limitKey;
+    }
 
 private:
     using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
@@ -63,6 +67,7 @@ private:
     boost::asio::steady_timer _storeTimer;
     boost::asio::ip::address _peerAddress;
     std::string _peer;
+    std::string _limitKey;
     bool _exempt;
     std::string _client;
     std::string _verb;

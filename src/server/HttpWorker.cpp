@@ -29,4 +29,13 @@ void HttpWorker::Drain() {
     });
 }
 
+bool HttpWorker::CloseIdleOf(const std::string& limitKey) {
+    for (HttpSession* session : _sessions) {
+        if (session->CountsAgainst(limitKey) && session->CloseIfIdle()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace server

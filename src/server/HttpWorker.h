@@ -33,6 +33,10 @@ public:
     // From any thread: stops the loop at once.
     void Halt() { _ioContext.stop(); }
 
+    // Closes one idle connection of the address (see LimitKey) counted against its cap, if one
+    // waits here for its next request; whether one did.
+    bool CloseIdleOf(const std::string& limitKey);
+
     void Register(HttpSession* session) { _sessions.insert(session); }
     void Unregister(HttpSession* session) { _sessions.erase(session); }
 

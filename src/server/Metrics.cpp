@@ -9,7 +9,8 @@ namespace {
 // Locale-independent: a host program may have set a decimal comma.
 std::string Decimal(double value) {
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, written.ptr);
 }
 

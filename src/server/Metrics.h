@@ -19,8 +19,10 @@ public:
 private:
     // Upper bounds of the latency buckets, in seconds; the last bucket is +Inf. Fine around a
     // few milliseconds, where a target for the whole mix lies.
-    static constexpr std::array<double, 13> kBuckets = {
-        0.0005, 0.001, 0.0015, 0.002, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1.0};
+    // Most answers take tens of microseconds: the first buckets tell them apart.
+    static constexpr std::array<double, 16> kBuckets = {
+        0.00005, 0.0001, 0.00025, 0.0005, 0.001, 0.0015, 0.002, 0.0025,
+        0.005,   0.01,   0.025,   0.05,   0.1,   0.25,   0.5,   1.0};
     // Status classes 1xx to 5xx.
     static constexpr std::size_t kClasses = 5;
 

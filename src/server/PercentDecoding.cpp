@@ -18,7 +18,8 @@ int HexValue(char c) {
 
 }  // namespace
 
-std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace) {
+std::optional<std::string> PercentDecode(std::string_view text, PercentText kind) {
+    const bool form = kind == PercentText::FormField;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -34,11 +35,11 @@ std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace
             }
             c = static_cast<char>(high * 16 + low);
             i += 2;
-        } else if (c == '+' && plusIsSpace) {
+        } else if (c == '+' && form) {
             c = ' ';
         }
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
+        if (!form && (byte < 0x20 || byte == 0x7F)) {
             return std::nullopt;
         }
         out.push_back(c);

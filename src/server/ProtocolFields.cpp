@@ -14,6 +14,25 @@ bool AllDigits(std::string_view text) {
     return !text.empty();
 }
 
+// Characters that draw nothing or turn the text after them around: in a name they hide or
+// disguise who wrote a level (C1 controls, zero-width spaces and joiners, bidirectional
+// marks, embeddings, overrides and isolates, the byte order mark).
+bool IsHiddenOrReordering(std::string_view character) {
+    if (character.size() == 2) {
+        const auto second = static_cast<unsigned char>(character[1]);
+        return static_cast<unsigned char>(character[0]) == 0xC2 && second < 0xA0;
+    }
+    if (character.size() != 3) {
+        return false;
+    }
+    const unsigned codePoint = (static_cast<unsigned char>(character[0]) & 0x0Fu) << 12 |
+                               (static_cast<unsigned char>(character[1]) & 0x3Fu) << 6 |
+                               (static_cast<unsigned char>(character[2]) & 0x3Fu);
+    return codePoint == 0x061C || (codePoint >= 0x200B && codePoint <= 0x200F) ||
+           (codePoint >= 0x202A && codePoint <= 0x202E) ||
+           (codePoint >= 0x2060 && codePoint <= 0x2069) || codePoint == 0xFEFF;
+}
+
 }  // namespace
 
 std::optional<std::string> ParsePlayerId(std::string_view text) {
@@ -135,6 +154,9 @@ bool IsValidDisplayName(std::string_view text, std::size_t maxBytes) {
         const auto second = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
         if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
             (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+            return false;
+        }
+        if (IsHiddenOrReordering(text.substr(i, length))) {
             return false;
         }
         i += length;

@@ -29,7 +29,7 @@ std::optional<RequestTarget> RequestTarget::Parse(std::string_view target) {
             return std::nullopt;
         }
         if (!raw.empty()) {
-            auto segment = PercentDecode(raw, false);
+            auto segment = PercentDecode(raw, PercentText::PathSegment);
             if (!segment || segment->find('/') != std::string::npos ||
                 result.segments.size() == kMaxSegments) {
                 return std::nullopt;

@@ -18,17 +18,17 @@ void ApplyMigrations(std::span<const SchemaMigration> migrations, int current,
         if (migration.version <= current) {
             continue;
         }
-        const std::string step = "schema: version " + std::to_string(migration.version) + " (" +
+        const std::string step = "version " + std::to_string(migration.version) + " (" +
                                  std::string(migration.description) + ")";
-        say(step + " of the " + std::string(engine) + " store from version " +
-            std::to_string(current) + "...");
+        say("schema: " + std::string(engine) + " store at version " + std::to_string(current) +
+            ", applying " + step + "...");
         const auto start = std::chrono::steady_clock::now();
         apply(migration);
         char took[32];
         std::snprintf(
             took, sizeof took, "%.1f s",
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        say(step + " applied in " + took);
+        say("schema: " + step + " applied in " + took);
         current = migration.version;
     }
 }

@@ -54,7 +54,8 @@ void ServiceLog::AppendPrintable(std::string& out, std::string_view text) {
             break;
         }
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || byte == '%') {
+        // A path comes with its own %XX escapes: they stay as the client sent them.
+        if (byte <= 0x20 || byte >= 0x7F) {
             out += '%';
             out += kHex[byte >> 4];
             out += kHex[byte & 15];

@@ -181,6 +181,11 @@ bool TutorialLesson::ValidateMove(const Move& move) {
 }
 
 void TutorialLesson::RefuseMove() {
+    // The step's panel and shade are on screen already: only the arrow points again.
+    if (_tutorialInstructionView && _tutorialInstructionView->IsDisplayed && _shadowContainer) {
+        DisplayTutorialArrow();
+        return;
+    }
     DisplayTutorialInstructions();
 }
 
@@ -348,8 +353,8 @@ std::shared_ptr<engine::Node> TutorialLesson::NewShadowContainer() {
 }
 
 std::shared_ptr<engine::Sprite> TutorialLesson::AddShade(engine::Node& container, float width,
-                                                         float height, float anchorX,
-                                                         float anchorY, float x, float y) {
+                                                         float height, float anchorX, float anchorY,
+                                                         float x, float y) {
     auto shade = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
     shade->SetColor(SHADOW_COLOR);
     shade->SetAlpha(SHADOW_ALPHA);
@@ -373,13 +378,13 @@ void TutorialLesson::ShadowAllButRow(int row) {
     auto container = NewShadowContainer();
     // Two shades start closed on the row and part to leave it clear.
     auto below = AddShade(*container, 1.5f * screen.x, screen.y, 0.5f, 1, 0, r);
-    below->RunTween(Tween::To(TweenProperty::Y, r - h / 2, SHADOW_MOVE_DURATION,
-                              engine::Easing::ElasticOut)
-                        .Delay(SHADOW_DELAY));
+    below->RunTween(
+        Tween::To(TweenProperty::Y, r - h / 2, SHADOW_MOVE_DURATION, engine::Easing::ElasticOut)
+            .Delay(SHADOW_DELAY));
     auto above = AddShade(*container, 1.5f * screen.x, screen.y, 0.5f, 0, 0, r);
-    above->RunTween(Tween::To(TweenProperty::Y, r + h / 2, SHADOW_MOVE_DURATION,
-                              engine::Easing::ElasticOut)
-                        .Delay(SHADOW_DELAY));
+    above->RunTween(
+        Tween::To(TweenProperty::Y, r + h / 2, SHADOW_MOVE_DURATION, engine::Easing::ElasticOut)
+            .Delay(SHADOW_DELAY));
 }
 
 void TutorialLesson::ShadowAllButCol(int col) {
@@ -396,13 +401,13 @@ void TutorialLesson::ShadowAllButCol(int col) {
     const float height = screen.y - BOTTOM_BAR_SHADE_HEIGHT;
     auto container = NewShadowContainer();
     auto left = AddShade(*container, 1.5f * screen.x, height, 1, 1, c, top);
-    left->RunTween(Tween::To(TweenProperty::X, c - w / 2, SHADOW_MOVE_DURATION,
-                             engine::Easing::ElasticOut)
-                       .Delay(SHADOW_DELAY));
+    left->RunTween(
+        Tween::To(TweenProperty::X, c - w / 2, SHADOW_MOVE_DURATION, engine::Easing::ElasticOut)
+            .Delay(SHADOW_DELAY));
     auto right = AddShade(*container, 1.5f * screen.x, height, 0, 1, c, top);
-    right->RunTween(Tween::To(TweenProperty::X, c + w / 2, SHADOW_MOVE_DURATION,
-                              engine::Easing::ElasticOut)
-                        .Delay(SHADOW_DELAY));
+    right->RunTween(
+        Tween::To(TweenProperty::X, c + w / 2, SHADOW_MOVE_DURATION, engine::Easing::ElasticOut)
+            .Delay(SHADOW_DELAY));
     AddShade(*container, 1.5f * screen.x, BOTTOM_BAR_SHADE_HEIGHT, 0.5f, 0, 0, -top);
 }
 
@@ -436,11 +441,10 @@ void TutorialLesson::DisplayRestartLesson() {
         float x;
         float rotation;
     };
-    for (const Caption& caption :
-         {Caption{"tut_restart_1", engine::TextAlignment::Left, -RESTART_LABEL_X,
-                  -RESTART_LABEL_ROTATION},
-          Caption{"tut_restart_2", engine::TextAlignment::Right, RESTART_LABEL_X,
-                  RESTART_LABEL_ROTATION}}) {
+    for (const Caption& caption : {Caption{"tut_restart_1", engine::TextAlignment::Left,
+                                           -RESTART_LABEL_X, -RESTART_LABEL_ROTATION},
+                                   Caption{"tut_restart_2", engine::TextAlignment::Right,
+                                           RESTART_LABEL_X, RESTART_LABEL_ROTATION}}) {
         auto label = std::make_shared<UIHtmlLabel>(caption.key, RESTART_LABEL_WIDTH,
                                                    RESTART_LABEL_STYLE, caption.align);
         label->SetPosition(caption.x, RESTART_ARROW_Y);
@@ -451,12 +455,12 @@ void TutorialLesson::DisplayRestartLesson() {
     _restartLabels->SetScale(0);
     _restartLabels->SetAlpha(0);
     _host.TutorialLayer().AddChild(_restartLabels);
-    _restartLabels->RunTween(Tween::To(TweenProperty::Scale, 1, RESTART_LABELS_DURATION,
-                                       engine::Easing::ElasticOut)
-                                 .Delay(RESTART_LABELS_DELAY));
-    _restartLabels->RunTween(Tween::To(TweenProperty::Alpha, 1, RESTART_LABELS_DURATION,
-                                       engine::Easing::ElasticOut)
-                                 .Delay(RESTART_LABELS_DELAY));
+    _restartLabels->RunTween(
+        Tween::To(TweenProperty::Scale, 1, RESTART_LABELS_DURATION, engine::Easing::ElasticOut)
+            .Delay(RESTART_LABELS_DELAY));
+    _restartLabels->RunTween(
+        Tween::To(TweenProperty::Alpha, 1, RESTART_LABELS_DURATION, engine::Easing::ElasticOut)
+            .Delay(RESTART_LABELS_DELAY));
 }
 
 void TutorialLesson::DisplayLevelResultLesson(bool isMovesTutorial) {

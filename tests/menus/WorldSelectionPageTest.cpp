@@ -283,6 +283,24 @@ TEST_P(WorldMapScreenTest, TheMapAndItsStarsCoverTheScreensWidth) {
                        std::to_string(GetParam().height) + ".png"));
 }
 
+// A window made wider: the map's sky and stars cover the new width, no black strip beside them.
+TEST_P(WorldMapScreenTest, AResizeSpreadsTheSkyAndItsStarsOverTheNewShape) {
+    UserDataManager::WheelLastPlayDate = Today;
+    auto page = Open<WorldSelectionPage>();
+    App.GetStage().SetScreenSize(GetParam().width * 2, GetParam().height);
+    page->Resize(App.GetStage().GetVisibleSize());
+    const float width = App.GetStage().GetScreenSizeInPoints().x *
+                        WorldSelectionPage::WidthFactor(static_cast<float>(GetParam().width * 2),
+                                                        static_cast<float>(GetParam().height));
+    EXPECT_NEAR(page->GetBackground()->GetWidth(), width, 0.5f);
+    float right = 0;
+    for (const auto& star : page->GetStars()) {
+        right = std::max(right, star->GetX());
+    }
+    EXPECT_GT(right, width / 2 - 100);
+    EXPECT_LE(right, width / 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WorldMapScreenTest,
                          ::testing::Values(ScreenCase{720, 1280, 720}, ScreenCase{720, 1560, 720},
                                            ScreenCase{960, 1280, 960}),

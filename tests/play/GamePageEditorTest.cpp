@@ -11,6 +11,7 @@
 #include "play/OnlineGamePageFixture.h"
 #include "popups/LevelResultSummaryView.h"
 #include "ui/TutorialInstructionView.h"
+#include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIShadowedLabel.h"
 #include "ui/UITwoButtonsMessageBox.h"
@@ -431,6 +432,134 @@ TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
               std::string::npos);
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
     EXPECT_FALSE(LevelPublication::HasPendingPost());
+}
+
+// Undo takes back the last painted cell, and the last shuffle move with its count; with nothing
+// to take back it does nothing.
+TEST_F(GamePageEditorTest, UndoTakesBackTheLastPaintAndTheLastShuffleMove) {
+    UserDataManager::SetPlayer(User("5"));
+    OpenEditor();
+    Page->Editor()->EditorNextButton_SignalRelease();
+    const std::string empty = Page->Level->GoalMatrix.Serialize();
+    Page->Editor()->Undo();
+    EXPECT_EQ(Page->Level->GoalMatrix.Serialize(), empty);
+    Paint('0', {{0, 0}, {1, 0}});
+    const std::string twoShips = Page->Level->GoalMatrix.Serialize();
+    Paint('1', {{0, 0}});
+    Page->Editor()->Undo();
+    EXPECT_EQ(Page->Level->GoalMatrix.Serialize(), twoShips);
+    Page->Editor()->Undo();
+    Page->Editor()->Undo();
+    EXPECT_EQ(Page->Level->GoalMatrix.Serialize(), empty);
+    Paint('0', {{0, 0}, {1, 0}});
+    Paint('1', {{0, 3}, {1, 3}});
+    Run(0.5f);
+    Page->Editor()->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetPassengersMatrix);
+    Run(1);
+    const std::string solved = Page->Board->Matrix.Serialize();
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    const std::string afterOne = Page->Board->Matrix.Serialize();
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    ASSERT_EQ(GameManager::NbMoves(), 2);
+    Page->Editor()->Undo();
+    EXPECT_EQ(GameManager::NbMoves(), 1);
+    EXPECT_EQ(Page->Board->Matrix.Serialize(), afterOne);
+    EXPECT_EQ(Solution(GameManager::Moves).Serialize(), "D0");
+    Page->Editor()->Undo();
+    Page->Editor()->Undo();
+    EXPECT_EQ(GameManager::NbMoves(), 0);
+    EXPECT_EQ(Page->Board->Matrix.Serialize(), solved);
+}
+
+// The back key asks to leave on every step of making the level, as the list button does, in
+// words that fit (the level is lost, not "your moves"); once published it just leaves.
+TEST_F(GamePageEditorTest, TheBackKeyAsksToLeaveOnEveryStep) {
+    GoOnline();
+    OpenEditor();
+    const auto askedToLeave = [this] {
+        const auto box =
+            std::dynamic_pointer_cast<UITwoButtonsMessageBox>(Page->GetChildren().back());
+        return box && box->GetMessage()->GetText().find(
+                          LocalisationHelper::Get("leave_editor_text")) != std::string::npos;
+    };
+    for (int step = 0; step < 3; ++step) {
+        Stage.KeyDown(engine::Key::Escape);
+        Run(0.5f);
+        EXPECT_TRUE(askedToLeave()) << step;
+        // The back key again is "No".
+        Stage.KeyDown(engine::Key::Escape);
+        Run(0.5f);
+        EXPECT_FALSE(askedToLeave()) << step;
+        if (step == 0) {
+            Page->Editor()->EditorNextButton_SignalRelease();
+            Paint('0', {{0, 0}, {1, 0}});
+            Paint('1', {{0, 3}, {1, 3}});
+            Paint(' ', {{3, 1}});
+        } else if (step == 1) {
+            Run(0.5f);
+            Page->Editor()->EditorNextButton_SignalRelease();
+            Run(1);
+            Page->HandleSlide(DirectionEnum::Up, 0);
+            Run(0.5f);
+            Page->HandleSlide(DirectionEnum::Up, 3);
+            Run(0.5f);
+        }
+    }
+    EXPECT_TRUE(PageRequests.empty());
+    Page->Editor()->EditorNextButton_SignalRelease();
+    Run(1.5f);
+    Page->Editor()->EditorNextButton_SignalRelease();
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
+    Stage.KeyDown(engine::Key::Escape);
+    Run(0.5f);
+    ASSERT_EQ(PageRequests.size(), 1u);
+    EXPECT_EQ(PageRequests[0].Page, PageEnum::LevelSelectionPage);
+}
+
+// A test that finds a shorter way than the shuffle makes it the level's solution, and the
+// publishing form says so.
+TEST_F(GamePageEditorTest, ThePublishingFormTellsOfAShorterSolution) {
+    UserDataManager::SetPlayer(User("5"));
+    IsReachable = false;
+    BuildLevel();
+    // Column 0 up twice and column 3 up once: column 0 down twice and column 3 down solve it,
+    // and so do column 0 up four times on the 6-row board... the other way round, longer.
+    for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
+             {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0},
+             {DirectionEnum::Up, 0}, {DirectionEnum::Up, 3}}) {
+        Page->HandleSlide(direction, index);
+        Run(0.5f);
+    }
+    Page->Editor()->EditorNextButton_SignalRelease();
+    ASSERT_EQ(Page->Level->Solution.Serialize(), "D3D0D0D0D0");
+    Run(1.5f);
+    for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
+             {DirectionEnum::Down, 3}, {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0}}) {
+        Page->HandleSlide(direction, index);
+        Run(0.5f);
+    }
+    ASSERT_TRUE(GameManager::GameEnded);
+    Run(2);
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    // Offline: the box, then the publishing form again.
+    const auto offline = std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    ASSERT_TRUE(offline);
+    offline->RaiseClosePopupEvent("Ok");
+    Run(0.5f);
+    const auto form = std::dynamic_pointer_cast<LevelResultSummaryView>(Page->GetOpenPopup());
+    ASSERT_TRUE(form);
+    bool noted = false;
+    for (const auto& child : form->GetChildren()) {
+        const auto label = std::dynamic_pointer_cast<UIHtmlLabel>(child);
+        noted = noted || (label && label->GetText().find(LocalisationHelper::Get(
+                                       "shorter_solution_found")) != std::string::npos);
+    }
+    EXPECT_TRUE(noted);
+    EXPECT_EQ(Page->Level->Solution.Serialize(), "D3U0U0");
 }
 
 TEST_F(GamePageEditorTest, PreviewIgnoresTouchesAndNeedsAPlayTicket) {

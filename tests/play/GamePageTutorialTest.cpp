@@ -73,7 +73,7 @@ TEST_F(GamePageTutorialTest, TheTouchThatHidesACardSlidesAndOtherSlidesAreRefuse
     ASSERT_TRUE(instruction);
     Slide(1, 1, 0, 150);  // the right column, the wrong way
     EXPECT_EQ(GameManager::NbMoves(), 1);
-    EXPECT_NE(Page->Tutorial()->InstructionView(), instruction);  // the order comes again
+    EXPECT_EQ(Page->Tutorial()->InstructionView(), instruction);  // the order stays on screen
     Slide(1, 1, 0, -150);
     EXPECT_EQ(GameManager::NbMoves(), 2);
 }
@@ -171,6 +171,44 @@ TEST_F(GamePageTutorialTest, TheHintStepTakesOnlyTheHintAndShowsTheNextMoveForOn
     Slide(3, 0, 150, 0);
     EXPECT_EQ(GameManager::NbMoves(), 1);
     EXPECT_FALSE(Page->IsDisplayingHint());
+}
+
+// While the first card is up, pause and hint look and are off, as they are under every later card.
+TEST_F(GamePageTutorialTest, TheFirstCardFadesAndDisablesPauseAndHintLikeTheOthers) {
+    Open(TutorialLevel(), 2);
+    Run(1.5f);
+    ASSERT_TRUE(CardDisplayed());
+    EXPECT_FALSE(Page->GetPauseButton()->IsEnabled);
+    EXPECT_LE(Page->GetPauseButton()->GetAlpha(), 0.5f);
+    EXPECT_FALSE(Page->GetHintButton()->IsEnabled);
+    EXPECT_LE(Page->GetHintButton()->GetAlpha(), 0.5f);
+}
+
+// A refused slide plays the error and points again, but the shade and the panel stay as they are:
+// rebuilding them made the whole lesson blink.
+TEST_F(GamePageTutorialTest, ARefusedSlideKeepsTheShadeAndThePanelInPlace) {
+    Open(TutorialLevel());
+    Run(0.3f);
+    ASSERT_TRUE(CardDisplayed());
+    Slide(1, 0, 150, 0);  // the expected move: the second step's card comes
+    Run(1);
+    ASSERT_TRUE(CardDisplayed());
+    const engine::Vec2 anywhere = Square(3, 2);
+    Stage.TouchDown(0, Pixel(anywhere.x, anywhere.y));
+    Stage.TouchUp(0, Pixel(anywhere.x, anywhere.y));
+    Run(2);
+    const auto panel = Page->Tutorial()->InstructionView();
+    const auto shade = Page->Tutorial()->ShadowContainer();
+    ASSERT_TRUE(panel && panel->IsDisplayed);
+    ASSERT_TRUE(shade);
+    const float panelY = panel->GetY();
+    Slide(0, 0, 150, 0);  // refused: the step wants column 1 down
+    EXPECT_EQ(GameManager::NbMoves(), 1);
+    EXPECT_EQ(Page->Tutorial()->InstructionView(), panel);
+    EXPECT_EQ(Page->Tutorial()->ShadowContainer(), shade);
+    EXPECT_EQ(panel->GetY(), panelY);
+    EXPECT_EQ(shade->GetAlpha(), 1.0f);
+    EXPECT_TRUE(Page->Tutorial()->Arrow());
 }
 
 // Without hint points the lesson's hint is given all the same: otherwise every slide is refused

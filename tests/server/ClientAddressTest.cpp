@@ -39,17 +39,27 @@ TEST(ClientAddressTest, OnlyTrustedPeersNameTheClient) {
 }
 
 TEST(ClientAddressTest, ConnectionCapsCountPerAddressAndInTotal) {
-    ConnectionLimiter limiter(3, 2);
-    EXPECT_TRUE(limiter.Admit("a", false));
-    EXPECT_TRUE(limiter.Admit("a", false));
-    EXPECT_FALSE(limiter.Admit("a", false));
+    using Admission = ConnectionLimiter::Admission;
+    ConnectionLimiter limiter(4, 2);
+    EXPECT_EQ(limiter.Admit("a", false), Admission::Admitted);
+    EXPECT_EQ(limiter.Admit("a", false), Admission::Admitted);
+    // The address is full: the new one waits for an idle one of "a" to give way.
+    EXPECT_EQ(limiter.Admit("a", false), Admission::AddressFull);
     // A trusted proxy counts only in the total.
-    EXPECT_TRUE(limiter.Admit("proxy", true));
-    EXPECT_FALSE(limiter.Admit("b", false));
+    EXPECT_EQ(limiter.Admit("proxy", true), Admission::Admitted);
+    // An IPv6 client is counted by its /64.
+    EXPECT_EQ(limiter.Admit("2001:db8::1", false), Admission::Admitted);
+    EXPECT_EQ(limiter.Admit("2001:db8::2", false), Admission::Refused);
     limiter.Release("a", false);
-    EXPECT_TRUE(limiter.Admit("b", false));
-    EXPECT_EQ(limiter.Open(), 3u);
+    limiter.AdmitInPlaceOfIdle("2001:db8::3");
+    EXPECT_EQ(limiter.Admit("2001:db8::4", false), Admission::Refused);
+    EXPECT_EQ(limiter.Open(), 4u);
     EXPECT_EQ(limiter.Refused(), 2u);
+    limiter.Release("2001:db8::1", false);
+    limiter.Release("a", false);
+    EXPECT_EQ(limiter.Admit("2001:db8::5", false), Admission::Admitted);
+    EXPECT_EQ(limiter.Admit("2001:db8::6", false), Admission::AddressFull);
+    EXPECT_EQ(limiter.Admit("b", false), Admission::Admitted);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -328,6 +332,81 @@ TEST_F(DeploymentTest, PlayersBehindOneAddressEachHaveTheirOwnWrites) {
     EXPECT_EQ(from("2001:db8:1:2::6", "GET /newUser"), 200u);
     EXPECT_EQ(from("2001:db8:1:2:ffff::7", "GET /newUser"), 429u);
     EXPECT_EQ(from("2001:db8:1:3::5", "GET /newUser"), 200u);
+}
+
+TEST_F(DeploymentTest, NamesAreCheckedAloneAndLoggedPathsAreTheOnesSent) {
+    ServerSettings logged = Logged(TestSettings());
+    logged.logRequests = true;
+    logged.accessLog = logged.errorLog;
+    Restart(logged);
+    const std::string player = NewPlayer();
+    const std::string n = std::to_string(PostLevel(SmallLevel(player)));
+    const auto publish = [&](const std::string& name) {
+        return CallPost(
+            "level/solution",
+            {{"number", n}, {"userId", NewPlayer()}, {"userName", name}, {"solution", "L0"}});
+    };
+    // A name that cannot be shown is refused as a name, not as a form.
+    for (const char* bad : {"A\x7F"
+                            "B",
+                            "\xE2\x80\xAE"
+                            "dlrow",
+                            "A\xE2\x80\x8B"
+                            "B",
+                            "\xEF\xBB\xBF"
+                            "Bom",
+                            "A\xE2\x81\xA6"
+                            "B"}) {
+        const HttpReply refused = publish(bad);
+        EXPECT_EQ(refused.status, 400u) << bad;
+        EXPECT_NE(refused.body.find("userName"), std::string::npos) << bad << ": " << refused.body;
+    }
+    EXPECT_EQ(publish("Ana \xC3\xA9\xE6\x97\xA5").body, "Better");
+    // A level posted as indented JSON is as good as one on one line.
+    EXPECT_EQ(CallPost("level", {{"json", SmallLevel(player, "U1D1L0").dump(2)}}).status, 200u);
+
+    client->Get("/level/get/%41%2F" + Suffix());
+    EXPECT_TRUE(Logs(" GET /level/get/%41%2F ")) << "a path is logged as it came";
+    const std::string metrics = client->Get("/metrics").body;
+    EXPECT_NE(metrics.find("quoxle_request_duration_seconds_bucket{method=\"Ping\",le=\"0.0001\"}"),
+              std::string::npos)
+        << "most answers take tens of microseconds";
+}
+
+TEST_F(DeploymentTest, IdleConnectionsOfAnAddressGiveWayToNewOnes) {
+    namespace net = boost::asio;
+    ServerSettings capped = TestSettings();
+    capped.maxConnectionsPerAddress = 4;
+    Restart(capped);
+    net::io_context io;
+    const auto open = [&](const std::string& bytes) {
+        net::ip::tcp::socket socket(io);
+        socket.connect({net::ip::make_address("127.0.0.1"), service.Port()});
+        net::write(socket, net::buffer(bytes));
+        return socket;
+    };
+    // Four players behind one address, each with a kept-alive connection between requests.
+    std::vector<net::ip::tcp::socket> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(open("GET /ping" + Suffix() + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+        net::streambuf answer;
+        net::read_until(idle.back(), answer, "\r\n\r\n");
+    }
+    const auto fifth = [&] {
+        return client
+            ->Raw("GET /ping" + Suffix() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            .status;
+    };
+    EXPECT_EQ(fifth(), 200u) << "a fifth player is served";
+    // Connections in the middle of a request are not given up for another: the idle ones go
+    // first, then the fifth is refused.
+    std::vector<net::ip::tcp::socket> busy;
+    for (int i = 0; i < 5; ++i) {
+        busy.push_back(open("GET /ping" + Suffix() + " HTTP/1.1\r\nHost: x\r\n"));
+        // Until the service has its first bytes, a connection is idle too.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(fifth(), 0u);
 }
 
 }  // namespace

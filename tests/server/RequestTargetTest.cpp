@@ -32,12 +32,14 @@ TEST(FormDataTest, DecodesFieldsAndRefusesAmbiguity) {
     EXPECT_EQ(*form->Field("empty"), "");
     EXPECT_EQ(*form->Field("flag"), "");
     EXPECT_TRUE(FormData::Parse(""));
+    // Control characters are the field's own check: a level's JSON may be indented.
+    EXPECT_EQ(*FormData::Parse("json=%7B%0D%0A%7D")->Field("json"), "{\r\n}");
     std::string many;
     for (int i = 0; i < 17; ++i) {
         many += "f" + std::to_string(i) + "=1&";
     }
     for (const std::string& bad :
-         {std::string("a=1&a=2"), std::string("a=%"), std::string("a=%0d%0a"), many}) {
+         {std::string("a=1&a=2"), std::string("a=%"), many}) {
         EXPECT_FALSE(FormData::Parse(bad)) << bad;
     }
 }

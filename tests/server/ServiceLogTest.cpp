@@ -29,7 +29,7 @@ TEST(ServiceLogTest, RequestLinesCarryTimeClientMethodPathStatusAndDuration) {
             },
             {}, true);
         log.Request("10.0.0.7", "GET", "/level/get/12", 200, std::chrono::microseconds(1534));
-        log.Request("::1", "POST", "/level/a b\n%", 429, std::chrono::nanoseconds(999));
+        log.Request("::1", "POST", "/level/a b\n%41", 429, std::chrono::nanoseconds(999));
         log.Request("10.0.0.7", "GET", std::string(300, 'x'), 404, std::chrono::seconds(2));
         log.Flush();
     }
@@ -40,7 +40,7 @@ TEST(ServiceLogTest, RequestLinesCarryTimeClientMethodPathStatusAndDuration) {
                                  std::regex(time + " 10\\.0\\.0\\.7 GET /level/get/12 200 1534us")))
         << collected.lines[0];
     EXPECT_TRUE(std::regex_match(collected.lines[1],
-                                 std::regex(time + " ::1 POST /level/a%20b%0A%25 429 0us")))
+                                 std::regex(time + " ::1 POST /level/a%20b%0A%41 429 0us")))
         << collected.lines[1];
     EXPECT_TRUE(std::regex_match(collected.lines[2],
                                  std::regex(time + " 10\\.0\\.0\\.7 GET x{200} 404 2000000us")))

@@ -111,7 +111,7 @@ TEST_F(TutorialLessonTest, TheFirstCardWaitsForTheLevelAndLaterOnesFollowTheMove
     EXPECT_EQ(Lesson->ExplanationView()->TitleLabel().GetText(), "That's it !!");
 }
 
-TEST_F(TutorialLessonTest, AWrongMoveIsRefusedAndTheOrderComesBack) {
+TEST_F(TutorialLessonTest, AWrongMoveIsRefusedAndTheOrderStaysWithItsArrowAgain) {
     Lesson = std::make_unique<TutorialLesson>(*Page, 1, Steps(1));
     Lesson->AwaitNextStep(false);
     Run(1.3f);
@@ -123,9 +123,10 @@ TEST_F(TutorialLessonTest, AWrongMoveIsRefusedAndTheOrderComesBack) {
     EXPECT_FALSE(Lesson->ValidateMove(Move('R', 2)));
     Lesson->RefuseMove();
     EXPECT_EQ(Lesson->Script().StepNumber(), 0);
-    // A new panel slides in again, with the shade and the arrow of the same row.
-    ASSERT_NE(Lesson->InstructionView(), first);
-    EXPECT_EQ(first->GetParent(), nullptr);
+    // The panel and the shade stay where they are (rebuilding them made the lesson blink); the
+    // arrow of the same row points again.
+    ASSERT_EQ(Lesson->InstructionView(), first);
+    EXPECT_NE(first->GetParent(), nullptr);
     Run(0.7f);
     EXPECT_TRUE(Lesson->InstructionView()->IsDisplayed);
     ASSERT_TRUE(Lesson->Arrow());

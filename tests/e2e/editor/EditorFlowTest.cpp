@@ -34,6 +34,10 @@ namespace fs = std::filesystem;
 // column 0 up four times (a row slide onto the black hole in between is refused) and column 3
 // up once: its reversal, the posted solution, takes five moves, where column 3 down and column 0
 // up twice win in three. The test is won with the five recorded moves, which keeps them.
+// Along the way: a third teleport painted and taken back with the undo button, a shuffle move
+// taken back too, the back key's question on the shuffle answered "No" with the back key, and a
+// first post that the service's proxy answers 503: the box closes onto the publishing form,
+// whose publish button then posts the level.
 const char* const CREATOR_SCRIPT =
     "wait 3\n"
     "tap 240 416\n"
@@ -69,6 +73,9 @@ const char* const CREATOR_SCRIPT =
     "wait 1\n"
     "tap -228 476\n"
     "tap 228 476\n"
+    "tap 228 325\n"
+    "wait 0.5\n"
+    "tap 282 -427\n"
     "wait 1\n"
     "screenshot journey-editor.png\n"
     "tap 282 -552\n"
@@ -84,7 +91,16 @@ const char* const CREATOR_SCRIPT =
     "drag -228 174 -228 340 0.3\n"
     "wait 0.6\n"
     "drag -228 325 -228 490 0.3\n"
-    "wait 4\n"
+    "wait 0.6\n"
+    "drag 228 22 228 190 0.3\n"
+    "wait 0.6\n"
+    "tap 282 -427\n"
+    "wait 1\n"
+    "key escape\n"
+    "wait 0.5\n"
+    "screenshot journey-editor-leave.png\n"
+    "key escape\n"
+    "wait 3\n"
     "screenshot journey-editor-shuffle.png\n"
     "tap 282 -552\n"
     "wait 2\n"
@@ -100,6 +116,11 @@ const char* const CREATOR_SCRIPT =
     "drag -228 325 -228 160 0.3\n"
     "wait 3\n"
     "screenshot journey-editor-publish.png\n"
+    "tap 184 -447\n"
+    "wait 2\n"
+    "screenshot journey-editor-post-failed.png\n"
+    "tap 0 -275\n"
+    "wait 2\n"
     "tap 184 -447\n"
     "wait 2\n"
     "screenshot journey-editor-published.png\n"
@@ -233,14 +254,20 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
                                 "100000000000000001", "Earlier", date});
         }
     }
-    LevelServiceProcess service(QUOXLE_SERVER_EXECUTABLE, database);
-    Player creator(folder / "creator", service.Url());
-    Player player(folder / "player", service.Url());
+    FaultProxy proxy;
+    LevelServiceProcess service(QUOXLE_SERVER_EXECUTABLE, database, proxy.Url());
+    proxy.SetTarget(service.Url());
+    Player creator(folder / "creator", proxy.Url());
+    Player player(folder / "player", proxy.Url());
+    proxy.FailNext("level", FaultProxy::Fault::ServiceUnavailable);
     auto level = [&] {
         return server::OpenLevelStore("sqlite:" + database.string())->FindLevel(3);
     };
 
     const std::string made = creator.Run(CREATOR_SCRIPT);
+    // The 503 never reached the service; the retry did, once.
+    EXPECT_EQ(proxy.NbForwarded("level"), 1) << made;
+    EXPECT_EQ(creator.Stored("PendingLevelPost"), "");
     EXPECT_NE(made.find("Challenge list MyCreatedChallenges page 1: 1 levels"), std::string::npos)
         << made;
     EXPECT_EQ(made.find("unkown return code"), std::string::npos) << made;
@@ -304,7 +331,8 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
 
     for (const char* shot :
          {"creator/journey-editor-size.png", "creator/journey-editor-toolbox.png",
-          "creator/journey-editor.png", "creator/journey-editor-shuffle.png",
+          "creator/journey-editor.png", "creator/journey-editor-leave.png",
+          "creator/journey-editor-shuffle.png", "creator/journey-editor-post-failed.png",
           "creator/journey-editor-test.png", "creator/journey-editor-publish.png",
           "creator/journey-editor-published.png", "creator/journey-my-created.png",
           "player/journey-challenge-list.png", "player/journey-preview.png",
