@@ -1,6 +1,26 @@
+# quoxle_platform_sources(list_var): keeps the sources of this platform. A file named *Web.cpp is
+# the browser's form of the file of the same name without "Web", which only the desktop builds.
+function(quoxle_platform_sources list_var)
+  set(kept)
+  foreach(file IN LISTS ${list_var})
+    if(file MATCHES "Web\\.cpp$")
+      if(EMSCRIPTEN)
+        list(APPEND kept "${file}")
+      endif()
+    else()
+      string(REGEX REPLACE "\\.cpp$" "Web.cpp" web "${file}")
+      if(NOT EMSCRIPTEN OR NOT EXISTS "${web}")
+        list(APPEND kept "${file}")
+      endif()
+    endif()
+  endforeach()
+  set(${list_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 # quoxle_library(name SOURCES ... [DEPS ...]): one library per folder of src/.
 function(quoxle_library name)
   cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  quoxle_platform_sources(Q_SOURCES)
   add_library(${name} STATIC ${Q_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${Q_DEPS})

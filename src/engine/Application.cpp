@@ -76,6 +76,9 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
         _window = SDL_CreateWindow(_settings.title.c_str(), placed.x, placed.y, placed.width,
                                    placed.height, flags);
         if (_window) {
+            // Pictures drawn larger or smaller than their pixels are sampled smoothly (a growing
+            // ring is not stair-stepped); read as each texture is made.
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
             _renderer = SDL_CreateRenderer(_window, -1,
                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!_renderer)
@@ -496,40 +499,13 @@ void Application::DrawStage() {
     _renderContext->Flush();
 }
 
-void Application::WaitWhileHidden() {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, HIDDEN_WAKE_MS)) {
-        HandleSystemEvent(event);
-        PollSystemEvents();
-    }
-    if (!_hidden)
-        _pacer->Resume();
-}
-
-void Application::Run(const std::function<void()>& beforeEachFrame) {
-    while (!_quitting) {
-        if (_pacer && _hidden) {
-            WaitWhileHidden();
-            continue;
-        }
-        if (beforeEachFrame)
-            beforeEachFrame();
-        if (_quitting)
-            break;
-        if (!_pacer) {
-            RunFrame(HEADLESS_FRAME_TIME);
-            continue;
-        }
-        const float dt = _pacer->BeginFrame();
-        RunFrame(dt);
-        _pacer->EndFrame(_presented);
-        if (_frameCount > 1) {
-            // Whole milliseconds, from the frame time the game was told (bounded).
-            const size_t ms = static_cast<size_t>(dt * 1000.0f + 0.5f);
-            if (_frameLengths.size() <= ms)
-                _frameLengths.resize(ms + 1);
-            ++_frameLengths[ms];
-        }
+void Application::RecordFrameLength(float dt) {
+    if (_frameCount > 1) {
+        // Whole milliseconds, from the frame time the game was told (bounded).
+        const size_t ms = static_cast<size_t>(dt * 1000.0f + 0.5f);
+        if (_frameLengths.size() <= ms)
+            _frameLengths.resize(ms + 1);
+        ++_frameLengths[ms];
     }
 }
 

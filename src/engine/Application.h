@@ -150,6 +150,9 @@ private:
     void HandleLifecycle(AppLifecycle lifecycle);
     bool HandleWindowKey(const SDL_KeyboardEvent& key);
     void WaitWhileHidden();
+    void RecordFrameLength(float dt);
+    // The browser calls it once per display frame with the application.
+    static void BrowserFrame(void* application);
     double DisplayRefreshRate() const;
     void LogFrameLengths() const;
     void DrawStage();

@@ -13,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/WorkerThreads.h"
 
 namespace engine {
 
@@ -78,6 +79,9 @@ public:
 
     template <typename Job>
     void Add(std::shared_ptr<Job> job) {
+        // Without threads a queued job waits for the main thread to take it.
+        if constexpr (!HAS_WORKER_THREADS)
+            return;
         std::lock_guard lock(_mutex);
         _queue.push_back([job = std::move(job)] { job->RunIfQueued(); });
         std::erase_if(_threads, [](Worker& w) {

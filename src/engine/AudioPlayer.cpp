@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/WorkerThreads.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ AudioPlayer::AudioPlayer(bool silent) {
     // another thread reading the environment.
     if (silent)
         setenv("ALSOFT_DRIVERS", "null", 1);
-    _opening = std::async(std::launch::async, [this] { OpenDevice(); });
+    _opening = RunBeside([this] { OpenDevice(); });
 }
 
 void AudioPlayer::WaitForDevice() const {
@@ -77,25 +77,6 @@ AudioPlayer::~AudioPlayer() {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(_context);
     alcCloseDevice(_device);
-}
-
-bool AudioPlayer::Decode(const std::filesystem::path& file, AudioClip& clip) {
-    SF_INFO info{};
-    SNDFILE* sound = sf_open(file.string().c_str(), SFM_READ, &info);
-    if (!sound)
-        return false;
-    bool ok =
-        info.channels >= 1 && info.channels <= 2 && info.frames > 0 && info.frames < (1LL << 28);
-    if (ok) {
-        clip.channels = info.channels;
-        clip.sampleRate = info.samplerate;
-        clip.samples.resize(static_cast<size_t>(info.frames) * info.channels);
-        sf_count_t read = sf_readf_short(sound, clip.samples.data(), info.frames);
-        clip.samples.resize(static_cast<size_t>(read) * info.channels);
-        ok = read > 0;
-    }
-    sf_close(sound);
-    return ok;
 }
 
 bool AudioPlayer::Buffer(const std::string& resourcePath, unsigned& buffer) {
@@ -206,7 +187,7 @@ void AudioPlayer::PlayMusic(const std::string& name) {
     if (decoding)
         return;
     // A whole track takes tens of milliseconds to decode: not on the main thread.
-    _musicLoads.push_back({name, path, std::async(std::launch::async, [file = *file] {
+    _musicLoads.push_back({name, path, RunBeside([file = *file] {
                                AudioClip clip;
                                return Decode(file, clip) ? std::optional(std::move(clip))
                                                          : std::nullopt;

@@ -22,7 +22,8 @@ struct AudioClip {
 
 // Sound on OpenAL: one looping music track with volume and pitch, and any number of
 // overlapping one-shot effects with a volume factor. Clips are audio resources named
-// "Sounds/<name>.wav" (effects) and "Music/<name>.ogg" (music), decoded with libsndfile.
+// "Sounds/<name>.wav" (effects) and "Music/<name>.ogg" (music), decoded with libsndfile (in the
+// browser, see AudioDecodeWeb.cpp).
 // Without an audio device (or when asked to be silent) it keeps its whole state but makes no
 // sound. A missing clip is logged once and not played.
 //

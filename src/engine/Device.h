@@ -25,6 +25,8 @@ public:
     void SetNetworkReachable(bool reachable) { _networkReachable = reachable; }
 
 private:
+    // Gives an address that passed the checks to the system's opener (a browser's new tab).
+    static bool HandOver(const std::string& url);
     bool _networkReachable = true;
 };
 

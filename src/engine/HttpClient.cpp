@@ -32,10 +32,6 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(_multi);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
-    return Start(std::shared_ptr<HttpRequest>(new HttpRequest(url)));
-}
-
 std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url,
                                                   const HttpFormFields& fields) {
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
@@ -78,11 +74,6 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
     request->_started = std::chrono::steady_clock::now();
     _running.push_back(request);
     return request;
-}
-
-void HttpClient::Cancel(const std::shared_ptr<HttpRequest>& request) {
-    if (request && std::find(_running.begin(), _running.end(), request) != _running.end())
-        Detach(*request);
 }
 
 void HttpClient::Detach(HttpRequest& request) {
@@ -134,33 +125,6 @@ bool HttpClient::FinishCompleted() {
         any = true;
     }
     return any;
-}
-
-std::string HttpClient::EncodeForm(const HttpFormFields& fields) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto encode = [](std::string& out, const std::string& text) {
-        for (const unsigned char c : text) {
-            const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                    (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                                    c == '~';
-            if (unreserved) {
-                out.push_back(static_cast<char>(c));
-            } else {
-                out.push_back('%');
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 0x0F]);
-            }
-        }
-    };
-    std::string body;
-    for (const auto& [name, value] : fields) {
-        if (!body.empty())
-            body.push_back('&');
-        encode(body, name);
-        body.push_back('=');
-        encode(body, value);
-    }
-    return body;
 }
 
 }  // namespace engine

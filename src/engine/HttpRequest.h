@@ -33,6 +33,7 @@ public:
 
 private:
     friend class HttpClient;
+    friend struct HttpDelivery;
 
     explicit HttpRequest(std::string url);
     static size_t OnBody(char* data, size_t size, size_t count, void* request);
@@ -42,6 +43,9 @@ private:
 
     std::string _url;
     CURL* _easy = nullptr;
+    // The browser's: the id the page knows the transfer by, and its method.
+    int _transferId = 0;
+    bool _isPost = false;
     std::chrono::steady_clock::time_point _started;
     std::string _postFields;
     std::string _statusLine;

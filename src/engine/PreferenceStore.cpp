@@ -1,6 +1,7 @@
 #include "engine/PreferenceStore.h"
 
 #include "engine/Log.h"
+#include "engine/PersistentFiles.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -692,6 +693,7 @@ void PreferenceStore::Flush() {
         for (const std::string& key : written) {
             _pending.erase(key);
         }
+        PersistentFiles::Committed();
         if (_flushFailed) {
             _flushFailed = false;
             Log::Info("Preference store " + _file.string() + " saved again");

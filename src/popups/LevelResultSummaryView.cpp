@@ -59,6 +59,8 @@ bool LevelResultSummaryView::HasImproved() const {
 
 void LevelResultSummaryView::Create() {
     BasePopup::Create();
+    // The summary's own panel is its frame: the message box's would show around it.
+    _background->RemoveFromParent();
     AddHeader(*this, *_level, 518,
               _isPublishingANewLevel ? LocalisationHelper::Get("publish_level_number")
                                      : LevelTitle(*_level));

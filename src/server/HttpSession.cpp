@@ -1,5 +1,7 @@
 #include "server/HttpSession.h"
 
+#include <algorithm>
+
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -147,6 +149,12 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     ServiceContext& context = _worker.Context();
     const auto& request = _parser->get();
+    _corsOrigin.clear();
+    const std::string_view origin = View(request[http::field::origin]);
+    if (std::find(context.settings.corsOrigins.begin(), context.settings.corsOrigins.end(),
+                  origin) != context.settings.corsOrigins.end()) {
+        _corsOrigin = origin;
+    }
     if (request.target().size() > context.settings.maxTargetBytes ||
         FieldBytes(request) > context.settings.maxHeaderBytes) {
         Send(Outcome::Text(ServiceMethod::Unknown, 431, "Request headers too large"), false);
@@ -286,7 +294,12 @@ void HttpSession::Send(Outcome outcome, bool keepAlive) {
     _response.result(outcome.status);
     _response.set(http::field::content_type,
                   beast::string_view(outcome.contentType.data(), outcome.contentType.size()));
-    _response.set(http::field::cache_control, "no-store");
+    _response.set(http::field::cache_control,
+                  beast::string_view(outcome.cacheControl.data(), outcome.cacheControl.size()));
+    if (!_corsOrigin.empty()) {
+        _response.set(http::field::access_control_allow_origin, _corsOrigin);
+        _response.set(http::field::vary, "Origin");
+    }
     if (!outcome.allow.empty()) {
         _response.set(http::field::allow,
                       beast::string_view(outcome.allow.data(), outcome.allow.size()));

@@ -72,6 +72,8 @@ private:
     std::string _client;
     std::string _verb;
     std::string _path;
+    // The request's Origin when it is one the operator let read the answers, else empty.
+    std::string _corsOrigin;
     std::chrono::steady_clock::time_point _requestStart;
     unsigned long long _requestNumber = 0;
     bool _awaitingStore = false;

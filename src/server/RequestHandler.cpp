@@ -164,6 +164,15 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
     }
     const auto route = FindRoute(parsed->segments);
     if (!route) {
+        const WebFiles::File* file =
+            verb == HttpVerb::Get ? _context.webFiles.Find(parsed->segments) : nullptr;
+        if (file != nullptr) {
+            Outcome outcome = Outcome::Text(ServiceMethod::WebFile, 200, file->body);
+            outcome.contentType = file->contentType;
+            // Asked again at each visit: a new edition's files are never mixed with an old one's.
+            outcome.cacheControl = "no-cache";
+            return outcome;
+        }
         return Outcome::Text(ServiceMethod::Unknown, 404, "Unknown address");
     }
     if (route->verb != verb) {

@@ -28,6 +28,7 @@ public:
         // Ready to send: successful answers of the client's methods are scrambled already.
         std::string body;
         std::string_view contentType = "text/plain; charset=utf-8";
+        std::string_view cacheControl = "no-store";
         // 405: the one verb the address takes.
         std::string_view allow;
         // 429: seconds until the next write would be taken.

@@ -64,6 +64,17 @@ void ReadListen(const std::string& value, ServerSettings& settings) {
     settings.listenAddress = host.empty() ? "0.0.0.0" : ResolveHost(host);
 }
 
+// What a browser sends as Origin: a scheme, a host and maybe a port, nothing after them.
+bool IsOrigin(const std::string& text) {
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (text.starts_with(scheme)) {
+            const std::string_view host = std::string_view(text).substr(scheme.size());
+            return !host.empty() && host.find_first_of("/?#@ ") == std::string_view::npos;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void ServerCommandLine::Describe(CLI::App& app) {
@@ -200,6 +211,30 @@ void ServerCommandLine::Describe(CLI::App& app) {
            "time, 0 = every download (default 60)")
         ->type_name("N")
         ->check(CLI::Range(0, 100000).description(""));
+    app.add_option("--web-root", s.webRoot,
+                   "serve the browser edition's folder (scripts/web-build) at \"/\"")
+        ->type_name("DIR")
+        ->check(
+            [](const std::string& folder) -> std::string {
+                return folder.empty() ? "needs a folder" : "";
+            },
+            "");
+    app.add_option_function<std::vector<std::string>>(
+           "--cors-origin",
+           [&s](const std::vector<std::string>& origins) {
+               for (const std::string& origin : origins) {
+                   if (!IsOrigin(origin)) {
+                       throw CLI::ValidationError(
+                           "--cors-origin", origin + " is not an origin such as https://example.org");
+                   }
+               }
+               s.corsOrigins = origins;
+           },
+           "origins of pages served elsewhere (https://play.example.org) that\n"
+           "may read the answers; comma-separated, repeatable")
+        ->type_name("LIST")
+        ->delimiter(',')
+        ->allow_extra_args(false);
     app.add_option("--backup", backupFile,
                    "write a consistent copy of the SQLite database to FILE, also while\n"
                    "a service uses it, and exit")

@@ -84,6 +84,12 @@ struct ServerSettings {
     // every download.
     std::chrono::minutes downloadRecount{60};
 
+    // The browser edition's folder, served at "/" beside the service's addresses; empty: none.
+    std::string webRoot;
+    // Origins ("https://play.example.org") of pages served elsewhere that may read the answers
+    // (CORS); empty: only pages of the service's own origin.
+    std::vector<std::string> corsOrigins;
+
     // How long stop() waits for requests in flight before closing their connections.
     std::chrono::milliseconds drainTimeout{5000};
 

@@ -14,6 +14,7 @@
 #include "server/ServiceLog.h"
 #include "server/StorePool.h"
 #include "server/StoreWriter.h"
+#include "server/WebFiles.h"
 #include "server/WriterBackedStore.h"
 
 namespace server {
@@ -43,7 +44,8 @@ struct ServiceContext {
                        settings.configFile, log),
           proxies(settings.trustedProxies),
           connections(settings.maxConnections, settings.maxConnectionsPerAddress),
-          downloads(settings.downloadRecount, &log) {}
+          downloads(settings.downloadRecount, &log),
+          webFiles(settings.webRoot.empty() ? WebFiles() : WebFiles(settings.webRoot)) {}
 
     const ServerSettings settings;
     // Declared first among the rest, so it outlives everything that logs.
@@ -58,6 +60,7 @@ struct ServiceContext {
     ConnectionLimiter connections;
     DownloadCounter downloads;
     AnswerCache cache;
+    const WebFiles webFiles;
     std::atomic<std::size_t> bodyMemory{0};
     // Made by the service once the store opens; the pools go before the writer they use.
     // Requests that write are checked on threads of their own (a new level is replayed), so

@@ -22,6 +22,8 @@ enum class ServiceMethod {
     Ready,
     Config,
     Metrics,
+    // A file of the browser edition (--web-root).
+    WebFile,
     Unknown,
 };
 
@@ -43,6 +45,7 @@ inline constexpr std::array<std::string_view, SERVICE_METHOD_COUNT> SERVICE_METH
     "Ready",
     "Config",
     "Metrics",
+    "WebFile",
     "Unknown",
 };
 

@@ -43,16 +43,18 @@ public:
 
 private:
     EmbeddedLevelService(std::string configurationUrl,
-                         std::unique_ptr<server::LevelService> service,
+                         std::shared_ptr<server::LevelService> service,
                          std::string startMessage = {}, bool startFailed = false);
     // Logs nothing: it may run on a worker thread.
     static EmbeddedLevelService Launch(const std::string& serverUrlOption,
                                        const std::filesystem::path& dataFolder);
-    static std::unique_ptr<server::LevelService> Start(const std::filesystem::path& dataFolder,
+    // The desktop's own service, or an exception saying why there is none.
+    static std::shared_ptr<server::LevelService> Start(const std::filesystem::path& dataFolder,
                                                        std::string& url);
 
     std::string _configurationUrl;
-    std::unique_ptr<server::LevelService> _service;
+    // Shared so that only the file that starts the service needs to know its type.
+    std::shared_ptr<server::LevelService> _service;
     std::string _startMessage;
     bool _startFailed = false;
 };

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include <CLI/App.hpp>
+// All of CLI11: the file that makes an App must see where its formatter and config classes
+// are defined, or clang (the browser build) emits their vtables nowhere.
+#include <CLI/CLI.hpp>
 
 #include "content/AssetsManager.h"
 #include "content/LocalisationHelper.h"
@@ -23,6 +25,7 @@
 #include "model/DebugHelper.h"
 #include "shell/DesktopInstance.h"
 #include "shell/DeveloperLevel.h"
+#include "shell/GameLogFile.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
 #include "shell/NavigationManager.h"
@@ -57,6 +60,14 @@ void RouteEngineLog() {
                 break;
         }
     });
+}
+
+// A windowed game also writes its log where the player finds it. Kept to the end of the
+// process: threads of the game's own level service may log while it ends.
+void LogToTheGameLogFile() {
+    static GameLogFile* const file = new GameLogFile(GameLogFile::DefaultFolder());
+    DebugHelper::SetSink(
+        [](LogLevelEnum level, const std::string& message) { file->Write(level, message); });
 }
 
 // The player started the game a second time: the first window comes forward, and this says
@@ -104,6 +115,8 @@ int main(int argc, char** argv) {
     }
 
     RouteEngineLog();
+    if (!options.headless)
+        LogToTheGameLogFile();
     const std::filesystem::path assets = AssetsFolder(options);
     engine::Resources::SetRoot(assets);
     // English is the texts every other language falls back on: without it every text on

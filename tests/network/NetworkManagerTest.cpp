@@ -62,6 +62,12 @@ TEST(ServerErrorTest, BodyFirstThenTheErrorTable) {
         // The first row that matches wins.
         {"404 Not Found after 503", "", "error_server_not_found"},
         {"Couldn't connect to server", "", "error_server_generic"},
+        // The service did answer, refusing the request as the game built it: its developer's
+        // words are not for players.
+        {"HTTP/1.1 400 Bad Request", "Malformed page number", "error_server_refused"},
+        {"HTTP/1.1 431 Request Header Fields Too Large", "Request headers too large",
+         "error_server_refused"},
+        {"HTTP/1.1 500 Internal Server Error", "Store hiccup", "Store hiccup"},
     };
     ClientHarness harness("");
     LogCapture log;

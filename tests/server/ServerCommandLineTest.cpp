@@ -85,6 +85,14 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(more.maxConnectionsPerAddress, 5u);
     EXPECT_EQ(more.downloadRecount, std::chrono::minutes(0));
     EXPECT_EQ(Parse({"--db", "sqlite:x.db", "--backup", "copy.db"}).backupFile, "copy.db");
+    const ServerSettings web =
+        Parse({"--web-root", "site", "--cors-origin", "https://a.example,http://b.example:8080",
+               "--cors-origin", "https://c.example"})
+            .settings;
+    EXPECT_EQ(web.webRoot, "site");
+    EXPECT_EQ(web.corsOrigins,
+              (std::vector<std::string>{"https://a.example", "http://b.example:8080",
+                                        "https://c.example"}));
 }
 
 TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
@@ -106,6 +114,10 @@ TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
         {"--trusted-proxy", "proxy.example"},
         {"--listen", "no-such-host.invalid:1"},
         {"--backup", ""},
+        {"--web-root", ""},
+        {"--cors-origin", "play.example.org"},
+        {"--cors-origin", "https://play.example.org/"},
+        {"--cors-origin", "https://"},
     };
     for (const auto& arguments : bad) {
         EXPECT_THROW(Parse(arguments), std::invalid_argument) << arguments[0];

@@ -1,0 +1,7 @@
+#include "engine/PersistentFiles.h"
+
+namespace engine {
+
+void PersistentFiles::Committed() {}
+
+}  // namespace engine

@@ -1,0 +1,324 @@
+// A new player of the browser edition, in headless Chromium driven through its DevTools protocol:
+// quoxle-server serves the web folder (--web-root) and a fresh level store on loopback; the page
+// is opened, the title awaited, Play pressed, level 1-1's lesson played by synthetic touches to
+// its star, the page reloaded and the star read back from what the browser stored, then the
+// challenge tab opened against the same service. Screenshots are kept in the output folder.
+// Prints the time from opening the page to the title, and the size of the edition's files.
+//   node --experimental-websocket browser-play.mjs SERVER SITE_DIR OUT_DIR [CHROMIUM]
+import {spawn, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [serverPath, site, out, chromiumArg] = process.argv.slice(2);
+const chromium = chromiumArg || 'chromium';
+const WIDTH = 540, HEIGHT = 960;
+const children = [];
+let failed = false;
+
+function log(text) { console.log(text); }
+function sleep(ms) { return new Promise((done) => setTimeout(done, ms)); }
+async function fail(text) {
+  failed = true;
+  console.log('FAIL: ' + text);
+  try { await screenshot('failed.png'); } catch (e) { /* the browser may be gone */ }
+  fs.writeFileSync(path.join(out, 'console.log'), consoleLines.join('\n') + '\n');
+  finish(1);
+}
+function finish(code) {
+  for (const child of children) child.kill('SIGTERM');
+  process.exit(code);
+}
+process.on('unhandledRejection', (reason) => fail(String(reason && reason.stack || reason)));
+
+// Waits for a line of a child's output that matches; gives its match.
+function awaitLine(stream, pattern, what, seconds) {
+  return new Promise((resolve, reject) => {
+    let buffer = '';
+    const timer = setTimeout(() => reject(new Error('no ' + what + ' within ' + seconds + ' s: ' + buffer)), seconds * 1000);
+    stream.on('data', (chunk) => {
+      buffer += chunk;
+      const match = buffer.match(pattern);
+      if (match) { clearTimeout(timer); resolve(match); }
+    });
+  });
+}
+
+// --- the DevTools connection: one page session on the browser's socket ---
+let socket, sessionId, nextId = 0;
+const pending = new Map();
+const consoleLines = [];
+const consoleWaiters = [];
+function send(method, params = {}, session = sessionId) {
+  const id = ++nextId;
+  socket.send(JSON.stringify({id, method, params, sessionId: session}));
+  return new Promise((resolve, reject) => pending.set(id, {resolve, reject, method}));
+}
+function onMessage(event) {
+  const message = JSON.parse(event.data);
+  if (message.id && pending.has(message.id)) {
+    const {resolve, reject, method} = pending.get(message.id);
+    pending.delete(message.id);
+    if (message.error) reject(new Error(method + ': ' + message.error.message)); else resolve(message.result);
+    return;
+  }
+  if (message.method === 'Runtime.consoleAPICalled') {
+    const text = message.params.args.map((a) => a.value !== undefined ? String(a.value) : (a.description || '')).join(' ');
+    consoleLines.push(text);
+    for (const waiter of [...consoleWaiters]) {
+      if (text.includes(waiter.text)) {
+        consoleWaiters.splice(consoleWaiters.indexOf(waiter), 1);
+        waiter.resolve(text);
+      }
+    }
+  }
+}
+// Waits for a console line holding the text, counting only lines from the given index on.
+async function awaitConsole(text, seconds = 20, from = 0) {
+  if (consoleLines.slice(from).some((line) => line.includes(text))) return;
+  await new Promise((resolve, reject) => {
+    const waiter = {text, resolve};
+    consoleWaiters.push(waiter);
+    setTimeout(() => reject(new Error('no "' + text + '" in the console within ' + seconds + ' s')), seconds * 1000);
+  }).catch((error) => fail(error.message));
+}
+async function evaluate(expression) {
+  const result = await send('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true});
+  if (result.exceptionDetails) throw new Error(expression + ': ' + result.exceptionDetails.text);
+  return result.result.value;
+}
+
+// --- pictures: screenshots, and a PNG decoder for reading pixels ---
+async function capture() {
+  const {data} = await send('Page.captureScreenshot', {format: 'png'});
+  return Buffer.from(data, 'base64');
+}
+async function screenshot(name) {
+  fs.writeFileSync(path.join(out, name), await capture());
+}
+function decodePng(png) {
+  let offset = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const kind = png.toString('ascii', offset + 4, offset + 8);
+    const data = png.subarray(offset + 8, offset + 8 + length);
+    if (kind === 'IHDR') { width = data.readUInt32BE(0); height = data.readUInt32BE(4); type = data[9]; }
+    if (kind === 'IDAT') idat.push(data);
+    offset += 12 + length;
+  }
+  const channels = type === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const value = raw[y * (stride + 1) + 1 + x];
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      else if (filter === 2) predicted = b;
+      else if (filter === 3) predicted = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + x] = (value + predicted) & 0xff;
+    }
+  }
+  return {width, height, pixel: (x, y) => {
+    const i = y * stride + x * channels;
+    return [pixels[i], pixels[i + 1], pixels[i + 2]];
+  }};
+}
+
+// Stage coordinates (1280 units from top to bottom, origin at the centre, y up) to page pixels
+// of the 9:16 viewport.
+function px(x, y) { return [WIDTH / 2 + x * HEIGHT / 1280, HEIGHT / 2 - y * HEIGHT / 1280]; }
+async function pixelAt(x, y) {
+  const [u, v] = px(x, y);
+  return decodePng(await capture()).pixel(Math.round(u), Math.round(v));
+}
+async function waitForPixel(x, y, test, what, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (test(await pixelAt(x, y))) return;
+    await sleep(100);
+  }
+  await fail(what + ' never showed');
+}
+// The sum of a square of pixels around a stage point: it changes when what is drawn there does.
+async function regionSum(x, y, half) {
+  const picture = decodePng(await capture());
+  const [u, v] = px(x, y);
+  let sum = 0;
+  for (let j = Math.round(v) - half; j < Math.round(v) + half; ++j)
+    for (let i = Math.round(u) - half; i < Math.round(u) + half; ++i) sum += picture.pixel(i, j).reduce((a, b) => a + b);
+  return sum;
+}
+const isGreen = ([r, g, b]) => g > r + 40 && g > b + 40;
+const isCream = ([r, g, b]) => r > 230 && g > 230 && b > 210;
+
+// --- touches ---
+function touch(type, x, y) {
+  const [u, v] = px(x, y);
+  return send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x: u, y: v, id: 1}]});
+}
+async function tap(x, y) {
+  await touch('touchStart', x, y);
+  await sleep(50);
+  await touch('touchEnd', x, y);
+}
+// A finger drag: down, a move every 20 ms along the line for 0.2 s, up.
+async function drag(x0, y0, x1, y1) {
+  await touch('touchStart', x0, y0);
+  for (let i = 1; i <= 10; ++i) {
+    await sleep(20);
+    await touch('touchMove', x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
+  }
+  await touch('touchEnd', x1, y1);
+}
+
+// Taps until the console says the tap was taken (a fade may still hold touches back).
+async function tapUntil(x, y, text, from) {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    await tap(x, y);
+    const end = Date.now() + 3000;
+    while (Date.now() < end) {
+      if (consoleLines.slice(from).some((line) => line.includes(text))) return;
+      await sleep(100);
+    }
+  }
+  await fail('no "' + text + '" after tapping ' + x + ', ' + y);
+}
+// A move of the lesson: the drag, then the move counter (its digit at stage -121, -553) must
+// change within 10 s, then the slide's animation ends.
+async function move(x0, y0, x1, y1) {
+  const before = await regionSum(-121, -553, 20);
+  await drag(x0, y0, x1, y1);
+  const end = Date.now() + 10000;
+  while (Date.now() < end) {
+    if (await regionSum(-121, -553, 20) !== before) { await sleep(600); return; }
+    await sleep(100);
+  }
+  await fail('the drag ' + [x0, y0, x1, y1].join(' ') + ' was not taken as a move');
+}
+
+async function main() {
+  if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
+    log('SKIP: no browser edition in ' + site + ' (scripts/web-build makes it)');
+    process.exit(77);
+  }
+  fs.rmSync(out, {recursive: true, force: true});
+  fs.mkdirSync(out, {recursive: true});
+
+  // The remote configuration names the service's own address, known once it listens: the
+  // service re-reads its configuration file on SIGHUP.
+  const config = path.join(out, 'config.json');
+  const writeConfig = (url) => fs.writeFileSync(config, JSON.stringify({ServerStatus: 1, ServerURL: url}));
+  writeConfig('http://127.0.0.1:8088/');
+  const server = spawn(serverPath, ['--listen', '127.0.0.1:0', '--db', 'sqlite:' + path.join(out, 'levels.db'),
+                                    '--config', config, '--web-root', site, '--no-access-log'],
+                       {stdio: ['ignore', 'pipe', 'pipe']});
+  children.push(server);
+  server.stderr.pipe(fs.createWriteStream(path.join(out, 'server.log')));
+  const [, port] = await awaitLine(server.stderr, /listening on 127\.0\.0\.1:(\d+)/, 'listening service', 30);
+  const origin = 'http://127.0.0.1:' + port + '/';
+  writeConfig(origin);
+  server.kill('SIGHUP');
+
+  // Players are not root; Chromium refuses to start as root with its sandbox on.
+  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                 '--disable-component-update', '--disable-sync', '--remote-debugging-port=0',
+                 '--user-data-dir=' + path.join(out, 'profile'), '--window-size=' + WIDTH + ',' + HEIGHT,
+                 '--autoplay-policy=user-gesture-required', 'about:blank'];
+  if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
+  const browser = spawn(chromium, flags, {stdio: ['ignore', 'ignore', 'pipe']});
+  children.push(browser);
+  const [, endpoint] = await awaitLine(browser.stderr, /DevTools listening on (ws:\S+)/, 'DevTools endpoint', 60);
+  socket = new WebSocket(endpoint);
+  socket.addEventListener('message', onMessage);
+  await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
+  const {targetId} = await send('Target.createTarget', {url: 'about:blank'}, undefined);
+  ({sessionId} = await send('Target.attachToTarget', {targetId, flatten: true}, undefined));
+  await send('Runtime.enable');
+  await send('Page.enable');
+  await send('Emulation.setDeviceMetricsOverride', {width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true});
+  await send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
+
+  // The title: the play button drawn.
+  const opened = Date.now();
+  await send('Page.navigate', {url: origin});
+  await awaitConsole('Renderer ', 60);
+  await waitForPixel(-100, -225, isGreen, "the title screen's play button", 60);
+  const titleMs = Date.now() - opened;
+  await sleep(400);  // the menu's fade-in: buttons take touches once it is over
+  await screenshot('title.png');
+
+  // Level 1-1's lesson, played by touches: one refused slide, then R1, D1, R0, R2.
+  await tapUntil(0, -225, 'First game: level 1-1', 0);
+  await waitForPixel(-200, 40, isCream, "the lesson's first card", 20);
+  await sleep(500);
+  await screenshot('lesson.png');
+  await drag(-210, -70, -210, 80);
+  await sleep(1000);
+  await move(-210, -70, -60, -70);  // R1
+  await move(0, -70, 0, -220);      // D1
+  await move(0, -280, 150, -280);   // R0
+  await drag(0, 140, 150, 140);     // R2 wins
+  await awaitConsole('level 1-1 reached state 2');
+  const saved = await evaluate('Module.quoxleSaves');
+  await sleep(2000);
+  await screenshot('won.png');
+  const savedAfter = await evaluate('Module.quoxleSaves');
+  if (!(savedAfter > 0)) await fail('the player data was never copied into the browser\'s storage');
+
+  // A reload starts from nothing but what the browser stored.
+  const reloadFrom = consoleLines.length;
+  await send('Page.reload', {ignoreCache: true});
+  await awaitConsole('Renderer ', 60, reloadFrom);
+  const progress = await evaluate(
+    "(() => { const f = '/data/quoxle/preferences.sqlite'; return FS.analyzePath(f).exists ? " +
+    "btoa(String.fromCharCode(...FS.readFile(f))) : ''; })()").catch(() => '');
+  if (!progress) await fail('no stored preferences after the reload');
+  const store = path.join(out, 'reloaded.sqlite');
+  fs.writeFileSync(store, Buffer.from(progress, 'base64'));
+  const query = spawnSync('sqlite3', ['file:' + store + '?mode=ro', "SELECT value FROM preferences WHERE key = 'PlayerProgress'"], {encoding: 'utf8'});
+  if (!query.stdout.includes('"CamLvlSta":"1-1:2,"')) await fail('stored progress after the reload: ' + query.stdout + query.stderr);
+
+  // The challenge tab against the same service: the player is made, the list answers.
+  await waitForPixel(-100, -225, isGreen, "the title's play button after the reload", 60);
+  await sleep(400);
+  // Play leads to the world map, whose first visit of the day opens the wheel: closed unspun.
+  await tapUntil(0, -225, 'Wheel last play date', reloadFrom);
+  await sleep(1000);
+  await tap(0, -450);
+  await sleep(800);
+  await tapUntil(0, 320, 'World map: world 1 chosen', reloadFrom);
+  await sleep(1500);
+  await screenshot('grid.png');
+  await tapUntil(0, 416, 'Message box: internet_connection_required_title', reloadFrom);
+  await sleep(800);
+  await tapUntil(170, -225, 'Message box:  / ', reloadFrom);
+  await sleep(1000);
+  await tapUntil(0, -275, 'Challenge list Recent page 1: 0 levels', reloadFrom);
+  await sleep(1000);
+  await screenshot('challenges.png');
+
+  let bytes = 0, gzipped = 0;
+  for (const name of fs.readdirSync(site)) {
+    const data = fs.readFileSync(path.join(site, name));
+    bytes += data.length;
+    gzipped += zlib.gzipSync(data, {level: 9}).length;
+  }
+  fs.writeFileSync(path.join(out, 'console.log'), consoleLines.join('\n') + '\n');
+  log('title after ' + titleMs + ' ms; edition ' + (bytes / 1e6).toFixed(1) + ' MB, ' + (gzipped / 1e6).toFixed(1) +
+      ' MB gzipped; saves before/after the win ' + saved + '/' + savedAfter);
+  log('PASS: level 1-1 won by touch in Chromium, its star read back after a reload, the challenge list shown; captures in ' + out);
+  finish(0);
+}
+
+main().catch((error) => fail(error.stack || String(error)));
