@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "model/AnswerScrambler.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
-#include "model/Utf16Text.h"
 
 NetworkManager::NetworkManager(NetworkSettings settings, const NetworkPlayerContext& player)
     : _settings(std::move(settings)),
@@ -197,14 +197,9 @@ std::string NetworkManager::ClientVersion() {
 }
 
 std::string NetworkManager::Decypher(std::string_view cypheredText) {
-    std::u16string units = Utf16Text::FromUtf8(cypheredText);
-    for (size_t i = 0; i < units.size(); ++i) {
-        const auto shift = static_cast<char16_t>((i + Config::RESPONSE_SCRAMBLE_OFFSET) %
-                                                 Config::RESPONSE_SCRAMBLE_PERIOD);
-        units[i] = static_cast<char16_t>(units[i] - shift);
-    }
-    std::reverse(units.begin(), units.end());
-    return Utf16Text::ToUtf8(units);
+    static const AnswerScrambler scrambling(Config::RESPONSE_SCRAMBLE_OFFSET,
+                                            Config::RESPONSE_SCRAMBLE_PERIOD);
+    return scrambling.Unscramble(cypheredText);
 }
 
 void NetworkManager::WaitForServerResponse(const std::string& url, ServerMethodEnum method,

@@ -19,6 +19,16 @@ TEST(DecypherTest, UndoesTheServicesScrambling) {
     }
 }
 
+TEST(DecypherTest, ReadsAnyBodyAsTheServiceReadsItsOwnAnswers) {
+    const server::Scrambler service(Config::RESPONSE_SCRAMBLE_OFFSET,
+                                    Config::RESPONSE_SCRAMBLE_PERIOD);
+    // Bodies that unscramble to lone surrogates (a body that no service scrambled), and others.
+    for (const std::string& body : std::vector<std::string>{"\xED\xA0\x83", "a\xED\xB0\x80b",
+                                                            "\xF0\x9F\x9A\x80x", "d", "\xFF"}) {
+        EXPECT_EQ(NetworkManager::Decypher(body), service.Unscramble(body)) << body;
+    }
+}
+
 TEST(AddressTest, BaseThenPathThenTimeThenClientVersion) {
     EXPECT_EQ(NetworkManager::ClientVersion(), "&p=QXDESKTOP1&v=351");
 
