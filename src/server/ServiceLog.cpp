@@ -89,15 +89,12 @@ void ServiceLog::Request(std::string_view client, std::string_view verb, std::st
     line += ' ';
     AppendPrintable(line, path);
     // The duration in microseconds as an integer keeps the line free of the locale.
-    char numbers[48];
-    char* end = numbers;
-    *end++ = ' ';
-    end = std::to_chars(end, numbers + sizeof numbers, status).ptr;
-    *end++ = ' ';
-    end = std::to_chars(end, numbers + sizeof numbers,
-                        std::chrono::duration_cast<std::chrono::microseconds>(duration).count())
-              .ptr;
-    line.append(numbers, end);
+    char number[24];
+    line += ' ';
+    line.append(number, std::to_chars(number, number + sizeof number, status).ptr);
+    line += ' ';
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+    line.append(number, std::to_chars(number, number + sizeof number, micros).ptr);
     line += "us\n";
     Push(true, std::move(line));
 }
