@@ -76,6 +76,9 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
         _window = SDL_CreateWindow(_settings.title.c_str(), placed.x, placed.y, placed.width,
                                    placed.height, flags);
         if (_window) {
+            // Pictures drawn larger or smaller than their pixels are sampled smoothly (a growing
+            // ring is not stair-stepped); read as each texture is made.
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
             _renderer = SDL_CreateRenderer(_window, -1,
                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!_renderer)

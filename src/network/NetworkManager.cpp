@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "model/AnswerScrambler.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
-#include "model/Utf16Text.h"
 
 NetworkManager::NetworkManager(NetworkSettings settings, const NetworkPlayerContext& player)
     : _settings(std::move(settings)),
@@ -197,14 +197,9 @@ std::string NetworkManager::ClientVersion() {
 }
 
 std::string NetworkManager::Decypher(std::string_view cypheredText) {
-    std::u16string units = Utf16Text::FromUtf8(cypheredText);
-    for (size_t i = 0; i < units.size(); ++i) {
-        const auto shift = static_cast<char16_t>((i + Config::RESPONSE_SCRAMBLE_OFFSET) %
-                                                 Config::RESPONSE_SCRAMBLE_PERIOD);
-        units[i] = static_cast<char16_t>(units[i] - shift);
-    }
-    std::reverse(units.begin(), units.end());
-    return Utf16Text::ToUtf8(units);
+    static const AnswerScrambler scrambling(Config::RESPONSE_SCRAMBLE_OFFSET,
+                                            Config::RESPONSE_SCRAMBLE_PERIOD);
+    return scrambling.Unscramble(cypheredText);
 }
 
 void NetworkManager::WaitForServerResponse(const std::string& url, ServerMethodEnum method,
@@ -261,6 +256,16 @@ void NetworkManager::HandleServerTimeout(const std::string& methodName, ServerRe
     _serverReturnedValue.reset();
 }
 
+bool NetworkManager::IsRefusalOfTheRequest(std::string_view error) {
+    // The status line of an answer that came: malformed or too large.
+    for (const char* status : {" 400", " 413", " 414", " 431"}) {
+        const size_t at = error.find(status);
+        if (error.starts_with("HTTP/") && at != std::string_view::npos && at == error.find(' '))
+            return true;
+    }
+    return false;
+}
+
 void NetworkManager::HandleServerError(const std::string& methodName, const std::string& error,
                                        const std::string& text, ServerRequestId request) {
     DebugHelper::LogError(methodName + " failed: " + Shortened(error, MAX_LOGGED_ERROR_BYTES) +
@@ -275,15 +280,18 @@ void NetworkManager::HandleServerError(const std::string& methodName, const std:
         key = "error_server_not_found";
     else if (contains("503") || contains("FileNotFoundException") || contains("Maintenance"))
         key = "error_server_in_maintenance";
+    else if (IsRefusalOfTheRequest(error))
+        key = "error_server_refused";
     else
         key = "error_server_generic";
     // The service's own words, when it sent some: not a page of markup from something in
-    // between, and never in place of the maintenance text.
+    // between, never in place of the maintenance text, and not the words of a refusal of the
+    // request as the game built it (written for developers).
     const size_t start = text.find_first_not_of(" \t\r\n");
     const bool isMarkup = start != std::string::npos && text[start] == '<';
-    const std::string message = !text.empty() && !isMarkup && key != "error_server_in_maintenance"
-                                    ? Shortened(text, MAX_SHOWN_ERROR_BYTES)
-                                    : key;
+    const bool showsTheText = !text.empty() && !isMarkup && key != "error_server_in_maintenance" &&
+                              key != "error_server_refused";
+    const std::string message = showsTheText ? Shortened(text, MAX_SHOWN_ERROR_BYTES) : key;
     ServerReturnedErrorEvent.Raise(*this,
                                    ServerReturnedErrorEventArgs{methodName, message, request});
     _serverReturnedValue.reset();

@@ -106,6 +106,9 @@ public:
 
     // The rating as the form carries it: two decimals, the device's separator.
     static std::string FormatRating(float rating, char decimalSeparator);
+    // Whether a failed answer's status line says the service refused the request as it was
+    // built (400, 413, 414, 431).
+    static bool IsRefusalOfTheRequest(std::string_view error);
     // At most maxBytes of the text, cut between characters, with "..." when cut.
     static std::string Shortened(std::string_view text, size_t maxBytes);
 

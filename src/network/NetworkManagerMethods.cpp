@@ -2,9 +2,17 @@
 
 #include "model/Config.h"
 #include "model/DebugHelper.h"
+#include "model/LevelServiceProtocol.h"
 #include "network/NetworkManager.h"
 
 namespace {
+
+namespace Protocol = LevelServiceProtocol;
+
+// "level/<segment>".
+std::string LevelPath(std::string_view segment) {
+    return std::string(Protocol::LEVEL) + "/" + std::string(segment);
+}
 
 bool IsDecimalNumber(std::string_view text) {
     return !text.empty() &&
@@ -49,27 +57,28 @@ void NetworkManager::RefuseUnregistered(ServerRequestId id, ServerMethodEnum met
 }
 
 void NetworkManager::CreateNewInternalUser() {
-    Start(NewRequestId(), ServerMethodEnum::CreateNewInternalUser, "newUser", HttpMethodEnum::GET);
+    Start(NewRequestId(), ServerMethodEnum::CreateNewInternalUser, std::string(Protocol::NEW_USER),
+          HttpMethodEnum::GET);
 }
 
 void NetworkManager::GetRecentLevels(int pageNumber) {
     const ServerRequestId id = NewRequestId();
-    if (const auto path =
-            PlayerListPath(id, ServerMethodEnum::GetRecentLevels, "level/recent/", pageNumber))
+    if (const auto path = PlayerListPath(id, ServerMethodEnum::GetRecentLevels,
+                                         LevelPath(Protocol::RECENT) + "/", pageNumber))
         Start(id, ServerMethodEnum::GetRecentLevels, *path, HttpMethodEnum::GET);
 }
 
 void NetworkManager::GetTopLevels(int pageNumber) {
     const ServerRequestId id = NewRequestId();
-    if (const auto path =
-            PlayerListPath(id, ServerMethodEnum::GetTopLevels, "level/top/", pageNumber))
+    if (const auto path = PlayerListPath(id, ServerMethodEnum::GetTopLevels,
+                                         LevelPath(Protocol::TOP) + "/", pageNumber))
         Start(id, ServerMethodEnum::GetTopLevels, *path, HttpMethodEnum::GET);
 }
 
 void NetworkManager::GetUserLevels(int pageNumber, std::optional<int> worldId) {
     const ServerRequestId id = NewRequestId();
-    if (const auto path = PlayerListPath(id, ServerMethodEnum::GetUserLevels, "level/user/",
-                                         pageNumber, worldId))
+    if (const auto path = PlayerListPath(id, ServerMethodEnum::GetUserLevels,
+                                         LevelPath(Protocol::USER) + "/", pageNumber, worldId))
         Start(id, ServerMethodEnum::GetUserLevels, *path, HttpMethodEnum::GET);
 }
 
@@ -87,24 +96,24 @@ void NetworkManager::GetMyChallenges(int pageNumber) {
         numbers += std::to_string(bought[i]);
     }
     Start(NewRequestId(), ServerMethodEnum::GetMyChallengeLevels,
-          "level/my/[" + numbers + "]/" + std::to_string(_player.CurrentWorldId()) + "/" +
-              std::to_string(pageNumber),
+          LevelPath(Protocol::MY) + "/" + "[" + numbers + "]/" +
+              std::to_string(_player.CurrentWorldId()) + "/" + std::to_string(pageNumber),
           HttpMethodEnum::GET);
 }
 
 void NetworkManager::DownloadLevel(const Level& level) {
     Start(NewRequestId(), ServerMethodEnum::DownloadLevel,
-          "level/get/" + std::to_string(level.Number), HttpMethodEnum::GET);
+          LevelPath(Protocol::GET) + "/" + std::to_string(level.Number), HttpMethodEnum::GET);
 }
 
 void NetworkManager::SearchLevels(int number) {
-    Start(NewRequestId(), ServerMethodEnum::SearchLevel, "level/search/" + std::to_string(number),
-          HttpMethodEnum::GET);
+    Start(NewRequestId(), ServerMethodEnum::SearchLevel,
+          LevelPath(Protocol::SEARCH) + "/" + std::to_string(number), HttpMethodEnum::GET);
 }
 
 void NetworkManager::PostNewLevel(const ChallengeLevel& level) {
-    Start(NewRequestId(), ServerMethodEnum::PostLevel, "level", HttpMethodEnum::POST,
-          {{"json", level.Serialize()}});
+    Start(NewRequestId(), ServerMethodEnum::PostLevel, std::string(Protocol::LEVEL),
+          HttpMethodEnum::POST, {{"json", level.Serialize()}});
 }
 
 void NetworkManager::RateLevel(const ChallengeLevel& level, float rating) {
@@ -113,7 +122,7 @@ void NetworkManager::RateLevel(const ChallengeLevel& level, float rating) {
         RefuseUnregistered(id, ServerMethodEnum::RateLevel);
         return;
     }
-    Start(id, ServerMethodEnum::RateLevel, "level/rate", HttpMethodEnum::POST,
+    Start(id, ServerMethodEnum::RateLevel, LevelPath(Protocol::RATE), HttpMethodEnum::POST,
           {{"number", std::to_string(level.Number)},
            {"userId", _player.PlayerId()},
            {"rating", FormatRating(rating, _settings.decimalSeparator)}});
@@ -125,7 +134,8 @@ void NetworkManager::PublishSolution(const ChallengeLevel& level, const Solution
         RefuseUnregistered(id, ServerMethodEnum::PublishSolution);
         return;
     }
-    Start(id, ServerMethodEnum::PublishSolution, "level/solution", HttpMethodEnum::POST,
+    Start(id, ServerMethodEnum::PublishSolution, LevelPath(Protocol::SOLUTION),
+          HttpMethodEnum::POST,
           {{"number", std::to_string(level.Number)},
            {"userId", _player.PlayerId()},
            {"userName", _player.PlayerDisplayName()},

@@ -1,22 +1,12 @@
-#include <array>
-
+#include "model/LevelServiceProtocol.h"
 #include "network/ServerMethodEnum.h"
 #include "network/ServerStatusEnum.h"
 
 std::string ServerMethodName(ServerMethodEnum method) {
-    static constexpr std::array<const char*, 11> kNames = {"CreateNewInternalUser",
-                                                           "GetRecentLevels",
-                                                           "GetTopLevels",
-                                                           "GetUserLevels",
-                                                           "GetMyChallengeLevels",
-                                                           "DownloadLevel",
-                                                           "SearchLevel",
-                                                           "PostLevel",
-                                                           "RateLevel",
-                                                           "PublishSolution",
-                                                           "Ping"};
     const auto index = static_cast<std::size_t>(method);
-    return index < kNames.size() ? kNames[index] : std::to_string(static_cast<int>(method));
+    return index < LevelServiceProtocol::NB_METHODS
+               ? std::string(LevelServiceProtocol::METHOD_NAMES[index])
+               : std::to_string(static_cast<int>(method));
 }
 
 std::string ServerStatusName(ServerStatusEnum status) {

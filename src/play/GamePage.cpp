@@ -487,7 +487,10 @@ void GamePage::DisplayLevelResult(bool hasLostBeforeTheEnd) {
         }
     });
     if (_tutorial) {
-        _tutorial->DisplayLevelResultLesson(IsTutorialLevel(1));
+        const LevelStateEnum* state =
+            UserDataManager::CampaignLevelState.Find(UserDataManager::CampaignLevelKey(*Level));
+        _tutorial->DisplayLevelResultLesson(IsTutorialLevel(1),
+                                            state != nullptr && *state == LevelStateEnum::Badged);
     }
     // The hints tutorial ends with its lesson on the rewards a medal brings.
     if (IsTutorialLevel(2) && GameManager::GameResult.HasChangedLevelState) {

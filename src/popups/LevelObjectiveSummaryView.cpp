@@ -5,11 +5,11 @@
 #include "model/CampaignLevel.h"
 #include "model/ChallengeLevel.h"
 #include "popups/SummaryParts.h"
-#include "views/LevelButton.h"
 #include "ui/UIColors.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIRoundButton.h"
 #include "userdata/UserDataManager.h"
+#include "views/LevelButton.h"
 
 using namespace SummaryParts;
 
@@ -48,6 +48,8 @@ bool LevelObjectiveSummaryView::HasWon() const {
 
 void LevelObjectiveSummaryView::Create() {
     BasePopup::Create();
+    // The summary's own panel is its frame: the message box's would show around it.
+    _background->RemoveFromParent();
     AddHeader(*this, *_level, 528,
               _level->Number > 0 ? LevelTitle(*_level) : LocalisationHelper::Get("level_nb_label"));
     if (_levelType == LevelTypeEnum::Campaign) {
@@ -163,16 +165,17 @@ void LevelObjectiveSummaryView::AddButton(const std::string& icon, const std::st
 void LevelObjectiveSummaryView::BuildButtons() {
     const bool isCreator = UserDataManager::IsPlayerTheCreator(_level.get());
     if (!_level->IsLocked || isCreator || _level->Number < 3) {
-        AddButton("icon_play", "Poc", 194, false,
-                  [this] { RaiseClosePopupEvent(GAME_PAGE_RETURN_CODE); });
+        _play = [this] { RaiseClosePopupEvent(GAME_PAGE_RETURN_CODE); };
+        AddButton("icon_play", "Poc", 194, false, _play);
     } else if (_levelType == LevelTypeEnum::Challenge) {
-        AddButton("icon_play", "Pic", 194, false, [this] {
+        _play = [this] {
             if (UserDataManager::HasBoughtChallengeLevel(*_level)) {
                 RaiseClosePopupEvent(GAME_PAGE_RETURN_CODE);
             } else {
                 _navigator.GoToPage(PageEnum::GamePage, _level, GamePageModeEnum::Preview, -1, -1);
             }
-        });
+        };
+        AddButton("icon_play", "Pic", 194, false, _play);
     }
     AddButton("icon_list", "Poc", -194, false,
               [this] { RaiseClosePopupEvent(LEVEL_SELECTION_RETURN_CODE); });
@@ -180,4 +183,14 @@ void LevelObjectiveSummaryView::BuildButtons() {
         AddButton("icon_replay", "Poc", 0, true,
                   [this] { RaiseClosePopupEvent(RESTART_RETURN_CODE); });
     }
+}
+
+void LevelObjectiveSummaryView::HandleBackKey() {
+    if (_isDisplayedDuringGameplay && !IsClosing())
+        RaiseClosePopupEvent(GAME_PAGE_RETURN_CODE);
+}
+
+void LevelObjectiveSummaryView::HandleEnterKey() {
+    if (_play && !IsClosing())
+        _play();
 }

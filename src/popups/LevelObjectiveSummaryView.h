@@ -24,6 +24,10 @@ public:
 
     void Create() override;
     void Destroy() override;
+    // During play the back key closes the pause popup: play goes on (a desktop habit).
+    void HandleBackKey() override;
+    // Its play button, when it has one.
+    void HandleEnterKey() override;
 
     // Challenge levels only.
     bool HasImproved() const;
@@ -45,4 +49,5 @@ private:
     bool _isDisplayedDuringGameplay;
     PageNavigator& _navigator;
     std::vector<engine::Subscription> _subscriptions;
+    std::function<void()> _play;
 };

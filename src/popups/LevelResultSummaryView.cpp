@@ -59,6 +59,8 @@ bool LevelResultSummaryView::HasImproved() const {
 
 void LevelResultSummaryView::Create() {
     BasePopup::Create();
+    // The summary's own panel is its frame: the message box's would show around it.
+    _background->RemoveFromParent();
     AddHeader(*this, *_level, 518,
               _isPublishingANewLevel ? LocalisationHelper::Get("publish_level_number")
                                      : LevelTitle(*_level));
@@ -301,8 +303,8 @@ void LevelResultSummaryView::GoToStepAfterReward() {
 }
 
 std::shared_ptr<UIRoundButton> LevelResultSummaryView::AddNavigationButton(const std::string& icon,
-                                                                          float x,
-                                                                          const char* returnCode) {
+                                                                           float x,
+                                                                           const char* returnCode) {
     auto button = std::make_shared<UIRoundButton>(icon, "Poc");
     button->SetPosition(x, BUTTONS_Y);
     AddChild(button);
@@ -384,7 +386,8 @@ void LevelResultSummaryView::DisplayPublishingNavigation() {
 }
 
 void LevelResultSummaryView::ShowPublishingNote(const std::string& key) {
-    auto note = std::make_shared<UIHtmlLabel>(key, "", PUBLISHING_NOTE_WIDTH / Config::SMALL_FONT_SCALE);
+    auto note =
+        std::make_shared<UIHtmlLabel>(key, "", PUBLISHING_NOTE_WIDTH / Config::SMALL_FONT_SCALE);
     note->SetScale(Config::SMALL_FONT_SCALE);
     note->SetY(PUBLISHING_NOTE_Y);
     AddChild(note);
@@ -420,7 +423,9 @@ void LevelResultSummaryView::DisplayRewardsTutorial() {
             Tween::To(TweenProperty::Y, edgeY, 1, engine::Easing::ElasticOut).Delay(1));
         _shadowContainer->AddChild(curtain);
     }
-    auto title = AddLabel(*_shadowContainer, "tut_choose_reward", "", 0, 20, 0);
+    // Between the score and the grade tile; the captions and arrows under the tile, one over each
+    // reward button, so that nothing covers the medal.
+    auto title = AddLabel(*_shadowContainer, "tut_choose_reward", "", 0, 40, 0);
     title->SetAlpha(0);
     title->RunTween(
         Tween::To(TweenProperty::Scale, 1, 0.5f, engine::Easing::ElasticOut).Delay(0.5f));
@@ -429,8 +434,8 @@ void LevelResultSummaryView::DisplayRewardsTutorial() {
     struct Arrow {
         float x, y, scale, delay;
     };
-    for (const Arrow& arrow :
-         {Arrow{-180, -200, 1, 0}, Arrow{0, -240, 0.75f, 0.1f}, Arrow{180, -280, 0.5f, 0.2f}}) {
+    for (const Arrow& arrow : {Arrow{-BUTTON_SPACING, -305, 0.55f, 0}, Arrow{0, -310, 0.5f, 0.1f},
+                               Arrow{BUTTON_SPACING, -305, 0.55f, 0.2f}}) {
         auto sprite = std::make_shared<engine::Sprite>("tut_arrow");
         sprite->SetRotation(90);
         sprite->SetScale(arrow.scale);
@@ -444,10 +449,11 @@ void LevelResultSummaryView::DisplayRewardsTutorial() {
         const char* key;
         float x, y, anchorX;
     };
-    for (const Caption& caption : {Caption{"tut_play_challenges_button", -250, -80, 0},
-                                   Caption{"tut_create_challenges_button", 60, -155, 0.5f},
-                                   Caption{"tut_hints_button", 250, -230, 1}}) {
-        AddLabel(*_shadowContainer, caption.key, "", caption.x, caption.y, 0.6f)
+    for (const Caption& caption :
+         {Caption{"tut_play_challenges_button", -BUTTON_SPACING, -210, 0.5f},
+          Caption{"tut_create_challenges_button", 0, -258, 0.5f},
+          Caption{"tut_hints_button", BUTTON_SPACING, -210, 0.5f}}) {
+        AddLabel(*_shadowContainer, caption.key, "", caption.x, caption.y, 0.55f)
             ->SetAnchor(caption.anchorX, 0.5f);
     }
     _shadowContainer->BringToFront();

@@ -30,6 +30,9 @@ public:
 // (sum of ratings + weight * mean) / (number of ratings + weight).
 inline constexpr double TOP_PRIOR_MEAN = 2.5;
 inline constexpr double TOP_PRIOR_WEIGHT = 5.0;
+// The score of a level nobody rated yet: below every rated one (at least weight * mean /
+// (1 + weight)), so that "top" lists rated levels first.
+inline constexpr double UNRATED_TOP_SCORE = 0.0;
 
 // One connection to the level store. Not shared between threads: every thread opens its own.
 // Opening a connection brings the schema to the newest version (several processes may open

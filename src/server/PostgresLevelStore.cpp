@@ -376,7 +376,7 @@ int PostgresLevelStore::InsertLevel(const NewLevel& level) {
         Execute("insert_level",
                 {Text(level.worldId), Text(level.nbRows), Text(level.nbCols), level.goalMatrix,
                  level.startMatrix, level.solution, Text(level.solutionLength), level.creatorId,
-                 level.creatorName, level.creationDate, Text(TOP_PRIOR_MEAN)});
+                 level.creatorName, level.creationDate, Text(UNRATED_TOP_SCORE)});
     return std::atoi(PQgetvalue(result.get(), 0, 0));
 }
 

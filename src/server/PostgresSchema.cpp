@@ -47,6 +47,8 @@ CREATE TABLE ratings (
     // Counts pass 2^31 on a popular level; read back saturated.
     {2, "download counts in 64 bits: rewrites the levels table, long on a large store",
      "ALTER TABLE levels ALTER COLUMN downloads TYPE BIGINT;"},
+    {3, "levels nobody rated ranked below the rated ones in top",
+     "UPDATE levels SET top_score = 0 WHERE rating_count = 0;"},
 };
 
 }  // namespace

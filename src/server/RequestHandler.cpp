@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/CommandLine.h"
+#include "model/LevelServiceProtocol.h"
 #include "model/WorldFacts.h"
 #include "server/FormData.h"
 #include "server/ProtocolFields.h"
@@ -15,53 +16,55 @@ struct Route {
     HttpVerb verb;
 };
 
+namespace Protocol = LevelServiceProtocol;
+
 // The method of an address, by its segments; nothing when no address matches.
 std::optional<Route> FindRoute(const std::vector<std::string>& s) {
     const std::size_t n = s.size();
-    if (n == 1 && s[0] == "newUser") {
+    if (n == 1 && s[0] == Protocol::NEW_USER) {
         return Route{ServiceMethod::CreateNewInternalUser, HttpVerb::Get};
     }
-    if (n == 1 && s[0] == "ping") {
+    if (n == 1 && s[0] == Protocol::PING) {
         return Route{ServiceMethod::Ping, HttpVerb::Get};
     }
     if (n == 1 && s[0] == "ready") {
         return Route{ServiceMethod::Ready, HttpVerb::Get};
     }
-    if (n == 1 && s[0] == "config") {
+    if (n == 1 && s[0] == Protocol::CONFIG) {
         return Route{ServiceMethod::Config, HttpVerb::Get};
     }
     if (n == 1 && s[0] == "metrics") {
         return Route{ServiceMethod::Metrics, HttpVerb::Get};
     }
-    if (n == 0 || s[0] != "level") {
+    if (n == 0 || s[0] != Protocol::LEVEL) {
         return std::nullopt;
     }
     if (n == 1) {
         return Route{ServiceMethod::PostLevel, HttpVerb::Post};
     }
-    if (n == 2 && s[1] == "rate") {
+    if (n == 2 && s[1] == Protocol::RATE) {
         return Route{ServiceMethod::RateLevel, HttpVerb::Post};
     }
-    if (n == 2 && s[1] == "solution") {
+    if (n == 2 && s[1] == Protocol::SOLUTION) {
         return Route{ServiceMethod::PublishSolution, HttpVerb::Post};
     }
-    if (n == 3 && s[1] == "get") {
+    if (n == 3 && s[1] == Protocol::GET) {
         return Route{ServiceMethod::DownloadLevel, HttpVerb::Get};
     }
-    if (n == 3 && s[1] == "search") {
+    if (n == 3 && s[1] == Protocol::SEARCH) {
         return Route{ServiceMethod::SearchLevel, HttpVerb::Get};
     }
     if (n == 5) {
-        if (s[1] == "recent") {
+        if (s[1] == Protocol::RECENT) {
             return Route{ServiceMethod::GetRecentLevels, HttpVerb::Get};
         }
-        if (s[1] == "top") {
+        if (s[1] == Protocol::TOP) {
             return Route{ServiceMethod::GetTopLevels, HttpVerb::Get};
         }
-        if (s[1] == "user") {
+        if (s[1] == Protocol::USER) {
             return Route{ServiceMethod::GetUserLevels, HttpVerb::Get};
         }
-        if (s[1] == "my") {
+        if (s[1] == Protocol::MY) {
             return Route{ServiceMethod::GetMyChallengeLevels, HttpVerb::Get};
         }
     }

@@ -423,7 +423,7 @@ int SqliteLevelStore::InsertLevel(const NewLevel& level) {
             .Bind(8, level.creatorId)
             .Bind(9, level.creatorName)
             .Bind(10, level.creationDate)
-            .Bind(11, TOP_PRIOR_MEAN);
+            .Bind(11, UNRATED_TOP_SCORE);
         if (!statement.Step()) {
             statement.Reset();
             throw StoreError("sqlite: insert returned no number");

@@ -45,6 +45,8 @@ CREATE TABLE ratings (
     PRIMARY KEY (level_number, player_id)
 ) WITHOUT ROWID;
 )sql"},
+    {2, "levels nobody rated ranked below the rated ones in top",
+     "UPDATE levels SET top_score = 0 WHERE rating_count = 0;"},
 };
 
 }  // namespace

@@ -38,8 +38,10 @@ void CheckTogether(const ShellOptions& options) {
     if (!options.screenshot.empty() && !options.script.empty()) {
         throw std::invalid_argument("--screenshot goes with --frames; scripts take their own");
     }
-    if ((!options.level.empty()) + (!options.challenge.empty()) + (options.world > 0) > 1) {
-        throw std::invalid_argument("give one of --level, --challenge and --world");
+    if ((!options.level.empty()) + (!options.challenge.empty()) + (!options.levelFile.empty()) +
+            (options.world > 0) >
+        1) {
+        throw std::invalid_argument("give one of --level, --challenge, --level-file and --world");
     }
 }
 
@@ -75,11 +77,19 @@ void ShellOptions::Describe(CLI::App& app) {
     app.add_option("--challenge", challenge,
                    "play the challenge level of a level file (developer option)")
         ->type_name("FILE");
+    app.add_option("--level-file", levelFile,
+                   "play a level file of your own, in the format quoxle-levels validate\n"
+                   "reads (offline: a better solution is posted nowhere)")
+        ->type_name("FILE");
     app.add_option("--world", world,
                    "open the level selection of world W at once (developer option)")
         ->type_name("W")
         ->check(CLI::Range(WorldFacts::FIRST_WORLD_ID, WorldFacts::LAST_PLAYABLE_WORLD_ID)
                     .description(""));
     app.add_flag("--achievements", achievements, "print the player's achievements and exit");
-    app.callback([this] { CheckTogether(*this); });
+    app.callback([this] {
+        CheckTogether(*this);
+        if (!levelFile.empty())
+            offline = true;
+    });
 }

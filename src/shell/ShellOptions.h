@@ -32,6 +32,8 @@ struct ShellOptions {
     // at once.
     std::string level;
     std::filesystem::path challenge;
+    // A level file of the player's own, in the campaign's format, played offline.
+    std::filesystem::path levelFile;
     // Developer option: the level selection page of this world (0: none).
     int world = 0;
 

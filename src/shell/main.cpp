@@ -25,6 +25,7 @@
 #include "model/DebugHelper.h"
 #include "shell/DesktopInstance.h"
 #include "shell/DeveloperLevel.h"
+#include "shell/GameLogFile.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
 #include "shell/NavigationManager.h"
@@ -59,6 +60,14 @@ void RouteEngineLog() {
                 break;
         }
     });
+}
+
+// A windowed game also writes its log where the player finds it. Kept to the end of the
+// process: threads of the game's own level service may log while it ends.
+void LogToTheGameLogFile() {
+    static GameLogFile* const file = new GameLogFile(GameLogFile::DefaultFolder());
+    DebugHelper::SetSink(
+        [](LogLevelEnum level, const std::string& message) { file->Write(level, message); });
 }
 
 // The player started the game a second time: the first window comes forward, and this says
@@ -106,6 +115,8 @@ int main(int argc, char** argv) {
     }
 
     RouteEngineLog();
+    if (!options.headless)
+        LogToTheGameLogFile();
     const std::filesystem::path assets = AssetsFolder(options);
     engine::Resources::SetRoot(assets);
     // English is the texts every other language falls back on: without it every text on

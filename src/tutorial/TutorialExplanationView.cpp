@@ -22,7 +22,8 @@ constexpr float EXPLANATION_SHIFT_WITHOUT_PICTURES = 100;
 constexpr float PICTURES_GAP = 12;
 // The card's own font is tall: texts that would run into the pictures or the alien shrink.
 constexpr float MIN_PICTURES_HEIGHT = 150;
-constexpr float TEXTS_BOTTOM_MARGIN = 110;
+// Without pictures the texts end above the alien's head (its top is 92 + 100 over the bottom).
+constexpr float TEXTS_BOTTOM_MARGIN = 200;
 constexpr float PICTURES_BOTTOM_MARGIN = 36;
 // The left edge of the alien that peeks over the card's bottom right corner.
 constexpr float PICTURES_RIGHT_LIMIT = 110;
@@ -159,10 +160,10 @@ void TutorialExplanationView::Show() {
         AnimatedSprite& pictures = *_animatedSprites;
         pictures.StopAllTweens();
         pictures.SetAlpha(0);
-        pictures.RunTween(Tween::To(TweenProperty::Alpha, 1, PICTURES_FADE_DURATION)
-                              .OnComplete([&pictures] {
-                                  pictures.Play(TutorialScript::ANIMATION_NAME);
-                              }));
+        pictures.RunTween(
+            Tween::To(TweenProperty::Alpha, 1, PICTURES_FADE_DURATION).OnComplete([&pictures] {
+                pictures.Play(TutorialScript::ANIMATION_NAME);
+            }));
     }
 }
 

@@ -18,10 +18,14 @@ constexpr float ARROW_RUN_DURATION = 1.9f;
 constexpr float ARROW_BOB = 50;
 constexpr float ARROW_BOB_DURATION = 0.4f;
 constexpr float HINT_ARROW_X = 280;
-constexpr float HINT_ARROW_Y = -260;
-constexpr float HINT_ARROW_LOW_Y = -310;
-constexpr float RESTART_ARROW_Y = -200;
-constexpr float RESTART_LABEL_X = 140;
+// Just above the hint button (at -552), not on the board.
+constexpr float HINT_ARROW_Y = -395;
+constexpr float HINT_ARROW_LOW_Y = -445;
+// Just above the result's replay button (at -447), clear of the grade tile; the captions on
+// either side of the arrow.
+constexpr float RESTART_ARROW_Y = -320;
+constexpr float RESTART_LABEL_X = 185;
+constexpr float RESTART_LABEL_Y = -295;
 constexpr float RESTART_LABEL_WIDTH = 300;
 constexpr float RESTART_LABEL_SCALE = 0.65f;
 constexpr float RESTART_LABEL_ROTATION = 7;
@@ -427,7 +431,7 @@ void TutorialLesson::DisplaySpotlight(float posX, float posY) {
     AddShade(*container, screen.x, height, 0, 1, posX + width / 2 + 0.5f, posY);
 }
 
-void TutorialLesson::DisplayRestartLesson() {
+void TutorialLesson::DisplayRestartLesson(bool hasMedal) {
     HideTutorialInstructions(true);
     DisplaySpotlight(RESULT_RESTART_SPOTLIGHT_X, RESULT_RESTART_SPOTLIGHT_Y);
     DisplayTutorialArrow(RESULT_RESTART_SPOTLIGHT_X, RESTART_ARROW_Y, DirectionEnum::Down);
@@ -441,13 +445,15 @@ void TutorialLesson::DisplayRestartLesson() {
         float x;
         float rotation;
     };
-    for (const Caption& caption : {Caption{"tut_restart_1", engine::TextAlignment::Left,
-                                           -RESTART_LABEL_X, -RESTART_LABEL_ROTATION},
-                                   Caption{"tut_restart_2", engine::TextAlignment::Right,
-                                           RESTART_LABEL_X, RESTART_LABEL_ROTATION}}) {
+    // A medal holder replays the lesson for the hints one, not for a medal.
+    for (const Caption& caption :
+         {Caption{hasMedal ? "tut_restart_medal_1" : "tut_restart_1", engine::TextAlignment::Left,
+                  -RESTART_LABEL_X, -RESTART_LABEL_ROTATION},
+          Caption{hasMedal ? "tut_restart_medal_2" : "tut_restart_2", engine::TextAlignment::Right,
+                  RESTART_LABEL_X, RESTART_LABEL_ROTATION}}) {
         auto label = std::make_shared<UIHtmlLabel>(caption.key, RESTART_LABEL_WIDTH,
                                                    RESTART_LABEL_STYLE, caption.align);
-        label->SetPosition(caption.x, RESTART_ARROW_Y);
+        label->SetPosition(caption.x, RESTART_LABEL_Y);
         label->SetScale(RESTART_LABEL_SCALE);
         label->SetRotation(caption.rotation);
         _restartLabels->AddChild(label);
@@ -463,10 +469,10 @@ void TutorialLesson::DisplayRestartLesson() {
             .Delay(RESTART_LABELS_DELAY));
 }
 
-void TutorialLesson::DisplayLevelResultLesson(bool isMovesTutorial) {
+void TutorialLesson::DisplayLevelResultLesson(bool isMovesTutorial, bool hasMedal) {
     HideTutorialInstructions(true);
     if (isMovesTutorial) {
-        DisplayRestartLesson();
+        DisplayRestartLesson(hasMedal);
     } else {
         FadeOutShade();
     }

@@ -58,9 +58,9 @@ public:
     bool DisplayEpilogue();
     // The result of the moves tutorial: a spotlight and an arrow on the replay button, and two
     // labels telling to play again.
-    void DisplayRestartLesson();
+    void DisplayRestartLesson(bool hasMedal);
     // The level result opened: the order goes, and the moves tutorial shows how to play again.
-    void DisplayLevelResultLesson(bool isMovesTutorial);
+    void DisplayLevelResultLesson(bool isMovesTutorial, bool hasMedal);
     // The page put something on top of itself (the hint arrows): the card and the panel stay
     // above it.
     void BringViewsToFront();

@@ -11,7 +11,14 @@ void BasePage::Leave() {
 
 bool BasePage::TakeBackKey() {
     const engine::Stage* stage = GetStage();
-    if (stage == nullptr || !stage->WentDown(engine::Key::Escape) || _isLeaving) {
+    if (stage == nullptr || _isLeaving) {
+        return false;
+    }
+    // Taken here because every page asks for its back key each frame.
+    if (stage->WentDown(engine::Key::Enter)) {
+        _popups.TakeEnterKey();
+    }
+    if (!stage->WentDown(engine::Key::Escape)) {
         return false;
     }
     return !_popups.TakeBackKey();

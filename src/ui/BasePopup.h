@@ -41,6 +41,9 @@ public:
     bool IsClosing() const { return _isClosing; }
     // The back key while this popup is the top one of its page; by default it does nothing.
     virtual void HandleBackKey() {}
+    // Enter while this popup is the top one: what its main button does (a desktop habit); by
+    // default nothing.
+    virtual void HandleEnterKey() {}
     // Hosted, it takes the touches its own nodes leave.
     bool OnTouchBegan(const engine::Touch&) override { return true; }
 

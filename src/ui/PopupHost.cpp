@@ -57,6 +57,13 @@ bool PopupHost::TakeBackKey() {
     return true;
 }
 
+void PopupHost::TakeEnterKey() {
+    if (_stack.empty())
+        return;
+    const std::shared_ptr<BasePopup> top = _stack.back().Popup;
+    top->HandleEnterKey();
+}
+
 void PopupHost::Dismiss(const BasePopup& popup) {
     const auto found = std::find_if(_stack.begin(), _stack.end(), [&popup](const Entry& entry) {
         return entry.Popup.get() == &popup;

@@ -36,6 +36,8 @@ public:
     size_t Count() const { return _stack.size(); }
     // The back key of this frame: the top popup's, if one is open (true then).
     bool TakeBackKey();
+    // Enter of this frame: the top popup's main button, if one is open.
+    void TakeEnterKey();
     // Takes the popup off at once, destroyed, without its owner hearing of it.
     void Dismiss(const BasePopup& popup);
     // With the page: every popup is destroyed and taken off, and no owner hears of it.

@@ -29,6 +29,7 @@ public:
     virtual void HandleButtonSignalPress(engine::Button& button);
     // As OK does.
     void HandleBackKey() override { RaiseClosePopupEvent(std::nullopt); }
+    void HandleEnterKey() override { RaiseClosePopupEvent(std::nullopt); }
 
     // "<style text-scale='..' text-color='..'>" + message + "</style>".
     static std::string StyledMessage(const std::string& message, float textScale,

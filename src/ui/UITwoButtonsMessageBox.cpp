@@ -34,6 +34,10 @@ void UITwoButtonsMessageBox::HandleButtonSignalPress(engine::Button& button) {
     RaiseClosePopupEvent(code);
 }
 
+void UITwoButtonsMessageBox::HandleEnterKey() {
+    RaiseClosePopupEvent(Config::POPUP_RETURN_CODE_YES);
+}
+
 void UITwoButtonsMessageBox::HandleBackKey() {
     RaiseClosePopupEvent(Config::POPUP_RETURN_CODE_NO);
 }

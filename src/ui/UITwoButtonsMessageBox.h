@@ -16,6 +16,8 @@ public:
     void HandleButtonSignalPress(engine::Button& button) override;
     // As no does.
     void HandleBackKey() override;
+    // Yes, the box's main button.
+    void HandleEnterKey() override;
 
     const std::shared_ptr<engine::Button>& GetYesButton() const { return _yesButton; }
     const std::shared_ptr<engine::Button>& GetNoButton() const { return _noButton; }

@@ -19,6 +19,16 @@ TEST(DecypherTest, UndoesTheServicesScrambling) {
     }
 }
 
+TEST(DecypherTest, ReadsAnyBodyAsTheServiceReadsItsOwnAnswers) {
+    const server::Scrambler service(Config::RESPONSE_SCRAMBLE_OFFSET,
+                                    Config::RESPONSE_SCRAMBLE_PERIOD);
+    // Bodies that unscramble to lone surrogates (a body that no service scrambled), and others.
+    for (const std::string& body : std::vector<std::string>{"\xED\xA0\x83", "a\xED\xB0\x80b",
+                                                            "\xF0\x9F\x9A\x80x", "d", "\xFF"}) {
+        EXPECT_EQ(NetworkManager::Decypher(body), service.Unscramble(body)) << body;
+    }
+}
+
 TEST(AddressTest, BaseThenPathThenTimeThenClientVersion) {
     EXPECT_EQ(NetworkManager::ClientVersion(), "&p=QXDESKTOP1&v=351");
 
@@ -62,6 +72,12 @@ TEST(ServerErrorTest, BodyFirstThenTheErrorTable) {
         // The first row that matches wins.
         {"404 Not Found after 503", "", "error_server_not_found"},
         {"Couldn't connect to server", "", "error_server_generic"},
+        // The service did answer, refusing the request as the game built it: its developer's
+        // words are not for players.
+        {"HTTP/1.1 400 Bad Request", "Malformed page number", "error_server_refused"},
+        {"HTTP/1.1 431 Request Header Fields Too Large", "Request headers too large",
+         "error_server_refused"},
+        {"HTTP/1.1 500 Internal Server Error", "Store hiccup", "Store hiccup"},
     };
     ClientHarness harness("");
     LogCapture log;

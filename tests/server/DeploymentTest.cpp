@@ -203,7 +203,7 @@ TEST_F(DeploymentTest, UpgradeOfALargeStoreIsNotBoundByTheRequestTimeout) {
     // A store of the first release, with downloads still counted in 32 bits.
     database.RunSql(
         "ALTER TABLE levels ALTER COLUMN downloads TYPE INTEGER; "
-        "DELETE FROM schema_migrations WHERE version = 2; "
+        "DELETE FROM schema_migrations WHERE version >= 2; "
         "INSERT INTO players VALUES ('1', 'd'); "
         "INSERT INTO levels (world_id, nb_rows, nb_cols, goal_matrix, start_matrix, solution, "
         "solution_length, creator_id, creator_name, created_at, top_score) "

@@ -236,7 +236,8 @@ TEST_F(ProtocolTest, TopRanksManyGoodRatingsAboveOnePerfectOne) {
     for (const json& level : top) {
         order.push_back(std::to_string(level["N"].get<int>()));
     }
-    EXPECT_EQ(order, (std::vector<std::string>{many, one, unrated, poor}));
+    // Rated levels first, however poorly: the player sees hearts before empty ones.
+    EXPECT_EQ(order, (std::vector<std::string>{many, one, poor, unrated}));
 }
 
 TEST_F(ProtocolTest, EveryMethodRefusesAnOldOrForeignClient) {

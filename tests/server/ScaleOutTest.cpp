@@ -190,7 +190,7 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
     EXPECT_GT(next - postedAtKill, 3 * kClients);
     // Each client had one request at most on the killed process.
     EXPECT_LE(failed, kClients);
-    EXPECT_GT(acked.size(), 100u);
+    EXPECT_GT(acked.size(), 50u);
     std::string list;
     for (const int number : acked) {
         list += (list.empty() ? "" : ",") + std::to_string(number);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "content/AssetsManager.h"
 #include "engine/PreferenceStore.h"
@@ -60,6 +64,25 @@ TEST(DeveloperLevelTest, NamesALevelOrFileThatCannotBeOpened) {
     options.level.clear();
     options.challenge = "/no/such/level";
     EXPECT_EQ(DeveloperLevel::Problem(options), "--challenge: cannot read /no/such/level");
+    options.challenge.clear();
+
+    // A hand-written level in the campaign's format, byte-order mark and all, plays; one whose
+    // solution does not win says so.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quoxle-level-file-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string level = R"({"N":5,"WI":1,"NR":4,"NC":3,"GM":".......10.0.",)"
+                              R"("SM":"...0.1.0....","S":"L1U2U1"})";
+    std::ofstream(folder / "mine") << "\xEF\xBB\xBF" << level;
+    std::string wrong = level;
+    wrong.replace(wrong.find("L1U2U1"), 6, "L1");
+    std::ofstream(folder / "wrong") << wrong;
+    options.levelFile = folder / "mine";
+    EXPECT_EQ(DeveloperLevel::Problem(options), "");
+    options.levelFile = folder / "wrong";
+    EXPECT_NE(DeveloperLevel::Problem(options).find("does not solve"), std::string::npos)
+        << DeveloperLevel::Problem(options);
+    std::filesystem::remove_all(folder);
     AssetsManager::Reset();
 }
 

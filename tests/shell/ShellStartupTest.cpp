@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/Stage.h"
 #include "model/CommandLine.h"
+#include "shell/GameLogFile.h"
 #include "shell/GameMain.h"
 #include "shell/LoadingScene.h"
 #include "shell/ShellOptions.h"
@@ -119,6 +124,34 @@ TEST(ShellPlayerEnvironmentTest, TheSystemLanguageIsTheFirstPreferredOneWithText
     setenv("LANG", "fr_CA.UTF-8", 1);
     EXPECT_EQ(environment.SystemLanguage(), "fr");
     unsetenv("LANG");
+}
+
+// The log file stays under its bound: the full file becomes quoxle.log.1 and a new one starts.
+TEST(GameLogFileTest, StartsAgainPastItsBoundKeepingOneFileBefore) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quoxle-log-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        GameLogFile log(folder);
+        const std::string line(1000, 'x');
+        for (std::uintmax_t i = 0; i < GameLogFile::MAX_BYTES / 1000 + 10; ++i)
+            log.Write(LogLevelEnum::Warning, line);
+        log.Write(LogLevelEnum::Error, "the last line");
+    }
+    EXPECT_LE(std::filesystem::file_size(folder / "quoxle.log"), GameLogFile::MAX_BYTES);
+    EXPECT_LE(std::filesystem::file_size(folder / "quoxle.log.1"), GameLogFile::MAX_BYTES);
+    std::ifstream in(folder / "quoxle.log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("error: the last line\n"), std::string::npos);
+    // A start finds a full file from before and starts a fresh one.
+    std::filesystem::resize_file(folder / "quoxle.log", GameLogFile::MAX_BYTES);
+    {
+        GameLogFile log(folder);
+        log.Write(LogLevelEnum::Info, "fresh");
+    }
+    EXPECT_LT(std::filesystem::file_size(folder / "quoxle.log"), 100u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

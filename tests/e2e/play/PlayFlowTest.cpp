@@ -10,12 +10,13 @@
 #include <random>
 #include <string>
 
-#include "support/CommandRun.h"
 #include "engine/Geometry.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Screenshot.h"
 #include "model/DateTime.h"
-#include "shell/EmbeddedLevelService.h"
 #include "server/LevelStoreFactory.h"
+#include "shell/EmbeddedLevelService.h"
+#include "support/CommandRun.h"
 
 namespace {
 
@@ -250,8 +251,8 @@ TEST_F(PlayFlowTest, AStoreOfAnotherShapeIsKeptAsideAndTheGameStartsAndPlays) {
         ASSERT_EQ(sqlite3_exec(db, shape, nullptr, nullptr, nullptr), SQLITE_OK) << shape;
         sqlite3_close(db);
 
-        const std::string log =
-            Play("1-2", std::string(PAGE_READY) + Slide(0, 2, 'U') + Slide(1, 1, 'L') + "wait 3.5\n");
+        const std::string log = Play(
+            "1-2", std::string(PAGE_READY) + Slide(0, 2, 'U') + Slide(1, 1, 'L') + "wait 3.5\n");
         EXPECT_NE(log.find("moved to"), std::string::npos) << shape << "\n" << log;
         EXPECT_EQ(log.find("used before Init"), std::string::npos) << log;
         int copies = 0;
@@ -261,6 +262,27 @@ TEST_F(PlayFlowTest, AStoreOfAnotherShapeIsKeptAsideAndTheGameStartsAndPlays) {
         EXPECT_EQ(copies, 1) << shape;
         EXPECT_NE(Stored("PlayerProgress").find("\"CamLvlSta\":\"1-2:3,\""), std::string::npos)
             << shape;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Desktop keys: Escape closes the pause popup (play goes on), Enter presses its play button.
+TEST_F(PlayFlowTest, EscapeAndEnterCloseThePausePopup) {
+    const std::string pauseAndBack = "key escape\nwait 0.8\nscreenshot paused.png\n";
+    Play("1-2", std::string(PAGE_READY) + "screenshot playing.png\n" + pauseAndBack +
+                    "key escape\nwait 0.8\nscreenshot after-escape.png\n" + pauseAndBack +
+                    "key enter\nwait 0.8\nscreenshot after-enter.png\n");
+    EXPECT_FALSE(
+        engine::Screenshot::Compare(folder / "paused.png", folder / "playing.png", 8, 0.01).matches)
+        << "Escape opened no pause popup";
+    for (const char* after : {"after-escape.png", "after-enter.png"}) {
+        SCOPED_TRACE(after);
+        const auto same =
+            engine::Screenshot::Compare(folder / after, folder / "playing.png", 8, 0.01);
+        EXPECT_TRUE(same.matches) << same.message;
     }
 }
 
