@@ -1,5 +1,7 @@
 #include "editor/EditorMode.h"
 
+#include <utility>
+
 #include "content/AssetsManager.h"
 #include "content/AudioManager.h"
 #include "content/LocalisationHelper.h"
@@ -15,6 +17,7 @@
 #include "popups/LevelResultSummaryView.h"
 #include "ui/TutorialInstructionView.h"
 #include "ui/UIHtmlLabel.h"
+#include "ui/UITwoButtonsMessageBox.h"
 #include "ui/UIMessageBox.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/SocialManager.h"
@@ -190,9 +193,21 @@ void EditorMode::SettlePendingPost() {
                                 LocalisationHelper::Get("pending_post_online") + " " +
                                     std::to_string(settled.Number),
                                 700, 650, 1, nullptr);
-             } else if (settled.State == LevelPublication::PendingPostState::NotStored) {
-                 OpenMessageBox("info_label", LocalisationHelper::Get("pending_post_not_stored"),
-                                700, 650, 1, nullptr);
+             } else if (settled.State == LevelPublication::PendingPostState::NotStored &&
+                        LevelPublication::HasPendingPost()) {
+                 auto box = std::make_shared<UITwoButtonsMessageBox>(
+                     "info_label", LocalisationHelper::Get("pending_post_not_stored"), 760, 650,
+                     1, MESSAGE_TEXT_COLOR);
+                 _host.EditorPopups().Open(
+                     box,
+                     [this](const std::string& code) {
+                         if (code == "Yes") {
+                             RepostPendingLevel();
+                         } else {
+                             LevelPublication::ForgetPendingPost();
+                         }
+                     },
+                     PopupKindEnum::MessageBox);
              }
          },
          [](const std::string& message) {
@@ -200,6 +215,29 @@ void EditorMode::SettlePendingPost() {
          },
          [] { DebugHelper::LogWarning("PendingLevelPost: not settled: timed out"); }},
         [world](NetworkManager& client) { client.GetUserLevels(1, world); });
+}
+
+void EditorMode::RepostPendingLevel() {
+    const std::optional<ChallengeLevel> level = LevelPublication::PendingPostLevel();
+    if (!level) {
+        LevelPublication::ForgetPendingPost();
+        return;
+    }
+    // The ticket it held back is this post's own.
+    LevelPublication::ForgetPendingPost();
+    if (const std::string refusal = LevelPublication::RefusalText(*level, {}); !refusal.empty()) {
+        LevelPublication::RememberPendingPost(*level);
+        OpenMessageBox("error_label", refusal, 540, 615, 1, nullptr);
+        return;
+    }
+    _posted = std::make_shared<ChallengeLevel>(*level);
+    _isRepost = true;
+    LevelPublication::RememberPendingPost(*_posted);
+    _host.ShowSendingNotice("sending_level_label");
+    _host.AwaitPost([this](NetworkManager& client) {
+        client.ClearLastReturnedValue();
+        client.PostNewLevel(*_posted);
+    });
 }
 
 void EditorMode::BoardView_DimensionsChangedEvent() {
@@ -487,10 +525,15 @@ void EditorMode::PublishLevel() {
 }
 
 void EditorMode::HandlePostLevelFailure(const std::string& message) {
+    _host.HideSendingNotice();
+    if (std::exchange(_isRepost, false)) {
+        // A level of an earlier run stays remembered: the next editor asks about it again.
+        OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
+        return;
+    }
     // The failure is shown, so the creator's retry settles the post (the service answers a
     // level posted again with its number).
     LevelPublication::ForgetPendingPost();
-    _host.HideSendingNotice();
     OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] { ReopenPublishingForm(); });
 }
 
@@ -517,6 +560,7 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
     layer.AddChild(text);
     _host.EditedLevel()->Number = *number;
     _isPublished = true;
+    _isRepost = false;
     auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");
     list->SetPosition(-125, -300);
     _subscriptions.push_back(list->Button->ReleaseEvent.Subscribe([this](engine::Button&) {

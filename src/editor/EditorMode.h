@@ -90,6 +90,8 @@ private:
                         float width, float textScale, std::function<void()> onClose);
     void ReopenPublishingForm();
     void SettlePendingPost();
+    // Posts the remembered level of an earlier run that never reached the service.
+    void RepostPendingLevel();
     void BoardView_DimensionsChangedEvent();
     void AddUndoButton();
 
@@ -111,6 +113,8 @@ private:
     // The length of the way back the shuffle gave; a shorter solution came from a test.
     int _shuffleSolutionLength = 0;
     bool _isPublished = false;
+    // The post running is the remembered level of an earlier run, not this editor's.
+    bool _isRepost = false;
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _dimensionsSubscription;
     engine::Subscription _publishPressed;

@@ -6,9 +6,10 @@
 #include "editor/EditorRules.h"
 #include "model/AnalyticsManager.h"
 #include "model/Config.h"
+#include "model/DateTime.h"
 #include "model/DebugHelper.h"
-#include "model/LevelChecks.h"
 #include "model/LenientJson.h"
+#include "model/LevelChecks.h"
 #include "model/WorldFacts.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/UserDataManager.h"
@@ -134,8 +135,27 @@ SettledPost SettlePendingPost(const std::string& creatorsLevels) {
             }
         }
     }
-    ForgetPendingPost();
     return {PendingPostState::NotStored, 0};
+}
+
+std::optional<ChallengeLevel> PendingPostLevel() {
+    nlohmann::json level = PendingLevel();
+    if (!level.is_object()) {
+        return std::nullopt;
+    }
+    // What the service adds to a level it stores; this one has none of it yet.
+    level["N"] = 0;
+    level["CD"] = DateTime::Now().ToIso8601();
+    level["RA"] = 0;
+    level["RN"] = 0;
+    try {
+        ChallengeLevel posted;
+        posted.Deserialize(level);
+        return posted;
+    } catch (const std::exception& error) {
+        DebugHelper::LogError(std::string("PendingLevelPost: ") + error.what());
+        return std::nullopt;
+    }
 }
 
 }  // namespace LevelPublication

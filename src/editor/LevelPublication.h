@@ -46,9 +46,12 @@ struct SettledPost {
 };
 
 // Settles the pending post with the first page of the creator's levels of its world, as the
-// service lists them: when the level is there it went online, and is accepted as above; otherwise
-// it never reached the store and nothing is spent. Either way it is no longer pending. An answer
-// that is no list of levels settles nothing (Unknown).
+// service lists them: when the level is there it went online, is accepted as above and is no
+// longer pending; otherwise it never reached the store, nothing is spent, and it stays
+// remembered until the creator posts it again or lets it go. An answer that is no list of levels
+// settles nothing (Unknown).
 SettledPost SettlePendingPost(const std::string& creatorsLevels);
+// The pending post's level, as it was posted; none when there is none or it does not read.
+std::optional<ChallengeLevel> PendingPostLevel();
 
 }  // namespace LevelPublication

@@ -1,5 +1,7 @@
 #include "engine/AudioPlayer.h"
 
+#include <dlfcn.h>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -15,7 +17,23 @@ namespace engine {
 
 namespace {
 constexpr int kEffectSources = 24;
+
+// ALSA's library prints every failed probe of a sound card on standard error; a machine without
+// one hears of it once, from the game's own warning. Its error handler is replaced, when the
+// library is there (OpenAL loads it for itself, the same one).
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr)
+        return;
+    using SetHandler = int (*)(ErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&QuietAlsaError);
+    // Kept loaded: the handler stays in place for OpenAL's use of the library.
 }
+}  // namespace
 
 AudioPlayer::AudioPlayer(bool silent) {
     // OpenAL Soft picks its output from this variable; "null" renders into nothing, so silent
@@ -23,6 +41,11 @@ AudioPlayer::AudioPlayer(bool silent) {
     // another thread reading the environment.
     if (silent)
         setenv("ALSOFT_DRIVERS", "null", 1);
+    // A machine without sound is told once, by the game's own warning, not by the library's
+    // lines on standard error (unless asked for).
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (!silent)
+        QuietAlsa();
     _opening = RunBeside([this] { OpenDevice(); });
 }
 

@@ -26,6 +26,7 @@ using engine::TweenProperty;
 constexpr const char* MUSIC = "Quoxle Theme";
 
 constexpr float BUBBLE_Y = 340;
+constexpr float BUBBLE_GROWTH = 9;
 constexpr float ICON_Y = 200;
 constexpr float ICON_TOP_Y = 220;
 constexpr float PLAY_BUTTON_Y = -225;
@@ -84,14 +85,17 @@ void MainMenuPage::BuildTitle() {
     AddChild(_picture);
     LayOutTitle();
 
+    // The ring's picture is drawn at its largest size, so that it stays smooth as it grows from
+    // 1 x 2 to 9 x 11 times the size of its smallest.
     auto bubble = std::make_shared<engine::Sprite>("bubble");
     bubble->SetY(BUBBLE_Y);
-    bubble->SetScaleY(2);
+    bubble->SetScaleX(1 / BUBBLE_GROWTH);
+    bubble->SetScaleY(2 / BUBBLE_GROWTH);
     bubble->SetAlpha(0.8f);
     AddChild(bubble);
     for (const auto& [property, value] :
-         {std::pair{TweenProperty::Alpha, 0.0f}, std::pair{TweenProperty::ScaleX, 9.0f},
-          std::pair{TweenProperty::ScaleY, 11.0f}}) {
+         {std::pair{TweenProperty::Alpha, 0.0f}, std::pair{TweenProperty::ScaleX, 1.0f},
+          std::pair{TweenProperty::ScaleY, 11 / BUBBLE_GROWTH}}) {
         bubble->RunTween(Tween::Wait(0.9f).Then(property, value, 2.0f).Repeat(Tween::Forever));
     }
 

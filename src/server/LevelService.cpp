@@ -2,11 +2,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "server/CpuCount.h"
-#include "server/LevelStoreFactory.h"
 
 #include "server/HttpServer.h"
 #include "server/ServiceContext.h"
@@ -15,15 +16,16 @@ namespace server {
 namespace {
 
 // The first connection: the database server may still be starting (the machine boots).
-std::unique_ptr<LevelStore> OpenWhenReachable(const ServerSettings& settings,
+std::unique_ptr<LevelStore> OpenWhenReachable(const StoreOpener& openStore,
+                                              const ServerSettings& settings,
                                               const ServiceLog& log) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto nextNotice = start;
     for (;;) {
         try {
-            return OpenLevelStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB,
-                                  [&log](std::string_view line) { log.Info(line); });
+            return openStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB,
+                             [&log](std::string_view line) { log.Info(line); });
         } catch (const StoreUnreachable& error) {
             const auto now = Clock::now();
             const long long waited =
@@ -42,9 +44,16 @@ std::unique_ptr<LevelStore> OpenWhenReachable(const ServerSettings& settings,
     }
 }
 
+// SQLite's reads take a core as an event loop does: with a reader for every two loops the loops
+// keep their cores (more readers only lengthen the tail). A database server's reads wait on it,
+// so more of them overlap.
+unsigned DefaultStoreThreads(const ServerSettings& settings, unsigned loops) {
+    return NamesSqliteStore(settings.databaseUrl) ? std::max(1u, loops / 2) : 2 * loops;
+}
+
 }  // namespace
 
-LevelService::LevelService() = default;
+LevelService::LevelService(StoreOpener openStore) : _openStore(std::move(openStore)) {}
 
 LevelService::~LevelService() {
     Stop();
@@ -56,7 +65,8 @@ void LevelService::Start(const ServerSettings& requested) {
     }
     ServerSettings settings = requested;
     const unsigned loops = settings.threads != 0 ? settings.threads : UsableCpuCount();
-    const unsigned storeThreads = settings.storeThreads != 0 ? settings.storeThreads : 2 * loops;
+    const unsigned storeThreads =
+        settings.storeThreads != 0 ? settings.storeThreads : DefaultStoreThreads(settings, loops);
     // Every connection takes a descriptor: keep the total cap inside what the process may open,
     // with room for the store's files and connections.
     rlimit limit{};
@@ -79,7 +89,7 @@ void LevelService::Start(const ServerSettings& requested) {
                  : std::string("behind --trusted-proxy")) +
             "): give --server-url or a ServerURL in the --config file");
     }
-    auto writerStore = OpenWhenReachable(settings, context->log);
+    auto writerStore = OpenWhenReachable(_openStore, settings, context->log);
     if (!writerStore->IsWritable()) {
         context->log.Error(
             "the database is read-only: levels are served, but writes are refused with 503 and "
@@ -91,8 +101,8 @@ void LevelService::Start(const ServerSettings& requested) {
         std::vector<std::unique_ptr<StoreSlot>> made;
         for (unsigned i = 0; i < count; ++i) {
             made.push_back(std::make_unique<StoreSlot>(
-                OpenLevelStore(settings.databaseUrl, settings.storeTimeout), *context->writer,
-                context->settings, context->downloads));
+                _openStore(settings.databaseUrl, settings.storeTimeout, settings.walLimitMiB, {}),
+                *context->writer, context->settings, context->downloads));
         }
         return made;
     };

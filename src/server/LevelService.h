@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "server/ServerSettings.h"
+#include "server/SqliteStoreFactory.h"
 
 namespace server {
 
@@ -14,7 +15,8 @@ struct ServiceContext;
 // threads, so the caller's thread is never blocked.
 class LevelService {
 public:
-    LevelService();
+    // The opener of the stores the program may serve: SQLite alone by default.
+    explicit LevelService(StoreOpener openStore = OpenSqliteLevelStore);
     ~LevelService();
     LevelService(const LevelService&) = delete;
     LevelService& operator=(const LevelService&) = delete;
@@ -33,6 +35,7 @@ public:
     void Stop();
 
 private:
+    StoreOpener _openStore;
     std::unique_ptr<ServiceContext> _context;
     std::unique_ptr<HttpServer> _server;
 };

@@ -4,17 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "server/LevelStore.h"
-#include "server/SchemaMigration.h"
+#include "server/SqliteStoreFactory.h"
 
 namespace server {
 
 // Opens one connection to the store a database URL names: "sqlite:PATH" or
-// "postgresql://..." (also "postgres://..."). Throws std::invalid_argument for any other URL.
-// timeout bounds each statement of a database server (SQLite needs none: its readers never
-// wait, and its writer is bounded by the busy time-out). walLimitMiB: what a SQLite WAL grows
-// to under the writes of this connection before it starts over. schemaLog hears of each schema
-// step the connection applies (schema steps are bound by no time-out).
+// "postgresql://..." (also "postgres://..."), as StoreOpener says. Throws
+// std::invalid_argument for any other URL. In the library quoxle_server_postgres, which links
+// the database server's client library.
 std::unique_ptr<LevelStore> OpenLevelStore(
     const std::string& databaseUrl, std::chrono::milliseconds timeout = std::chrono::seconds(5),
     unsigned walLimitMiB = 32, const SchemaLog& schemaLog = {});

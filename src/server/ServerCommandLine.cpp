@@ -107,7 +107,8 @@ void ServerCommandLine::Describe(CLI::App& app) {
         ->check(CLI::Range(0, 1024).description(""));
     app.add_option("--store-threads", s.storeThreads,
                    "threads that read the store, each with its own database connection\n"
-                   "(default: twice --threads); as many check writing requests,\n"
+                   "(default: half --threads on SQLite, at least 1; twice --threads on\n"
+                   "PostgreSQL); as many check writing requests,\n"
                    "whose writes one writer thread commits")
         ->type_name("N")
         ->check(CLI::Range(0, 1024).description(""));

@@ -21,9 +21,10 @@ struct ServerSettings {
     std::string databaseUrl = "sqlite:quoxle-levels.db";
     // Event-loop threads; 0 = one per CPU this process may really use (affinity and quota).
     unsigned threads = 0;
-    // Threads that run store reads, each with its own database connection; 0 = twice the
-    // event-loop threads. As many check writing requests, whose writes one writer thread (with
-    // a connection of its own) commits.
+    // Threads that run store reads, each with its own database connection; 0 = half the
+    // event-loop threads (at least one) on SQLite, whose reads take a core of their own, and
+    // twice them on a database server, whose reads wait on it. As many check writing requests,
+    // whose writes one writer thread (with a connection of its own) commits.
     unsigned storeThreads = 0;
     // How long the service waits at start for a database server that cannot be reached yet
     // (one that starts after it), trying again each second.

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    server::LevelService service;
+    server::LevelService service(server::OpenLevelStore);
     try {
         if (command.explain) {
             return Explain(command.settings);

@@ -52,7 +52,8 @@ std::string ReadMessage(int socket, std::string& head) {
     std::size_t headEnd = std::string::npos;
     std::size_t length = 0;
     for (;;) {
-        if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
+        if (headEnd == std::string::npos &&
+            (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
             headEnd += 4;
             head = data.substr(0, headEnd);
             const std::string lower = Lower(head);
@@ -130,7 +131,8 @@ void FaultProxy::Handle(int client) {
     }
     // "POST /level?t=... HTTP/1.1": the path without its first "/" and its query.
     const std::size_t pathStart = head.find(' ') + 2;
-    const std::string path = head.substr(pathStart, head.find_first_of(" ?", pathStart) - pathStart);
+    const std::string path =
+        head.substr(pathStart, head.find_first_of(" ?", pathStart) - pathStart);
     std::optional<Fault> fault;
     {
         const std::lock_guard lock(_mutex);
@@ -146,8 +148,9 @@ void FaultProxy::Handle(int client) {
         return;
     }
     if (fault == Fault::ServiceUnavailable) {
-        SendAll(client,
-                "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        SendAll(
+            client,
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         close(client);
         return;
     }

@@ -187,14 +187,20 @@ TEST_F(LevelPublicationTest, APostKilledInFlightIsSettledByTheCreatorsList) {
     EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
     EXPECT_FALSE(LevelPublication::HasPendingPost());
 
-    // A post that never reached the service costs nothing.
+    // A post that never reached the service costs nothing, and its level is kept to be posted
+    // again.
     LevelPublication::RememberPendingPost(posted);
     Start();
     EXPECT_EQ(LevelPublication::SettlePendingPost(nlohmann::json::array({other}).dump()).State,
               LevelPublication::PendingPostState::NotStored);
-    EXPECT_FALSE(LevelPublication::HasPendingPost());
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
     EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
+    ASSERT_TRUE(LevelPublication::HasPendingPost());
+    const std::optional<ChallengeLevel> kept = LevelPublication::PendingPostLevel();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Serialize(), posted.Serialize());
+    LevelPublication::ForgetPendingPost();
+    EXPECT_FALSE(LevelPublication::PendingPostLevel());
 }
 
 }  // namespace

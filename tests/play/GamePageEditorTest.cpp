@@ -423,15 +423,25 @@ TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
     Run(0.5f);
     EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetDimensions);
 
-    // One that never reached the service costs nothing.
-    level.StartMatrix = ItemMatrix<Passenger>(3, 3, "..01.....");
+    // One that never reached the service costs nothing, and the creator may post it now.
+    level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "10.......");
+    level.StartMatrix = ItemMatrix<Passenger>(3, 3, ".10......");
     LevelPublication::RememberPendingPost(level);
     OpenEditor();
     ASSERT_TRUE(Until([&] { return box() != nullptr; }));
     EXPECT_NE(box()->GetMessage()->GetText().find(LocalisationHelper::Get("pending_post_not_stored")),
               std::string::npos);
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<UITwoButtonsMessageBox>(box()));
+    box()->RaiseClosePopupEvent("Yes");
+    ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
     EXPECT_FALSE(LevelPublication::HasPendingPost());
+    Client.GetUserLevels(1);
+    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+    const auto mine = nlohmann::json::parse(*Client.ServerReturnedValue());
+    ASSERT_EQ(mine.size(), 2u) << mine;
+    EXPECT_EQ(mine[0]["GM"], "10.......");
 }
 
 // Undo takes back the last painted cell, and the last shuffle move with its count; with nothing
@@ -526,8 +536,8 @@ TEST_F(GamePageEditorTest, ThePublishingFormTellsOfAShorterSolution) {
     UserDataManager::SetPlayer(User("5"));
     IsReachable = false;
     BuildLevel();
-    // Column 0 up twice and column 3 up once: column 0 down twice and column 3 down solve it,
-    // and so do column 0 up four times on the 6-row board... the other way round, longer.
+    // Column 0 up four times and column 3 up once: the way back takes five moves, where column 3
+    // down and column 0 up twice (round the 6-row board) win in three.
     for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
              {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0},
              {DirectionEnum::Up, 0}, {DirectionEnum::Up, 3}}) {

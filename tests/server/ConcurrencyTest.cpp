@@ -1,16 +1,16 @@
 // Several clients at once, and the indexes behind every list.
 #include <atomic>
-#include <chrono>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
 
 #include "server/LevelStoreFactory.h"
-#include "server/SqliteLevelStore.h"
 #include "server/ServiceTestFixture.h"
+#include "server/SqliteLevelStore.h"
 
 namespace server::test {
 namespace {
@@ -244,8 +244,8 @@ TEST_F(ConcurrencyTest, ServicesStartTogetherAndShareOneDatabase) {
     TestDatabase shared;
     ServerSettings sharedSettings = TestSettings();
     sharedSettings.databaseUrl = shared.Url();
-    LevelService first;
-    LevelService second;
+    LevelService first(OpenLevelStore);
+    LevelService second(OpenLevelStore);
     std::thread starting([&] { first.Start(sharedSettings); });
     second.Start(sharedSettings);
     starting.join();
@@ -324,8 +324,9 @@ TEST_F(ConcurrencyTest, StopWithWritesOnTheirWay) {
             const HttpTestClient writer(port);
             try {
                 for (;;) {
-                    const HttpReply reply = writer.Post(
-                        "/level/rate" + Suffix(), {{"number", n}, {"userId", creator}, {"rating", "3"}});
+                    const HttpReply reply =
+                        writer.Post("/level/rate" + Suffix(),
+                                    {{"number", n}, {"userId", creator}, {"rating", "3"}});
                     // The creator's own level: refused, but only once the writer has seen it.
                     ASSERT_TRUE(reply.status == 403 || reply.status == 503) << reply.status;
                     ++answered;

@@ -73,6 +73,8 @@ TEST(ServerCommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(anyAddress.listenAddress, "0.0.0.0");
     EXPECT_EQ(anyAddress.serverUrl, "http://levels.example/");
     EXPECT_EQ(anyAddress.databaseWait, std::chrono::seconds(90));
+    EXPECT_EQ(Parse({"--writes-per-minute-per-address", "500"}).settings.writesPerMinutePerAddress,
+              500u);
     EXPECT_EQ(Parse({"--listen", "localhost:8088"}).settings.listenAddress.find("127.0.0.1") == 0 ||
                   Parse({"--listen", "localhost:8088"}).settings.listenAddress == "::1",
               true);
@@ -109,6 +111,7 @@ TEST(ServerCommandLineTest, RefusesWhatItCannotUse) {
         {"--edition", "QX DESK"},
         {"--server-url", "http://x.example/?a"},
         {"--db-wait-seconds", "-1"},
+        {"--writes-per-minute-per-address", "-1"},
         {"--server-url", "ftp://x.example/"},
         {"--trusted-proxy", "10.0.0.0/33"},
         {"--trusted-proxy", "proxy.example"},

@@ -9,6 +9,7 @@
 
 #include "server/HttpTestClient.h"
 #include "server/LevelService.h"
+#include "server/LevelStoreFactory.h"
 #include "server/Scrambler.h"
 #include "server/ServerSettings.h"
 #include "server/TestDatabase.h"
@@ -50,7 +51,7 @@ protected:
     static nlohmann::json DistinctLevel(const std::string& creatorId, int index);
 
     TestDatabase database;
-    LevelService service;
+    LevelService service{OpenLevelStore};
     ServerSettings settings;
     std::unique_ptr<HttpTestClient> client;
     Scrambler scrambler{ServerSettings{}.scrambleOffset, ServerSettings{}.scramblePeriod};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Stage.h"
 #include "support/LogCapture.h"
 
@@ -27,6 +28,11 @@ public:
     const std::string& Name() const { return _name; }
     void AskFor(PageEnum page) {
         Navigator().GoToPage(page, nullptr, GamePageModeEnum::Game, 1, 2);
+    }
+    void OnResized() override {
+        const engine::Vec2 size = VisibleSize();
+        _record.events.push_back(_name + " resized " + std::to_string(static_cast<int>(size.x)) +
+                                 "x" + std::to_string(static_cast<int>(size.y)));
     }
     // Touch-enabled, a touch anywhere asks for the game page.
     bool OnTouchBegan(const engine::Touch&) override {
@@ -195,6 +201,26 @@ TEST_F(NavigationManagerTest, AnUnknownPageIsLoggedAndChangesNothing) {
     EXPECT_TRUE(log.Has(LogLevelEnum::Warning, "Unknown page"));
     EXPECT_EQ(Current(), "menu");
     EXPECT_EQ(record.events.size(), 1u);
+}
+
+// The page on the stage hears of a new window shape, with the visible size it now has.
+TEST(NavigationManagerResizeTest, ThePageOnTheStageIsLaidOutAgainOnAResize) {
+    engine::Application application(engine::ApplicationSettings{
+        .title = "navigation", .width = 720, .height = 1280, .headless = true, .seed = 1});
+    PageRecord record;
+    NavigationManager::Reset();
+    NavigationManager::SetPageFactory(
+        [&record](PageEnum type, std::shared_ptr<Level>, GamePageModeEnum, NetworkManager*, int,
+                  int) { return std::make_shared<RecordingPage>(record, NameOf(type)); });
+    NavigationManager::Init(nullptr, application.GetStagePtr());
+    application.GetStage().SetScreenSize(1440, 1280);
+    EXPECT_EQ(record.events, (std::vector<std::string>{"menu create", "menu resized 1440x1280"}));
+    NavigationManager::Exit();
+    EXPECT_EQ(record.events.back(), "menu destroy on stage");
+    // Gone from the stage, no page hears of a resize any more.
+    application.GetStage().SetScreenSize(720, 1280);
+    EXPECT_EQ(record.events.back(), "menu destroy on stage");
+    NavigationManager::Reset();
 }
 
 }  // namespace
