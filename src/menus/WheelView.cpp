@@ -203,3 +203,9 @@ void WheelView::HandleButtonSignalPress(engine::Button& button) {
     AudioManager::PlaySoundEffect(Config::SOUND_BUTTON_PRESSED);
     RaiseClosePopupEvent(std::nullopt);
 }
+
+void WheelView::HandleBackKey() {
+    if (_isSpinning)
+        return;
+    HandleButtonSignalPress(*_closeButton);
+}

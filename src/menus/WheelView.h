@@ -32,6 +32,8 @@ public:
     void DisplayResult();
     void ManagePrice();
     void HandleButtonSignalPress(engine::Button& button);
+    // A desktop's Escape: the close button's action, once the wheel is not turning.
+    void HandleBackKey() override;
 
     bool IsSpinning() const { return _isSpinning; }
     int GetPrice() const { return _price; }

@@ -256,14 +256,42 @@ void NetworkManager::HandleServerTimeout(const std::string& methodName, ServerRe
     _serverReturnedValue.reset();
 }
 
-bool NetworkManager::IsRefusalOfTheRequest(std::string_view error) {
-    // The status line of an answer that came: malformed or too large.
-    for (const char* status : {" 400", " 413", " 414", " 431"}) {
-        const size_t at = error.find(status);
-        if (error.starts_with("HTTP/") && at != std::string_view::npos && at == error.find(' '))
-            return true;
+int NetworkManager::AnswerStatus(std::string_view error) {
+    if (!error.starts_with("HTTP/"))
+        return 0;
+    const size_t space = error.find(' ');
+    if (space == std::string_view::npos || error.size() < space + 4)
+        return 0;
+    int status = 0;
+    for (const char digit : error.substr(space + 1, 3)) {
+        if (digit < '0' || digit > '9')
+            return 0;
+        status = status * 10 + (digit - '0');
     }
-    return false;
+    return status;
+}
+
+std::string_view NetworkManager::KeyInPlaceOfTheBody(int status) {
+    switch (status) {
+        // The request as the game built it: malformed or too large.
+        case 400:
+        case 413:
+        case 414:
+        case 431:
+            return "error_server_refused";
+        case 403:
+            return "error_server_forbidden";
+        case 409:
+            return "error_server_conflict";
+        case 422:
+            return "error_server_unprocessable";
+        case 429:
+            return "error_server_busy";
+        case 503:
+            return "error_server_in_maintenance";
+        default:
+            return status >= 500 && status <= 599 ? "error_server_failed" : "";
+    }
 }
 
 void NetworkManager::HandleServerError(const std::string& methodName, const std::string& error,
@@ -273,6 +301,7 @@ void NetworkManager::HandleServerError(const std::string& methodName, const std:
     const auto contains = [&error](std::string_view part) {
         return error.find(part) != std::string::npos;
     };
+    const std::string_view statusKey = KeyInPlaceOfTheBody(AnswerStatus(error));
     std::string key;
     if (error.empty())
         key = "error_server_generic";
@@ -280,17 +309,16 @@ void NetworkManager::HandleServerError(const std::string& methodName, const std:
         key = "error_server_not_found";
     else if (contains("503") || contains("FileNotFoundException") || contains("Maintenance"))
         key = "error_server_in_maintenance";
-    else if (IsRefusalOfTheRequest(error))
-        key = "error_server_refused";
+    else if (!statusKey.empty())
+        key = statusKey;
     else
         key = "error_server_generic";
-    // The service's own words, when it sent some: not a page of markup from something in
-    // between, never in place of the maintenance text, and not the words of a refusal of the
-    // request as the game built it (written for developers).
+    // The service's own words, when it sent some meant for players: not a page of markup from
+    // something in between, and never in place of the text of its status.
     const size_t start = text.find_first_not_of(" \t\r\n");
     const bool isMarkup = start != std::string::npos && text[start] == '<';
-    const bool showsTheText = !text.empty() && !isMarkup && key != "error_server_in_maintenance" &&
-                              key != "error_server_refused";
+    const bool showsTheText =
+        !text.empty() && !isMarkup && key != "error_server_in_maintenance" && statusKey.empty();
     const std::string message = showsTheText ? Shortened(text, MAX_SHOWN_ERROR_BYTES) : key;
     ServerReturnedErrorEvent.Raise(*this,
                                    ServerReturnedErrorEventArgs{methodName, message, request});

@@ -106,9 +106,12 @@ public:
 
     // The rating as the form carries it: two decimals, the device's separator.
     static std::string FormatRating(float rating, char decimalSeparator);
-    // Whether a failed answer's status line says the service refused the request as it was
-    // built (400, 413, 414, 431).
-    static bool IsRefusalOfTheRequest(std::string_view error);
+    // The status of a failed answer that came ("HTTP/1.1 409 Conflict"), 0 for a failure
+    // without an answer.
+    static int AnswerStatus(std::string_view error);
+    // The text key shown in place of the body of an answer of this status, written for the
+    // service's developers; empty where the body is for players and stands.
+    static std::string_view KeyInPlaceOfTheBody(int status);
     // At most maxBytes of the text, cut between characters, with "..." when cut.
     static std::string Shortened(std::string_view text, size_t maxBytes);
 

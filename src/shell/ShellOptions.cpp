@@ -1,5 +1,6 @@
 #include "shell/ShellOptions.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include <CLI/CLI.hpp>
@@ -25,9 +26,25 @@ std::string CampaignLevelProblem(const std::string& text) {
     return "";
 }
 
+// "WxH", each from 100 to 8192 pixels.
+std::optional<std::pair<int, int>> ReadSize(const std::string& text) {
+    int width = 0;
+    int height = 0;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%5d%c%5d%c", &width, &x, &height, &rest) != 3 || x != 'x' ||
+        width < 100 || height < 100 || width > 8192 || height > 8192) {
+        return std::nullopt;
+    }
+    return std::pair{width, height};
+}
+
 void CheckTogether(const ShellOptions& options) {
     if (!options.headless && (!options.script.empty() || options.frames >= 0)) {
         throw std::invalid_argument("--script and --frames need --headless");
+    }
+    if (!options.headless && options.size) {
+        throw std::invalid_argument("--size needs --headless");
     }
     if (!options.headless && options.drawEveryFrame) {
         throw std::invalid_argument("--draw-every-frame needs --headless");
@@ -62,6 +79,15 @@ void ShellOptions::Describe(CLI::App& app) {
     app.add_option("--screenshot", screenshot,
                    "headless: with --frames, write the last frame as PNG")
         ->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--size", [this](const std::string& text) { size = ReadSize(text); },
+           "headless: draw a picture of W by H pixels (default 540x960)")
+        ->type_name("WxH")
+        ->check(
+            [](const std::string& text) {
+                return ReadSize(text) ? "" : "needs WxH, for example 1366x768";
+            },
+            "");
     app.add_flag("--draw-every-frame", drawEveryFrame,
                  "headless: draw every frame, not only those screenshots take");
     app.add_flag("--quit-when-shown", quitWhenShown,

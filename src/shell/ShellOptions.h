@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CLI {
@@ -18,6 +19,8 @@ struct ShellOptions {
     // Headless without a script: run this many frames, take the screenshot, quit.
     int frames = -1;
     std::filesystem::path screenshot;
+    // Headless: the size of the picture drawn, in pixels (none: 540x960).
+    std::optional<std::pair<int, int>> size;
     // Headless: draw every frame, not only those a screenshot looks at (frame-time measures).
     bool drawEveryFrame = false;
     // Quit right after the first frame that shows the first page (start-up benchmarks).

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 // All of CLI11: the file that makes an App must see where its formatter and config classes
 // are defined, or clang (the browser build) emits their vtables nowhere.
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
     settings.height = 960;
     if (!options.headless)
         GameMain::RestoreWindow(*store, settings);
+    if (options.size)
+        std::tie(settings.width, settings.height) = *options.size;
     // Decoding the start-up atlases is the longest part of starting: from here on it runs beside
     // everything else, at the resolution the screen most likely has, what the first page draws
     // first (a level opened at once draws no title).

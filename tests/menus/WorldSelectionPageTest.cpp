@@ -179,6 +179,28 @@ TEST_F(WorldSelectionPageTest, AFullSpinStopsOnItsPrizeCreditsItAndLeavesOnlyThe
     again->Destroy();
 }
 
+// On a desktop Escape closes the wheel once it has stopped, as its close button does; while it
+// turns, the key does nothing (neither the wheel nor the map goes away).
+TEST_F(WorldSelectionPageTest, EscapeClosesTheWheelOnlyOnceItHasStopped) {
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    auto page = Open<WorldSelectionPage>();
+    Run(1, 0.1f);
+    Tap(*page->GetWheel()->GetPlayButton());
+    Run(1, 0.1f);
+    Back();
+    Run(1, 0.1f);
+    EXPECT_TRUE(page->IsDisplayingWheel());
+    EXPECT_TRUE(Navigator.Requests.empty());
+
+    Run(WheelView::SPIN_DURATION + 0.1f, 0.25f);
+    ASSERT_FALSE(page->GetWheel()->IsSpinning());
+    Back();
+    Run(1, 0.1f);
+    EXPECT_FALSE(page->IsDisplayingWheel());
+    EXPECT_TRUE(Navigator.Requests.empty());
+    EXPECT_EQ(UserDataManager::WheelNbTriesToday, 1);
+}
+
 // The planets are drawn centred, one above the other: each opens where it is drawn, and only
 // there (world 1 on the finger going down, the others on its lift).
 TEST_F(WorldSelectionPageTest, EachPlanetOpensItsWorldWhereverItIsDrawnAndNowhereElse) {

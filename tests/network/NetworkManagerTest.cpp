@@ -77,7 +77,20 @@ TEST(ServerErrorTest, BodyFirstThenTheErrorTable) {
         {"HTTP/1.1 400 Bad Request", "Malformed page number", "error_server_refused"},
         {"HTTP/1.1 431 Request Header Fields Too Large", "Request headers too large",
          "error_server_refused"},
-        {"HTTP/1.1 500 Internal Server Error", "Store hiccup", "Store hiccup"},
+        // The service's words meant for players stand as it sent them.
+        {"HTTP/1.1 404 Not Found", "Unknown level", "Unknown level"},
+        // Its developer's English for the other refusals gives way to the text of the status.
+        {"HTTP/1.1 403 Forbidden", "You cannot rate your own level", "error_server_forbidden"},
+        {"HTTP/1.1 409 Conflict", "You have already rated this level", "error_server_conflict"},
+        {"HTTP/1.1 422 Unprocessable Entity", "This solution does not solve the level: x",
+         "error_server_unprocessable"},
+        {"HTTP/1.1 429 Too Many Requests", "Too many requests, please wait a moment",
+         "error_server_busy"},
+        {"HTTP/1.1 500 Internal Server Error", "Store hiccup", "error_server_failed"},
+        {"HTTP/1.1 502 Bad Gateway", "", "error_server_failed"},
+        {"HTTP/2 504 Gateway Timeout", "upstream timed out", "error_server_failed"},
+        // Not a status line: the body stands.
+        {"Recv failure 500 bytes", "partial", "partial"},
     };
     ClientHarness harness("");
     LogCapture log;
@@ -103,7 +116,7 @@ TEST(ServerErrorTest, AnUnreadableOrHugeBodyGivesWayToTheTranslatedText) {
          "error_server_in_maintenance"},
         {"HTTP/1.1 503 Service Unavailable", "Down for maintenance", "error_server_in_maintenance"},
         {"HTTP/1.1 502 Bad Gateway", "\n <!DOCTYPE html><html>bad gateway</html>",
-         "error_server_generic"},
+         "error_server_failed"},
         {"HTTP/1.1 404 Not Found", "<html>404</html>", "error_server_not_found"},
     };
     ClientHarness harness("");
@@ -118,7 +131,7 @@ TEST(ServerErrorTest, AnUnreadableOrHugeBodyGivesWayToTheTranslatedText) {
     for (int i = 0; i < 4 * 1024 * 1024; ++i)
         huge += "\xC3\xA9";
     LogCapture log;
-    harness.Client.HandleServerError("PublishSolution", "HTTP/1.1 409 Conflict", huge);
+    harness.Client.HandleServerError("PublishSolution", "HTTP/1.1 404 Not Found", huge);
     const std::string& shown = harness.Errors.back().ErrorMessage;
     EXPECT_LE(shown.size(), NetworkManager::MAX_SHOWN_ERROR_BYTES + 3);
     EXPECT_TRUE(shown.ends_with("\xC3\xA9..."));

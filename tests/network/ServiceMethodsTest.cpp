@@ -101,12 +101,12 @@ TEST_F(ServiceMethodsTest, AnotherPlayerRatesAndImprovesTheLevel) {
     EXPECT_DOUBLE_EQ(downloaded.at("RA").get<double>(), 3.5);
 }
 
-TEST_F(ServiceMethodsTest, ARefusalShowsTheServicesText) {
+TEST_F(ServiceMethodsTest, ARefusalShowsTheTextOfItsStatusOrTheServicesWordsForPlayers) {
     harness.Client.RateLevel(level, 4.0f);
     ASSERT_TRUE(harness.AwaitOutcome());
     ASSERT_EQ(harness.Errors.size(), 1u);
     EXPECT_EQ(harness.Errors[0].MethodName, "RateLevel");
-    EXPECT_EQ(harness.Errors[0].ErrorMessage, "You cannot rate your own level");
+    EXPECT_EQ(harness.Errors[0].ErrorMessage, "error_server_forbidden");
 
     ChallengeLevel missing = level;
     missing.Number = levelNumber + 1000;

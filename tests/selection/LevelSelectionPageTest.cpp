@@ -409,7 +409,9 @@ TEST_F(LevelSelectionPageTest, TheOutcomeOfARequestOfAPageThePlayerHasLeftReache
     });
     _screen.Run(0.5f);
     ASSERT_NE(OpenBox(), nullptr);
-    EXPECT_NE(OpenBox()->GetMessage()->GetText().find("Store hiccup"), std::string::npos);
+    EXPECT_NE(
+        OpenBox()->GetMessage()->GetText().find(LocalisationHelper::Get("error_server_failed")),
+        std::string::npos);
 }
 
 TEST_F(LevelSelectionPageTest, ANewPlayerAnswerThatIsNotANumberStoresNoPlayer) {
@@ -551,7 +553,8 @@ TEST_F(LevelSelectionPageTest, EmptyListsSayWhyAndAnEmptyNextPageKeepsTheLastFul
 
 namespace {
 
-TEST_F(LevelSelectionPageTest, RowsKeepLongNamesAndCountsInTheirColumnsAndASummaryLeavesTheListAsItWas) {
+TEST_F(LevelSelectionPageTest,
+       RowsKeepLongNamesAndCountsInTheirColumnsAndASummaryLeavesTheListAsItWas) {
     OpenTheChallengeList();
     nlohmann::json list = nlohmann::json::parse(ListOf(987654321, 9));
     const char* names[] = {"WWWWWWWWWWWWWWWW", "MMMMMMMMMMMMM", "Zoë Ånström-Ångel", "<b>bold</b>",

@@ -70,7 +70,7 @@ TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     ShellOptions options =
         Parse({"--headless", "--seed", "42", "--frames", "60", "--screenshot", "out.png",
                "--assets", "/a", "--data-dir", "/d", "--server-url", "http://127.0.0.1:9000/",
-               "--offline", "--draw-every-frame", "--quit-when-shown"});
+               "--offline", "--draw-every-frame", "--quit-when-shown", "--size", "1366x768"});
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.seed, 42u);
     EXPECT_EQ(options.frames, 60);
@@ -81,6 +81,8 @@ TEST(ShellOptionsTest, ParsesTheGamesOptions) {
     EXPECT_TRUE(options.offline);
     EXPECT_TRUE(options.drawEveryFrame);
     EXPECT_TRUE(options.quitWhenShown);
+    EXPECT_EQ(options.size, std::pair(1366, 768));
+    EXPECT_FALSE(Parse({}).size.has_value());
     EXPECT_FALSE(Parse({}).headless);
     EXPECT_FALSE(Parse({}).drawEveryFrame);
     EXPECT_FALSE(Parse({}).quitWhenShown);
@@ -96,6 +98,11 @@ TEST(ShellOptionsTest, RefusesWhatCannotWork) {
         {"--headless", "--script", "s.txt", "--frames", "3"},
         {"--headless", "--script", "s.txt", "--screenshot", "a.png"},
         {"--draw-every-frame"},  // a window draws every frame anyway
+        {"--size", "720x960"},   // a window takes its size from the player
+        {"--headless", "--size", "720"},
+        {"--headless", "--size", "720x960x2"},
+        {"--headless", "--size", "0x960"},
+        {"--headless", "--size", "720x99999"},
         {"--fullscreen"},
         {"--world", "0"},
         {"--world", "4"},
