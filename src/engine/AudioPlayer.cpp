@@ -23,7 +23,7 @@ constexpr int kEffectSources = 24;
 // library is there (OpenAL loads it for itself, the same one).
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-void QuietAlsa() {
+[[maybe_unused]] void QuietAlsa() {
     using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (alsa == nullptr)
@@ -44,8 +44,11 @@ AudioPlayer::AudioPlayer(bool silent) {
     // A machine without sound is told once, by the game's own warning, not by the library's
     // lines on standard error (unless asked for).
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // A browser page has no ALSA and no dlopen.
+#ifndef __EMSCRIPTEN__
     if (!silent)
         QuietAlsa();
+#endif
     _opening = RunBeside([this] { OpenDevice(); });
 }
 

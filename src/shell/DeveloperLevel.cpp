@@ -68,7 +68,9 @@ std::shared_ptr<ChallengeLevel> HandWrittenLevelOf(const std::filesystem::path& 
     }
     std::ostringstream text;
     text << in.rdbuf();
-    std::string_view json = text.view();
+    // str(), not view(): the browser build's libc++ has no ostringstream::view.
+    const std::string whole = text.str();
+    std::string_view json = whole;
     constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
     if (json.starts_with(BYTE_ORDER_MARK))
         json.remove_prefix(BYTE_ORDER_MARK.size());
