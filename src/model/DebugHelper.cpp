@@ -16,7 +16,9 @@ DebugHelper::Sink g_sink;
 // Embedded services log from their own threads; a line is written whole and the sink never races.
 std::recursive_mutex g_mutex;
 
-const char* Prefix(LogLevelEnum level) {
+}  // namespace
+
+const char* DebugHelper::LevelPrefix(LogLevelEnum level) {
     switch (level) {
         case LogLevelEnum::Info:
             return "";
@@ -29,7 +31,6 @@ const char* Prefix(LogLevelEnum level) {
     }
     return "";
 }
-}  // namespace
 
 void DebugHelper::Log(std::string_view message, bool forceLog) {
     if (forceLog || g_debugLogging) {
@@ -68,7 +69,7 @@ void DebugHelper::SetEchoToStderr(bool echo) {
 void DebugHelper::Write(LogLevelEnum level, std::string_view message) {
     const std::lock_guard lock(g_mutex);
     if (g_echo) {
-        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()),
+        std::fprintf(stderr, "%s%.*s\n", LevelPrefix(level), static_cast<int>(message.size()),
                      message.data());
     }
     if (g_sink) {

@@ -17,6 +17,8 @@ public:
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
     static void LogException(const std::exception& exception);
+    // "warning: ", "error: ", "exception: " or nothing, as every log line starts.
+    static const char* LevelPrefix(LogLevelEnum level);
 
     // Whether unforced Log messages are written; on in debug builds.
     static void SetDebugLogging(bool enabled);

@@ -3,24 +3,7 @@
 #include <cstdlib>
 
 #include "model/DateTime.h"
-
-namespace {
-
-const char* LevelName(LogLevelEnum level) {
-    switch (level) {
-        case LogLevelEnum::Info:
-            return "";
-        case LogLevelEnum::Warning:
-            return "warning: ";
-        case LogLevelEnum::Error:
-            return "error: ";
-        case LogLevelEnum::Exception:
-            return "exception: ";
-    }
-    return "";
-}
-
-}  // namespace
+#include "model/DebugHelper.h"
 
 std::filesystem::path GameLogFile::DefaultFolder() {
     const char* stateHome = std::getenv("XDG_STATE_HOME");
@@ -55,7 +38,8 @@ void GameLogFile::Write(LogLevelEnum level, const std::string& message) {
     const std::lock_guard<std::mutex> guard(_mutex);
     if (!_out)
         return;
-    const std::string line = DateTime::Now().ToIso8601() + " " + LevelName(level) + message + "\n";
+    const std::string line =
+        DateTime::Now().ToIso8601() + " " + DebugHelper::LevelPrefix(level) + message + "\n";
     if (_bytes + line.size() > MAX_BYTES)
         OpenFresh();
     _out << line;
