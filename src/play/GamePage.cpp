@@ -73,10 +73,6 @@ GamePage::GamePage(std::shared_ptr<::Level> level, GamePageModeEnum mode,
     }
     if (mode == GamePageModeEnum::Game)
         PreloadTutorialAtlas();
-    if (mode == GamePageModeEnum::Editor)
-        _editor = std::make_unique<EditorMode>(*this, networkManager);
-    if (mode == GamePageModeEnum::Preview)
-        _preview = std::make_unique<PreviewMode>(*this);
 }
 
 GamePage::~GamePage() {
@@ -95,11 +91,17 @@ void GamePage::Create() {
     _update = ScheduleUpdate([this](float) { HandleUpdate(); });
     switch (_mode) {
         case GamePageModeEnum::Preview:
+            _preview = std::make_unique<PreviewMode>(Parts(), Level);
             GameManager::InitGame(*this);
             BuildViews();
-            _preview->BuildViews();
+            _preview->BuildViews(VisibleSize());
+            BuildScoreBoxView();
+            UpdateScoreBox();
             break;
         case GamePageModeEnum::Editor:
+            _editor = std::make_unique<EditorMode>(Parts(), *this, Level, _networkManager);
+            GameManager::InitGame(*this);
+            BuildViews();
             _editor->Start();
             break;
         case GamePageModeEnum::Game:
@@ -126,19 +128,18 @@ void GamePage::BuildViews() {
     RemoveAllChildren();
     const Theme& theme = AssetsManager::CurrentTheme();
     AddChild(std::make_shared<engine::Sprite>(theme.BackgroundElementName()));
-    if (_editor && !_editor->ShowsBoard()) {
+    // The editor draws its board itself while it is sized and painted.
+    if (_editor && !_editor->IsShuffling() && !_editor->IsTesting()) {
         return;
     }
+    ShowBoard(LevelBoardViews::Build(*Board, *Level, *this));
+}
 
-    BoardView = std::make_shared<::BoardView>(*Board, false);
-    BoardView->SetY(BOARD_Y);
-    AddChild(BoardView);
-    AccessoryMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, VehicleMatrix(), true);
-    AddChild(AccessoryMatrixView);
-    PassengerMatrixView = std::make_shared<::PassengerMatrixView>(BoardView, PassengerMatrix());
-    AddChild(PassengerMatrixView);
-    VehicleMatrixView = std::make_shared<::VehicleMatrixView>(BoardView, VehicleMatrix(), false);
-    AddChild(VehicleMatrixView);
+void GamePage::ShowBoard(LevelBoardViews views) {
+    BoardView = std::move(views.BoardView);
+    AccessoryMatrixView = std::move(views.AccessoryMatrixView);
+    PassengerMatrixView = std::move(views.PassengerMatrixView);
+    VehicleMatrixView = std::move(views.VehicleMatrixView);
     _highlightRowContainer = std::make_shared<engine::Node>();
     _highlightRowContainer->SetY(BOARD_Y);
     AddChild(_highlightRowContainer);
@@ -199,6 +200,9 @@ void GamePage::OnResized() {
     if (_teleportButton && !_teleportButton->IsEnabled) {
         _teleportButton->StopAllTweens();
         _teleportButton->SetX(TeleportButtonHiddenX());
+    }
+    if (_preview) {
+        _preview->OnResized(VisibleSize());
     }
 }
 
@@ -532,18 +536,20 @@ void GamePage::GoToLevelSelection() {
 }
 
 void GamePage::GoBackToLevelSelectPage() {
-    if (!_isGameActive && _mode != GamePageModeEnum::Editor) {
+    if (_editor) {
+        _editor->LeaveForLevelSelection(true);
+        return;
+    }
+    if (!_isGameActive) {
         GoToLevelSelection();
         return;
     }
     if (Popups().IsOpen(PopupKindEnum::MessageBox)) {
         return;
     }
-    // Leaving the editor loses the level being made, whatever the step.
     auto box = std::make_shared<UITwoButtonsMessageBox>(
-        "confirm_label",
-        LocalisationHelper::Get(_editor ? "leave_editor_text" : "back_to_level_selection_text"),
-        700, 615, 1, MESSAGE_TEXT_COLOR);
+        "confirm_label", LocalisationHelper::Get("back_to_level_selection_text"), 700, 615, 1,
+        MESSAGE_TEXT_COLOR);
     OpenPopup(
         box,
         [this](const std::string& code) {
