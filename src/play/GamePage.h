@@ -18,6 +18,7 @@
 #include "network/ServerRequests.h"
 #include "play/GameHost.h"
 #include "play/HintButton.h"
+#include "play/ScoreBoxView.h"
 #include "play/SlideGesture.h"
 #include "tutorial/TutorialHost.h"
 #include "tutorial/TutorialLesson.h"
@@ -178,12 +179,6 @@ public:
     const std::shared_ptr<::HintButton>& GetHintButton() const { return _hintButton; }
     const std::shared_ptr<UIRoundButton>& GetPauseButton() const { return _pauseButton; }
     const std::shared_ptr<UIRoundButton>& GetTeleportButton() const { return _teleportButton; }
-    const std::shared_ptr<engine::Sprite>& GetScoreBoxRewardSprite() const {
-        return _scoreBoxRewardSprite;
-    }
-    const std::shared_ptr<UIShadowedLabel>& GetNbMovesToRewardLabel() const {
-        return _nbMovesToRewardLabel;
-    }
     // The summary, or the editor's toolbox or warning, open on top; message boxes aside.
     std::shared_ptr<BasePopup> GetOpenPopup() const { return Popups().Top(PopupKindEnum::Popup); }
     // The request of this page whose answer it waits for, if any.
@@ -221,7 +216,6 @@ private:
     void FadeButtons(bool active);
     void FadeButton(UIRoundButton& button, bool active);
     void ShakeNode(engine::Node& node, float degrees);
-    void SetScoreBoxIcon(const std::string& elementName);
     float TeleportButtonHiddenX() const;
     void PlaceTeleportButton();
     // The highlight squares of a line, lighting up in order away from the touched square.
@@ -242,10 +236,7 @@ private:
     bool _areAliensShown = false;
 
     std::shared_ptr<UIRoundButton> _pauseButton;
-    std::shared_ptr<UIShadowedLabel> _nbMovesLabel;
-    std::shared_ptr<UIShadowedLabel> _nbMovesToRewardLabel;
-    std::shared_ptr<engine::Sprite> _scoreBoxRewardSprite;
-    std::string _scoreBoxRewardElement;
+    std::shared_ptr<ScoreBoxView> _scoreBox;
     std::shared_ptr<UIRoundButton> _teleportButton;
 
     std::shared_ptr<engine::Node> _hintContainer;
