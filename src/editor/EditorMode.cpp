@@ -9,6 +9,7 @@
 #include "editor/EditorToolButton.h"
 #include "editor/EditorToolboxView.h"
 #include "editor/LevelPublication.h"
+#include "editor/PendingPostCheck.h"
 #include "engine/AtlasManager.h"
 #include "engine/NineSliceSprite.h"
 #include "model/Config.h"
@@ -57,6 +58,12 @@ EditorMode::EditorMode(PageParts page, EditorHost& host, std::shared_ptr<Level> 
 
 bool EditorMode::IsOnline() const {
     return _client != nullptr && _client->IsInternetConnectionAvailable();
+}
+
+EditorMode::~EditorMode() {
+    if (_isPosting) {
+        LevelPublication::PostAbandoned();
+    }
 }
 
 void EditorMode::ResetContainer() {
@@ -212,61 +219,57 @@ void EditorMode::Start() {
 }
 
 void EditorMode::SettlePendingPost() {
-    if (!LevelPublication::HasPendingPost() || !IsOnline() ||
-        !UserDataManager::IsPlayerRegistered()) {
+    if (!IsOnline() || !UserDataManager::IsPlayerRegistered()) {
         return;
     }
-    const int world = LevelPublication::PendingPostWorld();
-    _requests.Await(
-        ServerMethodEnum::GetUserLevels,
-        {[this](const std::string& levels) {
-             const LevelPublication::SettledPost settled =
-                 LevelPublication::SettlePendingPost(levels);
-             if (settled.State == LevelPublication::PendingPostState::Online) {
-                 OpenMessageBox("info_label",
-                                LocalisationHelper::Get("pending_post_online") + " " +
-                                    std::to_string(settled.Number),
-                                700, 650, 1, nullptr);
-             } else if (settled.State == LevelPublication::PendingPostState::NotStored &&
-                        LevelPublication::HasPendingPost()) {
-                 auto box = std::make_shared<UITwoButtonsMessageBox>(
-                     "info_label", LocalisationHelper::Get("pending_post_not_stored"), 760, 650, 1,
-                     MESSAGE_TEXT_COLOR);
-                 _page.Popups.Open(
-                     box,
-                     [this](const std::string& code) {
-                         if (code == "Yes") {
-                             RepostPendingLevel();
-                         } else {
-                             LevelPublication::ForgetPendingPost();
-                         }
-                     },
-                     PopupKindEnum::MessageBox);
-             }
-         },
-         [](const std::string& message) {
-             DebugHelper::LogWarning("PendingLevelPost: not settled: " + message);
-         },
-         [] { DebugHelper::LogWarning("PendingLevelPost: not settled: timed out"); }},
-        [world](NetworkManager& client) { client.GetUserLevels(1, world); });
+    _pendingPosts = std::make_unique<PendingPostCheck>(
+        _client, [this](const std::string& identity, const LevelPublication::SettledPost& settled) {
+            if (settled.State == LevelPublication::PendingPostState::Online) {
+                OpenMessageBox("info_label",
+                               LocalisationHelper::Get("pending_post_online") + " " +
+                                   std::to_string(settled.Number),
+                               700, 650, 1, nullptr);
+                return;
+            }
+            if (_page.Popups.IsOpen(PopupKindEnum::MessageBox)) {
+                return;  // the next editor asks
+            }
+            auto box = std::make_shared<UITwoButtonsMessageBox>(
+                "info_label", LocalisationHelper::Get("pending_post_not_stored"), 760, 650, 1,
+                MESSAGE_TEXT_COLOR);
+            _page.Popups.Open(
+                box,
+                [this, identity](const std::string& code) {
+                    if (code == "Yes") {
+                        RepostPendingLevel(identity);
+                    } else {
+                        LevelPublication::ForgetPendingPost(identity);
+                    }
+                },
+                PopupKindEnum::MessageBox);
+        });
+    _pendingPosts->Start();
 }
 
-void EditorMode::RepostPendingLevel() {
-    const std::optional<ChallengeLevel> level = LevelPublication::PendingPostLevel();
+void EditorMode::RepostPendingLevel(const std::string& identity) {
+    const std::optional<ChallengeLevel> level = LevelPublication::PendingPostLevel(identity);
     if (!level) {
-        LevelPublication::ForgetPendingPost();
+        LevelPublication::ForgetPendingPost(identity);
         return;
     }
     // The ticket it held back is this post's own.
-    LevelPublication::ForgetPendingPost();
     if (const std::string refusal = LevelPublication::RefusalText(*level, {}); !refusal.empty()) {
-        LevelPublication::RememberPendingPost(*level);
         OpenMessageBox("error_label", refusal, 540, 615, 1, nullptr);
         return;
     }
     _posted = std::make_shared<ChallengeLevel>(*level);
     _isRepost = true;
+    Post();
+}
+
+void EditorMode::Post() {
     LevelPublication::RememberPendingPost(*_posted);
+    _isPosting = true;
     _sendingNotice.Show(_page.Layer, "sending_level_label");
     AwaitPost([this](NetworkManager& client) {
         client.ClearLastReturnedValue();
@@ -545,12 +548,7 @@ void EditorMode::PublishLevel() {
                        1, [this] { ReopenPublishingForm(); });
         return;
     }
-    LevelPublication::RememberPendingPost(*_posted);
-    _sendingNotice.Show(_page.Layer, "sending_level_label");
-    AwaitPost([this](NetworkManager& client) {
-        client.ClearLastReturnedValue();
-        client.PostNewLevel(*_posted);
-    });
+    Post();
 }
 
 void EditorMode::AwaitPost(const std::function<void(NetworkManager&)>& send) {
@@ -576,14 +574,16 @@ void EditorMode::AwaitPost(const std::function<void(NetworkManager&)>& send) {
 
 void EditorMode::HandlePostLevelFailure(const std::string& message) {
     _sendingNotice.Hide();
+    // Unless the service refused it, the level may be online: it stays remembered until settled,
+    // by the creator's retry (the service answers a level posted again with its number) or later
+    // against the creator's list.
+    if (std::exchange(_isPosting, false)) {
+        LevelPublication::PostFailed(NetworkManager::IsRefusal(message));
+    }
     if (std::exchange(_isRepost, false)) {
-        // A level of an earlier run stays remembered: the next editor asks about it again.
         OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
         return;
     }
-    // The failure is shown, so the creator's retry settles the post (the service answers a
-    // level posted again with its number).
-    LevelPublication::ForgetPendingPost();
     OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] { ReopenPublishingForm(); });
 }
 
@@ -602,6 +602,7 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
         HandlePostLevelFailure(LocalisationHelper::Get("publish_error_text"));
         return;
     }
+    _isPosting = false;
     engine::Node& layer = _page.Layer;
     layer.AddChild(std::make_shared<engine::Sprite>("textured_popup_background"));
     auto text = std::make_shared<UIHtmlLabel>("publish_successful_text",
