@@ -314,6 +314,9 @@ void MainMenuPage::OpenSettings() {
     _isDisplayingPopup = true;
     _settingsPopup = std::make_shared<SettingsPage>();
     Popups().Open(_settingsPopup, [this](const std::string&) { CloseSettings(); });
+    // The panel covers the name but for the tops of its letters.
+    _logo->StopAllTweens();
+    _logo->RunTween(Tween::To(TweenProperty::Alpha, 0.0f, FADE_DURATION));
 }
 
 void MainMenuPage::CloseSettings() {
@@ -325,6 +328,8 @@ void MainMenuPage::CloseSettings() {
         return;
     }
     _settingsButton->SetScale(1);
+    _logo->StopAllTweens();
+    _logo->RunTween(Tween::To(TweenProperty::Alpha, 1.0f, FADE_DURATION));
 }
 
 void MainMenuPage::HandleBackKey() {

@@ -40,6 +40,7 @@ public:
     const std::shared_ptr<engine::Button>& GetSettingsButton() const { return _settingsButton; }
     const std::shared_ptr<engine::Button>& GetAboutButton() const { return _aboutButton; }
     const std::shared_ptr<engine::Sprite>& GetPicture() const { return _picture; }
+    const std::shared_ptr<engine::Sprite>& GetLogo() const { return _logo; }
     // The game's name on the screen, in stage coordinates (x, y the bottom left).
     engine::Rect LogoBounds() const;
     const std::shared_ptr<engine::Button>& GetDiscardCreditsButton() const {
