@@ -61,6 +61,9 @@ void GamePage::SendSolution() {
 void GamePage::EndPublication(bool isAccepted) {
     _sendingNotice.Hide();
     GameManager::GameResult.IsSolutionUnpublished = !isAccepted;
+    if (!isAccepted && GameManager::GameResult.IsRewardOwedByThisGame && ChallengeLevel) {
+        UserDataManager::ForgoOwedReward(*ChallengeLevel);
+    }
     DisplayLevelResult(false);
 }
 
