@@ -5,7 +5,7 @@
 # synchronous_commit on), as SQLite's store syncs its commits too. Prints each run's figures,
 # then each round's ratio of PostgreSQL to SQLite.
 #   bench/server/stores.sh [--rounds 3] [--duration 8s] [--connections 256] [--cores 2,3]
-#                          [--wrk-cores 4,5] [--server BINARY]
+#                          [--wrk-cores 4,5] [--server BINARY] [-- SERVICE OPTIONS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -25,7 +25,8 @@ while [ $# -gt 0 ]; do
     --cores) cores=$2; shift 2 ;;
     --wrk-cores) wrk_cores=$2; shift 2 ;;
     --server) server=$2; shift 2 ;;
-    *) echo "usage: $0 [--rounds N] [--duration 8s] [--connections N] [--cores A,B] [--wrk-cores C,D] [--server BINARY]" >&2
+    --) shift; break ;;
+    *) echo "usage: $0 [--rounds N] [--duration 8s] [--connections N] [--cores A,B] [--wrk-cores C,D] [--server BINARY] [-- SERVICE OPTIONS...]" >&2
        exit 2 ;;
   esac
 done
@@ -73,12 +74,27 @@ for store in sqlite postgresql; do
   "$build/bench/server/quoxle-server-seed" "${url[$store]}" 1000 10000 > "$work/data-$store.lua"
 done
 "${psql[@]}" -c "ALTER DATABASE bench RESET synchronous_commit" -c "ANALYZE"
+declare -A service
 for store in sqlite postgresql; do
   taskset -c "$cores" "$server" --listen "127.0.0.1:${port[$store]}" --db "${url[$store]}" \
     --threads "$threads" --writes-per-minute 0 --max-connections-per-address 0 \
-    --no-access-log 2> "$work/service-$store.log" &
+    --no-access-log "$@" 2> "$work/service-$store.log" &
   pids+=($!)
+  service[$store]=$!
 done
+# CPU seconds (user + system) of the given processes and their threads.
+cpu_seconds() {
+  local ticks=0 pid
+  for pid in "$@"; do
+    ticks=$((ticks + $(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+  done
+  awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f", t / hz }'
+}
+postgres_processes() {
+  local postmaster
+  postmaster=$(head -n 1 "$work/pg/data/postmaster.pid")
+  echo "$postmaster" $(pgrep -P "$postmaster")
+}
 sleep 1
 echo "service and PostgreSQL on cores $cores, wrk on $wrk_cores, $connections connections, $duration a run"
 
@@ -87,12 +103,19 @@ declare -A rate p99
 for round in $(seq "$rounds"); do
   for store in sqlite postgresql; do
     echo "== round $round, $store (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    service_before=$(cpu_seconds "${service[$store]}")
+    database_before=$(cpu_seconds $(postgres_processes))
     QUOXLE_BENCH_DATA="$work/data-$store.lua" QUOXLE_BENCH_RUN=$round \
       taskset -c "$wrk_cores" wrk --latency -t 2 -c "$connections" -d "$duration" \
       -s "$here/mix.lua" "http://127.0.0.1:${port[$store]}" > "$work/out"
     grep -E 'Requests/sec|Non-2xx|Socket errors|^ +(50|99)%' "$work/out" || true
     rate[$store$round]=$(awk '/Requests\/sec/ { print $2 }' "$work/out")
     p99[$store$round]=$(awk '$1 == "99%" { print $2 }' "$work/out")
+    requests=$(awk '/requests in/ { print $1 }' "$work/out")
+    awk -v s0="$service_before" -v s1="$(cpu_seconds "${service[$store]}")" \
+      -v d0="$database_before" -v d1="$(cpu_seconds $(postgres_processes))" -v n="$requests" \
+      'BEGIN { printf "CPU per request: service %.1f us, PostgreSQL server %.1f us\n",
+               (s1 - s0) * 1e6 / n, (d1 - d0) * 1e6 / n }'
   done
 done
 

@@ -60,7 +60,11 @@ const std::vector<Statement>& Statements() {
         {"listed", SelectLevels("WHERE number = ANY($1::integer[]) AND world_id + 0 = $2 "
                                 "ORDER BY number DESC LIMIT $3 OFFSET $4")},
         {"find", SelectLevels("WHERE number = $1")},
-        {"add_downloads", "UPDATE levels SET downloads = downloads + $2 WHERE number = $1"},
+        // All the counts of a group in one statement: level numbers and counts side by side.
+        {"add_downloads",
+         "UPDATE levels SET downloads = levels.downloads + counted.count "
+         "FROM unnest($1::integer[], $2::bigint[]) AS counted (number, count) "
+         "WHERE levels.number = counted.number"},
         {"probe", "SELECT count(*) FROM (SELECT 1 FROM levels LIMIT 1) AS one"},
         // One statement: the rating is inserted only for a level of someone else, and the
         // level's figures move only when the insert happened.
@@ -75,14 +79,18 @@ const std::vector<Statement>& Statements() {
          "(rating_count + 1 + $6::float8) "
          "WHERE number = $1::integer AND EXISTS (SELECT 1 FROM inserted) RETURNING 1) "
          "SELECT (SELECT creator_id FROM level), (SELECT count(*) FROM updated)"},
-        {"publish_better",
-         "UPDATE levels SET solution = $2, solution_length = $3, solution_user_id = $4, "
-         "solution_user_name = $5, solution_date = $6, improved = TRUE "
-         "WHERE number = $1 AND solution_length > $3"},
-        {"publish_first",
-         "UPDATE levels SET solution = $2, solution_user_id = $4, solution_user_name = $5, "
-         "solution_date = $6 WHERE number = $1 AND solution_length = $3 "
-         "AND solution_user_id IS NULL AND creator_id <> $4"},
+        // One statement: a strictly shorter solution replaces the best one, an equally short
+        // one makes its player the holder while the creator's own stands. The two conditions
+        // exclude each other, so at most one of the updates changes the row.
+        {"publish",
+         "WITH better AS (UPDATE levels SET solution = $2, solution_length = $3, "
+         "solution_user_id = $4, solution_user_name = $5, solution_date = $6, improved = TRUE "
+         "WHERE number = $1 AND solution_length > $3 RETURNING 1), "
+         "first AS (UPDATE levels SET solution = $2, solution_user_id = $4, "
+         "solution_user_name = $5, solution_date = $6 WHERE number = $1 "
+         "AND solution_length = $3 AND solution_user_id IS NULL AND creator_id <> $4 "
+         "RETURNING 1) "
+         "SELECT (SELECT count(*) FROM better), (SELECT count(*) FROM first)"},
         {"count_levels", "SELECT count(*) FROM levels"},
         {"count_players", "SELECT count(*) FROM players"},
     };
@@ -140,12 +148,15 @@ void PostgresLevelStore::Connect() {
     PQfinish(_connection);
     _connection = nullptr;
     // The time-outs come after the URL and so take precedence over its own: a database that
-    // does not answer must not hold a connection for ever.
+    // does not answer must not hold a connection for ever. Every statement is an index lookup
+    // whose generic plan serves any parameters (PostgresPlanTest), so none is planned again
+    // for each execution.
     const std::string connectSeconds =
         std::to_string(std::max<long long>(1, (_statementTimeout.count() + 999) / 1000));
     const std::string options =
         "-c statement_timeout=" + std::to_string(_statementTimeout.count()) +
-        " -c lock_timeout=" + std::to_string(_statementTimeout.count());
+        " -c lock_timeout=" + std::to_string(_statementTimeout.count()) +
+        " -c plan_cache_mode=force_generic_plan";
     const char* keys[] = {"dbname", "connect_timeout", "options", nullptr};
     const char* values[] = {_url.c_str(), connectSeconds.c_str(), options.c_str(), nullptr};
     _connection = PQconnectdbParams(keys, values, 1);
@@ -498,8 +509,17 @@ std::optional<StoredLevel> PostgresLevelStore::FindLevel(int number) {
     return std::move(levels.front());
 }
 
-void PostgresLevelStore::AddDownloads(int number, long long count) {
-    Execute("add_downloads", {Text(number), std::to_string(count)});
+void PostgresLevelStore::AddDownloads(const std::unordered_map<int, long long>& counts) {
+    if (counts.empty()) {
+        return;
+    }
+    std::string numbers = "{";
+    std::string additions = "{";
+    for (const auto& [number, count] : counts) {
+        numbers += (numbers.size() == 1 ? "" : ",") + std::to_string(number);
+        additions += (additions.size() == 1 ? "" : ",") + std::to_string(count);
+    }
+    Execute("add_downloads", {numbers + "}", additions + "}"});
 }
 
 RateOutcome PostgresLevelStore::Rate(int number, const std::string& playerId, double rating,
@@ -517,14 +537,14 @@ RateOutcome PostgresLevelStore::Rate(int number, const std::string& playerId, do
 }
 
 PublishOutcome PostgresLevelStore::PublishSolution(const PublishedSolution& solution) {
-    for (const char* statement : {"publish_better", "publish_first"}) {
-        const Result result = Execute(
-            statement, {Text(solution.number), solution.solution, Text(solution.solutionLength),
-                        solution.userId, solution.userName, solution.date});
-        if (std::string_view(PQcmdTuples(result.get())) == "1") {
-            return std::string_view(statement) == "publish_better" ? PublishOutcome::Better
-                                                                   : PublishOutcome::First;
-        }
+    const Result result =
+        Execute("publish", {Text(solution.number), solution.solution, Text(solution.solutionLength),
+                            solution.userId, solution.userName, solution.date});
+    if (std::string_view(PQgetvalue(result.get(), 0, 0)) != "0") {
+        return PublishOutcome::Better;
+    }
+    if (std::string_view(PQgetvalue(result.get(), 0, 1)) != "0") {
+        return PublishOutcome::First;
     }
     return PublishOutcome::NotBetter;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,28 @@ TEST(WriteGroupTest, AFailingWriteUndoesOnlyItselfAndItsGroupCommits) {
     EXPECT_EQ(database.Query("SELECT count(*) FROM levels WHERE creator_id = '2'"), "1");
     EXPECT_EQ(database.Query("SELECT count(*) FROM levels"), "1");
     EXPECT_EQ(writer.Groups(), 2u) << "the writes after the first made one group";
+}
+
+TEST(WriteGroupTest, DownloadCountsOfSeveralLevelsLandTogether) {
+    TestDatabase database;
+    const auto store = OpenLevelStore(database.Url());
+    store->CreatePlayer("1", "d");
+    std::vector<int> numbers;
+    for (int i = 0; i < 3; ++i) {
+        numbers.push_back(
+            store->InsertLevel({1, 3, 3, "01.......", ".01......", "U1D1L0", 3, "1", "C", "d"}));
+    }
+    store->BeginGroup();
+    store->AddDownloads({{numbers[0], 1}, {numbers[2], 3000000000LL}});
+    store->CommitGroup();
+    store->AddDownloads({{numbers[0], 4}, {numbers[1], 2}});
+    EXPECT_EQ(store->FindLevel(numbers[0])->downloads, 5);
+    EXPECT_EQ(store->FindLevel(numbers[1])->downloads, 2);
+    // Read back saturated.
+    EXPECT_EQ(store->FindLevel(numbers[2])->downloads, std::numeric_limits<int>::max());
+    EXPECT_EQ(
+        database.Query("SELECT downloads FROM levels WHERE number = " + std::to_string(numbers[2])),
+        "3000000000");
 }
 
 }  // namespace
