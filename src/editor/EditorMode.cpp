@@ -11,11 +11,11 @@
 #include "editor/LevelPublication.h"
 #include "editor/PendingPostCheck.h"
 #include "engine/AtlasManager.h"
-#include "engine/NineSliceSprite.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
 #include "network/NetworkManager.h"
 #include "popups/LevelResultSummaryView.h"
+#include "ui/MessageBoxPanel.h"
 #include "ui/TutorialInstructionView.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
@@ -29,14 +29,17 @@
 namespace {
 
 constexpr float EDITOR_BUTTONS_Y = GamePageLayout::EDITOR_BUTTONS_Y;
+constexpr float EDITOR_BOX_WIDTH = GamePageLayout::EDITOR_BOX_WIDTH;
+constexpr float EDITOR_BOX_HEIGHT = GamePageLayout::EDITOR_BOX_HEIGHT;
 constexpr float SIDE_BUTTON_X = GamePageLayout::SIDE_BUTTON_X;
 constexpr float INSTRUCTION_DELAY = 1;
 constexpr float INSTRUCTION_DURATION = 5;
 constexpr float UNDO_BUTTON_SCALE = 0.7f;
 constexpr float UNDO_BUTTON_RISE = 125;
+constexpr float DISABLED_ALPHA = 0.4f;
+constexpr float SHIP_TOOL_RISE = 30;
 const engine::Color SIZE_LABEL_COLOR{0.227f, 0.725f, 0.804f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
-const engine::Insets MESSAGE_BOX_INSETS{42.0f, 68.0f, 70.0f, 42.0f};
 
 }  // namespace
 
@@ -95,21 +98,34 @@ bool EditorMode::HandleBackKey() {
 }
 
 void EditorMode::AddUndoButton() {
-    auto undo = std::make_shared<UIRoundButton>("icon_replay", "Poc");
+    _undoButton = std::make_shared<UIRoundButton>("icon_replay", "Poc");
     // Mirrored: the arrow turns back. Over the next button, clear of the bar and the board.
-    undo->GetOverlay()->SetScaleX(-1);
-    undo->SetScale(UNDO_BUTTON_SCALE);
-    undo->SetPosition(SIDE_BUTTON_X, EDITOR_BUTTONS_Y + UNDO_BUTTON_RISE);
+    _undoButton->GetOverlay()->SetScaleX(-1);
+    _undoButton->SetScale(UNDO_BUTTON_SCALE);
+    _undoButton->SetPosition(SIDE_BUTTON_X, EDITOR_BUTTONS_Y + UNDO_BUTTON_RISE);
     _subscriptions.push_back(
-        undo->Button->ReleaseEvent.Subscribe([this](engine::Button&) { Undo(); }));
-    _container->AddChild(undo);
+        _undoButton->Button->ReleaseEvent.Subscribe([this](engine::Button&) { Undo(); }));
+    // Dimmed while there is nothing to take back.
+    _subscriptions.push_back(_undoButton->ScheduleUpdate([this](float) {
+        _undoButton->IsEnabled = CanUndo();
+        _undoButton->SetAlpha(_undoButton->IsEnabled ? 1 : DISABLED_ALPHA);
+    }));
+    _container->AddChild(_undoButton);
+}
+
+bool EditorMode::CanUndo() const {
+    return (_step == EditorStepEnum::SetVehiclesMatrix && !_paintHistory.empty()) ||
+           (_step == EditorStepEnum::SetPassengersMatrix && !_host.PlayedMoves().empty());
 }
 
 void EditorMode::Undo() {
     if (_host.EditorPopups().IsOpen()) {
         return;
     }
-    if (_step == EditorStepEnum::SetVehiclesMatrix && !_paintHistory.empty()) {
+    if (!CanUndo()) {
+        return;
+    }
+    if (_step == EditorStepEnum::SetVehiclesMatrix) {
         _host.EditedLevel()->GoalMatrix = std::move(_paintHistory.back());
         _paintHistory.pop_back();
         _host.RefreshShipViews();
@@ -172,8 +188,7 @@ void EditorMode::Start() {
     ResetContainer();
     ShowInstruction("editor_tutorial_board_size");
     AddBottomBar();
-    _centerBox =
-        std::make_shared<engine::NineSliceSprite>("message_box", MESSAGE_BOX_INSETS, 410, 130);
+    _centerBox = MessageBoxPanel(410, 130);
     _centerBox->SetY(EDITOR_BUTTONS_Y);
     _container->AddChild(_centerBox);
     _boardSizeLabel = std::make_shared<UIShadowedLabel>();
@@ -294,13 +309,12 @@ void EditorMode::StartSettingVehiclesMatrix() {
     ResetContainer();
     ShowInstruction("editor_tutorial_place_ships");
     AddBottomBar();
-    _centerBox =
-        std::make_shared<engine::NineSliceSprite>("message_box", MESSAGE_BOX_INSETS, 215, 130);
+    _centerBox = MessageBoxPanel(EDITOR_BOX_WIDTH, EDITOR_BOX_HEIGHT);
     _centerBox->SetPosition(-80, EDITOR_BUTTONS_Y);
     _container->AddChild(_centerBox);
     _currentTool = AssetsManager::EditorToolsCollection.at(4);
     _toolButton = std::make_shared<EditorToolButton>(*_currentTool, 100, 100);
-    _toolButton->SetPosition(-80, EDITOR_BUTTONS_Y + 30);
+    PlaceToolButton();
     _container->AddChild(_toolButton);
     // The picture's own button lies under a larger one that takes the touches.
     auto invisible = std::make_shared<engine::Button>(engine::AtlasManager::PLAIN_WHITE);
@@ -341,7 +355,17 @@ void EditorMode::SetCurrentTool(const EditorTool& tool) {
     _currentTool = tool;
     if (_toolButton) {
         _toolButton->SetTool(tool);
+        PlaceToolButton();
     }
+}
+
+void EditorMode::PlaceToolButton() {
+    // A ship is drawn low in its control: the control stands above the box's centre. The other
+    // pictures stand above their own centre and would cross the box's top edge from there:
+    // they go to the box's centre (the box stays where it is).
+    const bool isShip = _currentTool && _currentTool->Type == EditorToolTypeEnum::Color;
+    _toolButton->SetPosition(-80, isShip ? EDITOR_BUTTONS_Y + SHIP_TOOL_RISE
+                                         : EDITOR_BUTTONS_Y - EditorToolButton::PICTURE_RAISE);
 }
 
 bool EditorMode::HandleTouch(const engine::Touch& touch) {

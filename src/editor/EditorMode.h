@@ -80,6 +80,7 @@ public:
     const std::shared_ptr<engine::Node>& EditorContainer() const { return _container; }
     const std::shared_ptr<UIShadowedLabel>& EditorBoardSizeLabel() const { return _boardSizeLabel; }
     const std::shared_ptr<UIRoundButton>& GetPublishButton() const { return _publishButton; }
+    const std::shared_ptr<UIRoundButton>& GetUndoButton() const { return _undoButton; }
     // The level as it is posted.
     const std::shared_ptr<ChallengeLevel>& PostedLevel() const { return _posted; }
 
@@ -97,6 +98,8 @@ private:
     void Post();
     void BoardView_DimensionsChangedEvent();
     void AddUndoButton();
+    void PlaceToolButton();
+    bool CanUndo() const;
 
     EditorHost& _host;
     NetworkManager* _client;
@@ -111,6 +114,7 @@ private:
     std::shared_ptr<UIRoundButton> _toolboxButton;
     std::shared_ptr<EditorToolboxView> _toolbox;
     std::shared_ptr<UIRoundButton> _publishButton;
+    std::shared_ptr<UIRoundButton> _undoButton;
     // The ship layouts before each painted cell, the last one last.
     std::vector<ItemMatrix<Vehicle>> _paintHistory;
     // The length of the way back the shuffle gave; a shorter solution came from a test.

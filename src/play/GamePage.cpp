@@ -16,11 +16,13 @@
 #include "play/ScoreBoxState.h"
 #include "popups/LevelObjectiveSummaryView.h"
 #include "popups/LevelResultSummaryView.h"
+#include "ui/MessageBoxPanel.h"
 #include "ui/UIColors.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UITwoButtonsMessageBox.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/UserDataManager.h"
+#include "views/GamePageLayout.h"
 
 namespace {
 
@@ -210,13 +212,15 @@ float GamePage::TeleportButtonHiddenX() const {
 }
 
 void GamePage::BuildScoreBoxView() {
-    auto box = std::make_shared<engine::Sprite>("score_box");
-    box->SetPosition(0, BOTTOM_BAR_Y);
-    AddChild(box);
     _nbMovesToRewardLabel.reset();
     _scoreBoxRewardSprite.reset();
     if (_mode == GamePageModeEnum::Editor) {
-        // A test has no move limit and no grade to aim at: only its moves.
+        // A test has no move limit and no grade to aim at: only its moves, in the editor's box
+        // (the score box's picture has a place for the grade).
+        auto box =
+            MessageBoxPanel(GamePageLayout::EDITOR_BOX_WIDTH, GamePageLayout::EDITOR_BOX_HEIGHT);
+        box->SetPosition(0, BOTTOM_BAR_Y);
+        AddChild(box);
         _nbMovesLabel = std::make_shared<UIShadowedLabel>();
         _nbMovesLabel->SetColor(MOVE_COUNTER_COLOR);
         _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
@@ -224,6 +228,9 @@ void GamePage::BuildScoreBoxView() {
         AddChild(_nbMovesLabel);
         return;
     }
+    auto box = std::make_shared<engine::Sprite>("score_box");
+    box->SetPosition(0, BOTTOM_BAR_Y);
+    AddChild(box);
     auto slash = std::make_shared<engine::Sprite>("character_slash");
     slash->SetPosition(-58, BOTTOM_BAR_Y);
     AddChild(slash);
