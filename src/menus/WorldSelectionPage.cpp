@@ -44,7 +44,7 @@ struct WorldArea {
     const char* mapSprite;
     float mapY;
     // The name and the medal count sit beside their own planet, clear of the others and of the
-    // wheel's panel: above Terra, left of Luna, under Zigma.
+    // wheel's panel and its close button: above Terra, left of Luna, under Zigma.
     engine::Vec2 name;
     engine::Vec2 count;
     float nameDelay;
@@ -55,7 +55,7 @@ struct WorldArea {
 constexpr WorldArea WORLD_AREAS[WorldSelectionPage::NB_WORLDS] = {
     {"map_01", 320, {190, 575}, {165, 518}, 0.3f, 0.4f, true},
     {"map_02", 0, {-255, 35}, {-280, -28}, 0.6f, 0.7f, false},
-    {"map_03", -320, {0, -522}, {-25, -580}, 0.8f, 0.9f, false},
+    {"map_03", -320, {0, -536}, {-25, -592}, 0.8f, 0.9f, false},
 };
 
 // A world's tap area: its planet as drawn, the disc of the map picture's width.

@@ -256,6 +256,52 @@ TEST_F(WorldSelectionPageTest, EachPlanetOpensItsWorldWhereverItIsDrawnAndNowher
     }
 }
 
+// A node's box on the stage.
+engine::Rect StageBox(const engine::Node& node) {
+    const engine::Rect box = node.GetContentRect();
+    const engine::Vec2 low = node.LocalToStage({box.x, box.y});
+    const engine::Vec2 high = node.LocalToStage({box.x + box.width, box.y + box.height});
+    return {std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+            std::abs(high.y - low.y)};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The worlds' names and medal counts stay clear of one another, of the planets and of the wheel's
+// close button (Zigma's name touched it).
+TEST_F(WorldSelectionPageTest, TheWorldsLabelsKeepClearOfThePlanetsAndOfTheWheelsCloseButton) {
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    auto page = Open<WorldSelectionPage>();
+    Run(2, 0.1f);
+    ASSERT_TRUE(page->IsDisplayingWheel());
+    std::vector<engine::Rect> labels;
+    std::vector<engine::Rect> planets;
+    for (const auto& child : page->GetWorldsContainer()->GetChildren()) {
+        if (const auto label = std::dynamic_pointer_cast<UIShadowedLabel>(child)) {
+            labels.push_back(StageBox(*label->GetLabel()));
+        } else if (std::dynamic_pointer_cast<engine::Button>(child) == nullptr &&
+                   child->GetWidth() > 200) {
+            planets.push_back(StageBox(*child));
+        }
+    }
+    ASSERT_EQ(labels.size(), 6u);
+    ASSERT_EQ(planets.size(), 3u);
+    const engine::Rect close = StageBox(*page->GetWheel()->GetCloseButton());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(Overlap(labels[i], close));
+        for (const engine::Rect& planet : planets) {
+            EXPECT_FALSE(Overlap(labels[i], planet));
+        }
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            EXPECT_FALSE(Overlap(labels[i], labels[j])) << j;
+        }
+    }
+}
+
 TEST_F(WorldSelectionPageTest, AWorldOnAnotherThemeAtlasSwapsAtlasesAndResetsTheRememberedTabs) {
     UserDataManager::WheelLastPlayDate = Today;
     UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Challenge;
