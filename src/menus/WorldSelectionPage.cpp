@@ -44,7 +44,7 @@ struct WorldArea {
     const char* mapSprite;
     float mapY;
     // The name and the medal count sit beside their own planet, clear of the others and of the
-    // wheel's panel and its close button: above Terra, left of Luna, under Zigma.
+    // wheel's panel: above Terra, left of Luna, under Zigma.
     engine::Vec2 name;
     engine::Vec2 count;
     float nameDelay;
@@ -55,7 +55,7 @@ struct WorldArea {
 constexpr WorldArea WORLD_AREAS[WorldSelectionPage::NB_WORLDS] = {
     {"map_01", 320, {190, 575}, {165, 518}, 0.3f, 0.4f, true},
     {"map_02", 0, {-255, 35}, {-280, -28}, 0.6f, 0.7f, false},
-    {"map_03", -320, {0, -536}, {-25, -592}, 0.8f, 0.9f, false},
+    {"map_03", -320, {0, -522}, {-25, -580}, 0.8f, 0.9f, false},
 };
 
 // A world's tap area: its planet as drawn, the disc of the map picture's width.
@@ -204,6 +204,7 @@ void WorldSelectionPage::BuildWorlds() {
                            area.count.y);
         GrowIn(*medal, MEDAL_ICON_SCALE, area.countDelay);
         _worldsContainer->AddChild(medal);
+        _worldLabels.insert(_worldLabels.end(), {name, count, medal});
 
         auto tapArea = std::make_shared<PlanetArea>(*map);
         _worldsContainer->AddChild(tapArea);
@@ -238,6 +239,7 @@ void WorldSelectionPage::ManageWheel() {
     }
     AudioManager::StopMusic();
     _isDisplayingWheel = true;
+    ShowWorldLabels(false);
     _backButton->IsEnabled = false;
     _backButton->Button->SetEnabled(false);
     _wheel = std::make_shared<WheelView>();
@@ -250,7 +252,14 @@ void WorldSelectionPage::CloseWheel() {
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
     AudioManager::PlayMusic(MUSIC);
+    ShowWorldLabels(true);
     OfferOwedReward();
+}
+
+void WorldSelectionPage::ShowWorldLabels(bool isVisible) {
+    // A popup covers the map: the names would show cut at its edges.
+    for (const auto& label : _worldLabels)
+        label->SetVisible(isVisible);
 }
 
 void WorldSelectionPage::OfferOwedReward() {
@@ -259,6 +268,7 @@ void WorldSelectionPage::OfferOwedReward() {
         return;
     _backButton->IsEnabled = false;
     _backButton->Button->SetEnabled(false);
+    ShowWorldLabels(false);
     _owedReward = std::make_shared<OwedRewardView>(std::move(*owed));
     Popups().Open(_owedReward, [this](const std::string&) { CloseOwedReward(); });
 }
@@ -267,6 +277,7 @@ void WorldSelectionPage::CloseOwedReward() {
     _owedReward.reset();
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
+    ShowWorldLabels(true);
     // One reward after the other.
     OfferOwedReward();
 }
@@ -297,6 +308,7 @@ void WorldSelectionPage::Destroy() {
     RemoveAllChildren();
     _stars.clear();
     _worldAreas.clear();
+    _worldLabels.clear();
     if (auto* application = engine::Application::Current())
         application->GetRenderContext().ClearBatches();
 }

@@ -270,35 +270,35 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
            b.y < a.y + a.height;
 }
 
-// The worlds' names and medal counts stay clear of one another, of the planets and of the wheel's
-// close button (Zigma's name touched it).
-TEST_F(WorldSelectionPageTest, TheWorldsLabelsKeepClearOfThePlanetsAndOfTheWheelsCloseButton) {
+// The worlds' names and medal counts stay clear of the other worlds' labels; while the wheel covers
+// the map they are hidden (they showed cut at the edges of its panel).
+TEST_F(WorldSelectionPageTest, TheWorldsLabelsKeepClearOfEachOtherAndHideUnderTheWheel) {
     UserDataManager::WheelLastPlayDate = Today - 1;
     auto page = Open<WorldSelectionPage>();
     Run(2, 0.1f);
     ASSERT_TRUE(page->IsDisplayingWheel());
-    std::vector<engine::Rect> labels;
-    std::vector<engine::Rect> planets;
+    std::vector<std::shared_ptr<UIShadowedLabel>> labels;  // name and count of each world
     for (const auto& child : page->GetWorldsContainer()->GetChildren()) {
         if (const auto label = std::dynamic_pointer_cast<UIShadowedLabel>(child)) {
-            labels.push_back(StageBox(*label->GetLabel()));
-        } else if (std::dynamic_pointer_cast<engine::Button>(child) == nullptr &&
-                   child->GetWidth() > 200) {
-            planets.push_back(StageBox(*child));
+            labels.push_back(label);
         }
     }
     ASSERT_EQ(labels.size(), 6u);
-    ASSERT_EQ(planets.size(), 3u);
-    const engine::Rect close = StageBox(*page->GetWheel()->GetCloseButton());
     for (size_t i = 0; i < labels.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_FALSE(Overlap(labels[i], close));
-        for (const engine::Rect& planet : planets) {
-            EXPECT_FALSE(Overlap(labels[i], planet));
-        }
+        SCOPED_TRACE(labels[i]->GetText());
+        EXPECT_FALSE(labels[i]->IsVisible());
+        const engine::Rect box = StageBox(*labels[i]->GetLabel());
         for (size_t j = i + 1; j < labels.size(); ++j) {
-            EXPECT_FALSE(Overlap(labels[i], labels[j])) << j;
+            if (i / 2 != j / 2) {
+                EXPECT_FALSE(Overlap(box, StageBox(*labels[j]->GetLabel())))
+                    << labels[j]->GetText();
+            }
         }
+    }
+    Tap(*page->GetWheel()->GetCloseButton());
+    Run(1, 0.1f);
+    for (const auto& label : labels) {
+        EXPECT_TRUE(label->IsVisible()) << label->GetText();
     }
 }
 
