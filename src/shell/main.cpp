@@ -195,6 +195,12 @@ int main(int argc, char** argv) {
     } else {
         application->Run();
     }
+    if (options.quitWhenShown && NavigationManager::GetCurrentPage()) {
+        // The moment the page is on screen, for whoever times the start (the frame was drawn and
+        // presented just before the loop ended).
+        std::puts("first page shown");
+        std::fflush(stdout);
+    }
     bool captured = true;
     if (!script && !options.screenshot.empty())
         captured = application->CaptureScreen(options.screenshot);
