@@ -47,7 +47,9 @@ if [ -n "$size" ]; then
 fi
 # The game's rule: art of twice the resolution when the screen's longer side passes 1280.
 longest=$((width > height ? width : height))
-atlas="$build/assets/Atlases/Themes1$([ "$longest" -gt 1280 ] && echo _Scale2).png"
+suffix=""
+[ "$longest" -le 1280 ] || suffix=_Scale2
+atlas="$build/assets/Atlases/Themes1$suffix.png"
 
 work=$(mktemp -d /tmp/quoxle-startup.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -82,7 +84,7 @@ for page in first level; do
     command=("${games[$i]}" "${mode[@]}" --quit-when-shown --seed 1 --data-dir "$data")
     [ "$page" = first ] || command+=(--level 1-1)
     commands+=(-- "${command[@]}")
-    labels+=("$([ "$page" = first ] && echo "first page" || echo "level 1-1")${names[$i]}")
+    if [ "$page" = first ]; then labels+=("first page${names[$i]}"); else labels+=("level 1-1${names[$i]}"); fi
   done
 done
 
@@ -98,7 +100,9 @@ read -r -d '' -a figures < <("${wrap[@]}" "$timer" "$runs" -- "$bare" "${bare_mo
 }
 
 label_list=$(IFS='|'; echo "${labels[*]}")
-awk -v runs="$runs" -v mode="$([ "$window" = 1 ] && echo window || echo headless)" \
+mode_name=headless
+[ "$window" = 0 ] || mode_name=window
+awk -v runs="$runs" -v mode="$mode_name" \
     -v size="${width}x${height}" -v f="${figures[*]}" -v labels="$label_list" 'BEGIN {
   n = split(f, v, " ")
   count = split(labels, names, "|")
