@@ -167,9 +167,8 @@ public:
         }
         _queue->wake.notify_all();
     }
-    // Lets go of the queue, stops the decodes under way and waits for the workers.
-    void Stop() {
-        std::vector<Worker> threads;
+    // Lets go of the queue and stops the decodes under way, without waiting for them.
+    void AskToStop() {
         std::deque<std::shared_ptr<AtlasManager::DecodeJob>> dropped;
         {
             std::lock_guard lock(_queue->mutex);
@@ -177,9 +176,17 @@ public:
             _queue->stopping = true;
             for (const auto& job : _running)
                 job->Stop();
-            threads.swap(_threads);
         }
         _queue->wake.notify_all();
+    }
+    // The same, then waits for the workers.
+    void Stop() {
+        AskToStop();
+        std::vector<Worker> threads;
+        {
+            std::lock_guard lock(_queue->mutex);
+            threads.swap(_threads);
+        }
         for (Worker& w : threads)
             w.thread.join();
     }
@@ -305,6 +312,10 @@ size_t AtlasManager::DecodedAheadBytes() {
 bool AtlasManager::IsPreloaded(const std::string& name) {
     return std::any_of(Preloads().begin(), Preloads().end(),
                        [&](const Preloaded& p) { return p.name == name; });
+}
+
+void AtlasManager::StopDecoding() {
+    Workers().AskToStop();
 }
 
 void AtlasManager::DropPreloads() {

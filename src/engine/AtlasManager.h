@@ -51,6 +51,9 @@ public:
     // workers (before the image library shuts down). Loaded atlases not decoded are decoded by
     // the main thread when looked up.
     static void DropPreloads();
+    // Its first step alone, which does not wait: the queue let go of, the decodes under way told
+    // to end (so that they end while the caller does something else before DropPreloads).
+    static void StopDecoding();
     static bool IsPreloaded(const std::string& name);
     // The memory the workers may fill with pictures decoded ahead (DECODE_AHEAD_LIMIT unless
     // set), and what they fill now: pictures they decoded or are decoding that the renderer
