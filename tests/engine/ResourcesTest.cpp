@@ -258,6 +258,9 @@ TEST_F(ResourcesTest, DecodingAheadKeepsWithinItsMemoryLimit) {
         ASSERT_TRUE(element) << name;
         ASSERT_NE(element.atlas->GetTexture()->Get(renderer), nullptr);
     }
+    // A worker that lost a picture to the main thread lets go of its count as it returns.
+    while (AtlasManager::DecodedAheadBytes() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
     EXPECT_EQ(AtlasManager::DecodedAheadBytes(), 0u);
     AtlasManager::Reset();
     SDL_DestroyRenderer(renderer);
