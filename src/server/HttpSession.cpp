@@ -46,8 +46,8 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker,
-                         std::string peer, bool exempt)
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, std::string peer,
+                         bool exempt)
     : _worker(worker),
       _stream(std::move(socket)),
       _storeTimer(_stream.get_executor()),
@@ -161,8 +161,9 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     const bool forwarded = request.find("X-Forwarded-For") != request.end() ||
                            request.find(http::field::forwarded) != request.end();
-    auto screened = _worker.Handler().Screen(VerbOf(request.method()), View(request.target()),
-                                             _client, forwarded);
+    auto screened = _worker.Handler().Screen(
+        VerbOf(request.method()), View(request.target()), _client, forwarded,
+        {View(request[http::field::accept_encoding]), View(request[http::field::if_none_match])});
     const bool hasBody = !_parser->is_done();
     if (auto* refusal = std::get_if<Outcome>(&screened)) {
         // The body of a refused request is never read: the connection closes after the answer.
@@ -176,7 +177,8 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     // Reserve room for the body before reading it; chunked bodies may grow to the limit.
     const auto length = _parser->content_length();
-    const std::size_t need = length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
+    const std::size_t need =
+        length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
     const std::size_t held = context.bodyMemory.fetch_add(need, std::memory_order_relaxed);
     _bodyMemory = need;
     if (held + need > context.settings.maxBodyMemory) {
@@ -249,10 +251,10 @@ void HttpSession::Dispatch(RequestHandler::Screened screened, std::string body) 
         [self = shared_from_this(), executor, number](Outcome outcome) mutable {
             // From a store thread: the answer is taken up on the connection's own loop, which
             // also gets the last reference to the session.
-            boost::asio::post(executor, [self = std::move(self), number,
-                                         outcome = std::move(outcome)]() mutable {
-                self->OnStoreAnswer(number, std::move(outcome));
-            });
+            boost::asio::post(
+                executor, [self = std::move(self), number, outcome = std::move(outcome)]() mutable {
+                    self->OnStoreAnswer(number, std::move(outcome));
+                });
         });
     if (now) {
         Send(std::move(*now), _keepAliveAfterStore);
@@ -291,9 +293,22 @@ void HttpSession::Send(Outcome outcome, bool keepAlive) {
                   beast::string_view(outcome.contentType.data(), outcome.contentType.size()));
     _response.set(http::field::cache_control,
                   beast::string_view(outcome.cacheControl.data(), outcome.cacheControl.size()));
+    std::string vary(outcome.vary);
     if (!_corsOrigin.empty()) {
         _response.set(http::field::access_control_allow_origin, _corsOrigin);
-        _response.set(http::field::vary, "Origin");
+        vary += vary.empty() ? "Origin" : ", Origin";
+    }
+    if (!vary.empty()) {
+        _response.set(http::field::vary, vary);
+    }
+    if (!outcome.etag.empty()) {
+        _response.set(http::field::etag,
+                      beast::string_view(outcome.etag.data(), outcome.etag.size()));
+    }
+    if (!outcome.contentEncoding.empty()) {
+        _response.set(
+            http::field::content_encoding,
+            beast::string_view(outcome.contentEncoding.data(), outcome.contentEncoding.size()));
     }
     if (!outcome.allow.empty()) {
         _response.set(http::field::allow,
@@ -304,7 +319,10 @@ void HttpSession::Send(Outcome outcome, bool keepAlive) {
     }
     _response.body() = std::move(outcome.body);
     _response.keep_alive(keepAlive);
-    _response.prepare_payload();
+    // A 304 has no body, and no length of one.
+    if (outcome.status != 304) {
+        _response.prepare_payload();
+    }
     _stream.expires_after(context.settings.requestTimeout);
     http::async_write(_stream, _response,
                       [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {

@@ -137,9 +137,8 @@ std::optional<std::pair<std::string, int>> ListKey(const RequestHandler::Screene
         return std::nullopt;
     }
     // Recent and top are the same for every player.
-    std::string key = std::string(kind) + "/" + (request.method == ServiceMethod::GetUserLevels
-                                                     ? s[2]
-                                                     : std::string()) +
+    std::string key = std::string(kind) + "/" +
+                      (request.method == ServiceMethod::GetUserLevels ? s[2] : std::string()) +
                       "/" + s[3] + "/" + s[4];
     return std::pair{std::move(key), *world};
 }
@@ -154,13 +153,32 @@ RequestHandler::Outcome RequestHandler::Finish(ServiceMethod method, ServiceAnsw
     Outcome outcome = Outcome::Text(method, answer.status, {});
     outcome.contentType = answer.contentType;
     outcome.retryAfter = answer.retryAfter;
-    outcome.body = answer.scrambled ? _context.scrambler.Scramble(answer.body)
-                                    : std::move(answer.body);
+    outcome.body =
+        answer.scrambled ? _context.scrambler.Scramble(answer.body) : std::move(answer.body);
+    return outcome;
+}
+
+RequestHandler::Outcome RequestHandler::FileAnswer(const WebFiles::File& file,
+                                                   const FileConditions& conditions) {
+    const bool hasGzip = !file.gzipped.body.empty();
+    const bool gzipped = hasGzip && WebFiles::AcceptsGzip(conditions.acceptEncoding);
+    const WebFiles::Form& form = gzipped ? file.gzipped : file.plain;
+    const bool unchanged = WebFiles::NamesTag(conditions.ifNoneMatch, form.etag);
+    Outcome outcome = Outcome::Text(ServiceMethod::WebFile, unchanged ? 304 : 200,
+                                    unchanged ? std::string() : form.body);
+    outcome.contentType = file.contentType;
+    // Asked again at each visit, answered 304 when unchanged: the files' names stay the same
+    // from one edition to the next, and a new edition's files must never meet an old one's.
+    outcome.cacheControl = "no-cache";
+    outcome.etag = form.etag;
+    outcome.contentEncoding = gzipped ? "gzip" : "";
+    outcome.vary = hasGzip ? "Accept-Encoding" : "";
     return outcome;
 }
 
 std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::Screen(
-    HttpVerb verb, std::string_view target, std::string client, bool forwarded) {
+    HttpVerb verb, std::string_view target, std::string client, bool forwarded,
+    const FileConditions& conditions) {
     auto parsed = RequestTarget::Parse(target);
     if (!parsed) {
         return Outcome::Text(ServiceMethod::Unknown, 400, "Malformed address");
@@ -170,11 +188,7 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
         const WebFiles::File* file =
             verb == HttpVerb::Get ? _context.webFiles.Find(parsed->segments) : nullptr;
         if (file != nullptr) {
-            Outcome outcome = Outcome::Text(ServiceMethod::WebFile, 200, file->body);
-            outcome.contentType = file->contentType;
-            // Asked again at each visit: a new edition's files are never mixed with an old one's.
-            outcome.cacheControl = "no-cache";
-            return outcome;
+            return FileAnswer(*file, conditions);
         }
         return Outcome::Text(ServiceMethod::Unknown, 404, "Unknown address");
     }
@@ -198,7 +212,8 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
             (!_context.writeLimiter.Allow(key, now, &retryAfter) ||
              (route->method == ServiceMethod::CreateNewInternalUser &&
               !_context.playerWriteLimiter.Allow(key + "\n", now, &retryAfter)))) {
-            Outcome refusal = Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
+            Outcome refusal =
+                Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
             refusal.retryAfter = std::max(1u, retryAfter);
             return refusal;
         }
@@ -206,9 +221,9 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
     return Screened{route->method, verb, std::move(*parsed), std::move(client), forwarded};
 }
 
-std::optional<RequestHandler::Outcome> RequestHandler::Answer(
-    Screened request, std::string body, Clock::time_point deadline,
-    std::function<void(Outcome)> reply) {
+std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, std::string body,
+                                                              Clock::time_point deadline,
+                                                              std::function<void(Outcome)> reply) {
     switch (request.method) {
         case ServiceMethod::Ping:
             return Finish(request.method, ServiceAnswer::Success("pong"));
@@ -237,9 +252,10 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(
         }
         ticket = _context.cache.Take(key->second);
     }
-    auto shared = std::make_shared<std::pair<Screened, std::string>>(std::move(request),
-                                                                     std::move(body));
-    StorePool<StoreSlot>& pool = IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
+    auto shared =
+        std::make_shared<std::pair<Screened, std::string>>(std::move(request), std::move(body));
+    StorePool<StoreSlot>& pool =
+        IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
     pool.Submit(
         [this, shared, reply = std::move(reply), deadline, key, ticket](StoreSlot* slot) {
             const ServiceMethod method = shared->first.method;
@@ -363,36 +379,44 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
 }
 
 std::string RequestHandler::MetricsText() const {
-    std::string text = _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
-    text += std::string("# HELP quoxle_build_info The release that answers.\n"
-                        "# TYPE quoxle_build_info gauge\n"
-                        "quoxle_build_info{version=\"") +
+    std::string text =
+        _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
+    text += std::string(
+                "# HELP quoxle_build_info The release that answers.\n"
+                "# TYPE quoxle_build_info gauge\n"
+                "quoxle_build_info{version=\"") +
             CommandLine::Version() + "\"} 1\n";
-    text += "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
-            "# TYPE quoxle_log_lines_dropped_total counter\n"
-            "quoxle_log_lines_dropped_total " +
-            std::to_string(_context.log.Dropped()) + "\n";
-    text += "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
-            "quoxle_connections " +
-            std::to_string(_context.connections.Open()) + "\n";
-    text += "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
-            "# TYPE quoxle_connections_refused_total counter\n"
-            "quoxle_connections_refused_total " +
-            std::to_string(_context.connections.Refused()) + "\n";
-    text += "# HELP quoxle_download_pairs_forgotten_total (Address, level) pairs forgotten before "
-            "their recount time, the memory of them being full.\n"
-            "# TYPE quoxle_download_pairs_forgotten_total counter\n"
-            "quoxle_download_pairs_forgotten_total " +
-            std::to_string(_context.downloads.Forgotten()) + "\n";
-    text += "# HELP quoxle_downloads_uncounted_total Downloads not counted, too many levels "
-            "waiting for the store.\n"
-            "# TYPE quoxle_downloads_uncounted_total counter\n"
-            "quoxle_downloads_uncounted_total " +
-            std::to_string(_context.downloads.Dropped()) + "\n";
-    text += "# HELP quoxle_write_groups_total Groups of writes committed.\n"
-            "# TYPE quoxle_write_groups_total counter\n"
-            "quoxle_write_groups_total " +
-            std::to_string(_context.writer->Groups()) + "\n";
+    text +=
+        "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
+        "# TYPE quoxle_log_lines_dropped_total counter\n"
+        "quoxle_log_lines_dropped_total " +
+        std::to_string(_context.log.Dropped()) + "\n";
+    text +=
+        "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
+        "quoxle_connections " +
+        std::to_string(_context.connections.Open()) + "\n";
+    text +=
+        "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
+        "# TYPE quoxle_connections_refused_total counter\n"
+        "quoxle_connections_refused_total " +
+        std::to_string(_context.connections.Refused()) + "\n";
+    text +=
+        "# HELP quoxle_download_pairs_forgotten_total (Address, level) pairs forgotten before "
+        "their recount time, the memory of them being full.\n"
+        "# TYPE quoxle_download_pairs_forgotten_total counter\n"
+        "quoxle_download_pairs_forgotten_total " +
+        std::to_string(_context.downloads.Forgotten()) + "\n";
+    text +=
+        "# HELP quoxle_downloads_uncounted_total Downloads not counted, too many levels "
+        "waiting for the store.\n"
+        "# TYPE quoxle_downloads_uncounted_total counter\n"
+        "quoxle_downloads_uncounted_total " +
+        std::to_string(_context.downloads.Dropped()) + "\n";
+    text +=
+        "# HELP quoxle_write_groups_total Groups of writes committed.\n"
+        "# TYPE quoxle_write_groups_total counter\n"
+        "quoxle_write_groups_total " +
+        std::to_string(_context.writer->Groups()) + "\n";
     return text;
 }
 
