@@ -10,9 +10,7 @@ out=${2:-$(mktemp -d)}
 rm -rf "$out"
 mkdir -p "$out"
 command -v pngtopnm > /dev/null || { echo "SKIP: pngtopnm is not installed"; exit 77; }
-source "$(dirname "$0")/x-session.sh"
-x_session_start 800x1100 "$out"
-fail() { echo "FAIL: $*"; x_capture "$out/failed.png" || true; cat "$out/game.log"; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$out"
 
 # Points on the left edge, outside the wheel's frame and the worlds' names; a twinkling star
@@ -48,8 +46,13 @@ key escape
 wait 2
 screenshot map.png
 SCRIPT
-"$game" --headless --offline --seed 3 --data-dir "$out/headless" --world 1 --script map.script \
-  > headless.log 2>&1 || { cat headless.log; echo "FAIL: the headless run"; exit 1; }
+# Headless first, away from any display (a headless game needs none).
+env -u DISPLAY "$game" --headless --offline --seed 3 --data-dir "$out/headless" --world 1 \
+  --script map.script > headless.log 2>&1 || { cat headless.log; echo "FAIL: the headless run"; exit 1; }
+
+source "$here/x-session.sh"
+x_session_start 800x1100 "$out"
+fail() { echo "FAIL: $*"; x_capture "$out/failed.png" || true; cat "$out/game.log"; exit 1; }
 
 "$game" --offline --seed 3 --data-dir "$out/data" --world 1 > "$out/game.log" 2>&1 &
 x_pids+=($!)
