@@ -15,7 +15,7 @@ std::atomic<unsigned long long>& AnswerCache::Generation(int world) const {
     return _generations[static_cast<std::size_t>(world) % WORLDS];
 }
 
-std::shared_ptr<const std::string> AnswerCache::Find(const std::string& key, int world,
+std::shared_ptr<const ReadyAnswer> AnswerCache::Find(const std::string& key, int world,
                                                      Clock::time_point now) {
     const unsigned long long generation = Generation(world).load(std::memory_order_acquire);
     Shard& shard = ShardOf(key);
@@ -36,7 +36,7 @@ AnswerCache::Ticket AnswerCache::Take(int world) const {
 }
 
 void AnswerCache::Store(const std::string& key, const Ticket& ticket,
-                        std::shared_ptr<const std::string> answer, Clock::time_point now) {
+                        std::shared_ptr<const ReadyAnswer> answer, Clock::time_point now) {
     Shard& shard = ShardOf(key);
     std::lock_guard lock(shard.mutex);
     // Checked under the shard's lock: a drop after this point finds the entry's generation old.

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "server/AnswerHead.h"
+
 namespace server {
 
 // Scrambled list answers, ready to send, keyed by what an answer depends on (list, world, page,
@@ -31,17 +33,17 @@ public:
 
     explicit AnswerCache(std::size_t maxEntries = 20000);
 
-    std::shared_ptr<const std::string> Find(const std::string& key, int world,
+    std::shared_ptr<const ReadyAnswer> Find(const std::string& key, int world,
                                             Clock::time_point now = Clock::now());
     Ticket Take(int world) const;
-    void Store(const std::string& key, const Ticket& ticket, std::shared_ptr<const std::string> answer,
-               Clock::time_point now = Clock::now());
+    void Store(const std::string& key, const Ticket& ticket,
+               std::shared_ptr<const ReadyAnswer> answer, Clock::time_point now = Clock::now());
     // Every answer of the world is stale from now on.
     void DropWorld(int world);
 
 private:
     struct Entry {
-        std::shared_ptr<const std::string> answer;
+        std::shared_ptr<const ReadyAnswer> answer;
         unsigned long long generation;
         Clock::time_point expires;
     };

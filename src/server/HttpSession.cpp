@@ -46,16 +46,17 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker,
-                         std::string peer, bool exempt)
+HttpSession::HttpSession(HttpWorker::Socket socket, HttpWorker& worker, std::string peer,
+                         bool exempt)
     : _worker(worker),
-      _stream(std::move(socket)),
-      _storeTimer(_stream.get_executor()),
+      _socket(std::move(socket)),
+      _deadlineTimer(_socket.get_executor()),
+      _storeTimer(_socket.get_executor()),
       _peer(std::move(peer)),
       _limitKey(LimitKey(_peer)),
       _exempt(exempt) {
     beast::error_code error;
-    const auto endpoint = _stream.socket().remote_endpoint(error);
+    const auto endpoint = _socket.remote_endpoint(error);
     if (!error) {
         _peerAddress = endpoint.address();
     }
@@ -70,11 +71,43 @@ HttpSession::~HttpSession() {
 }
 
 void HttpSession::Start() {
+    SetDeadline(Clock::now() + _worker.Context().settings.requestTimeout);
     if (_worker.IsStopping()) {
         Close();
         return;
     }
     ReadRequest();
+}
+
+void HttpSession::SetDeadline(Clock::time_point deadline) {
+    _deadline = deadline;
+    if (!_timerWaiting || deadline < _deadlineTimer.expiry()) {
+        _timerWaiting = true;
+        _deadlineTimer.expires_at(deadline);
+        // The timer never keeps a finished connection alive.
+        _deadlineTimer.async_wait([weak = weak_from_this()](beast::error_code error) {
+            auto self = weak.lock();
+            if (!error && self) {
+                self->_timerWaiting = false;
+                self->OnTimer();
+            }
+        });
+    }
+}
+
+void HttpSession::OnTimer() {
+    if (_awaitingStore) {
+        // The store's own bound answers first, and the answer sets the next deadline.
+        return;
+    }
+    if (Clock::now() < _deadline) {
+        SetDeadline(_deadline);
+        return;
+    }
+    // What is pending ends with an error, and the connection with it.
+    _timedOut = true;
+    beast::error_code ignored;
+    _socket.close(ignored);
 }
 
 bool HttpSession::CloseIfIdle() {
@@ -84,7 +117,7 @@ bool HttpSession::CloseIfIdle() {
     // Nothing to linger for: close at once; the pending read then ends the session.
     _closing = true;
     beast::error_code ignored;
-    _stream.socket().close(ignored);
+    _socket.close(ignored);
     return true;
 }
 
@@ -109,8 +142,8 @@ void HttpSession::ReadRequest() {
     _waitingForRequest = true;
     // One deadline for the whole request: an idle keep-alive connection and a client that
     // trickles its headers are both dropped when it passes.
-    _stream.expires_after(settings.requestTimeout);
-    http::async_read_header(_stream, _buffer, *_parser,
+    SetDeadline(Clock::now() + settings.requestTimeout);
+    http::async_read_header(_socket, _buffer, *_parser,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
                                 self->OnHeader(error);
                             });
@@ -181,7 +214,8 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     // Reserve room for the body before reading it; chunked bodies may grow to the limit.
     const auto length = _parser->content_length();
-    const std::size_t need = length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
+    const std::size_t need =
+        length ? static_cast<std::size_t>(*length) : context.settings.maxBodyBytes;
     const std::size_t held = context.bodyMemory.fetch_add(need, std::memory_order_relaxed);
     _bodyMemory = need;
     if (held + need > context.settings.maxBodyMemory) {
@@ -195,7 +229,7 @@ void HttpSession::OnHeader(beast::error_code error) {
 void HttpSession::ReadBody(RequestHandler::Screened screened) {
     auto shared = std::make_shared<RequestHandler::Screened>(std::move(screened));
     auto readBody = [self = shared_from_this(), shared] {
-        http::async_read(self->_stream, self->_buffer, *self->_parser,
+        http::async_read(self->_socket, self->_buffer, *self->_parser,
                          [self, shared](beast::error_code error, std::size_t) {
                              self->OnRequest(error, std::move(*shared));
                          });
@@ -204,7 +238,7 @@ void HttpSession::ReadBody(RequestHandler::Screened screened) {
     const auto expect = request.find(http::field::expect);
     if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
         boost::asio::async_write(
-            _stream, boost::asio::buffer(kContinue.data(), kContinue.size()),
+            _socket, boost::asio::buffer(kContinue.data(), kContinue.size()),
             [self = shared_from_this(), readBody](beast::error_code error, std::size_t) {
                 if (error) {
                     self->Close();
@@ -218,8 +252,7 @@ void HttpSession::ReadBody(RequestHandler::Screened screened) {
 }
 
 void HttpSession::RefuseUnreadable(beast::error_code error) {
-    if (error == http::error::end_of_stream || error == beast::error::timeout ||
-        !_parser->got_some()) {
+    if (_timedOut || error == http::error::end_of_stream || !_parser->got_some()) {
         Close();
         return;
     }
@@ -248,16 +281,16 @@ void HttpSession::Dispatch(RequestHandler::Screened screened, std::string body) 
     const unsigned long long number = ++_requestNumber;
     _keepAliveAfterStore = _parser->get().keep_alive() && !_worker.IsStopping();
     const auto deadline = std::chrono::steady_clock::now() + context.settings.storeTimeout;
-    auto executor = _stream.get_executor();
+    auto executor = _socket.get_executor();
     auto now = _worker.Handler().Answer(
         std::move(screened), std::move(body), deadline,
         [self = shared_from_this(), executor, number](Outcome outcome) mutable {
             // From a store thread: the answer is taken up on the connection's own loop, which
             // also gets the last reference to the session.
-            boost::asio::post(executor, [self = std::move(self), number,
-                                         outcome = std::move(outcome)]() mutable {
-                self->OnStoreAnswer(number, std::move(outcome));
-            });
+            boost::asio::post(
+                executor, [self = std::move(self), number, outcome = std::move(outcome)]() mutable {
+                    self->OnStoreAnswer(number, std::move(outcome));
+                });
         });
     if (now) {
         Send(std::move(*now), _keepAliveAfterStore);
@@ -289,35 +322,40 @@ void HttpSession::Send(Outcome outcome, bool keepAlive) {
     context.metrics.Record(outcome.method, outcome.status, duration);
     context.log.Request(_client, _verb, _path, outcome.status, duration);
 
-    _response = {};
-    _response.version(11);
-    _response.result(outcome.status);
-    _response.set(http::field::content_type,
-                  beast::string_view(outcome.contentType.data(), outcome.contentType.size()));
-    _response.set(http::field::cache_control,
-                  beast::string_view(outcome.cacheControl.data(), outcome.cacheControl.size()));
-    if (!_corsOrigin.empty()) {
-        _response.set(http::field::access_control_allow_origin, _corsOrigin);
-        _response.set(http::field::vary, "Origin");
+    AnswerHead head;
+    if (outcome.ready) {
+        head = outcome.ready->Head();
+    } else {
+        head.status = outcome.status;
+        head.contentType = outcome.contentType;
+        head.cacheControl = outcome.cacheControl;
+        head.allow = outcome.allow;
+        head.retryAfter = outcome.retryAfter;
+        head.contentLength = outcome.body.size();
     }
-    if (!outcome.allow.empty()) {
-        _response.set(http::field::allow,
-                      beast::string_view(outcome.allow.data(), outcome.allow.size()));
+    head.corsOrigin = _corsOrigin;
+    head.keepAlive = keepAlive;
+    SetDeadline(Clock::now() + context.settings.requestTimeout);
+    auto written = [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+        self->OnWritten(error, keepAlive);
+    };
+    if (outcome.ready && head == outcome.ready->Head()) {
+        // A cached page as it was kept: one buffer, one write.
+        _ready = std::move(outcome.ready);
+        const std::string_view bytes = _ready->Bytes();
+        boost::asio::async_write(_socket, boost::asio::buffer(bytes.data(), bytes.size()),
+                                 std::move(written));
+        return;
     }
-    if (outcome.retryAfter != 0) {
-        _response.set(http::field::retry_after, std::to_string(outcome.retryAfter));
-    }
-    _response.body() = std::move(outcome.body);
-    _response.keep_alive(keepAlive);
-    _response.prepare_payload();
-    _stream.expires_after(context.settings.requestTimeout);
-    http::async_write(_stream, _response,
-                      [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-                          self->OnWritten(error, keepAlive);
-                      });
+    _body = outcome.ready ? std::string(outcome.ready->Body()) : std::move(outcome.body);
+    _head.clear();
+    head.AppendTo(_head);
+    const std::array buffers{boost::asio::buffer(_head), boost::asio::buffer(_body)};
+    boost::asio::async_write(_socket, buffers, std::move(written));
 }
 
 void HttpSession::OnWritten(beast::error_code error, bool keepAlive) {
+    _ready.reset();
     if (error || !keepAlive || _worker.IsStopping()) {
         Close();
         return;
@@ -334,16 +372,17 @@ void HttpSession::Close() {
     // moment passes): closing a socket with unread data would reset the connection and could
     // destroy the answer before the client has read it.
     beast::error_code ignored;
-    _stream.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
-    _stream.expires_after(kLingerTime);
+    _socket.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+    SetDeadline(Clock::now() + kLingerTime);
     Discard();
 }
 
 void HttpSession::Discard() {
-    _stream.async_read_some(boost::asio::buffer(_discard),
+    _socket.async_read_some(boost::asio::buffer(_discard),
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
                                 if (error) {
-                                    self->_stream.close();
+                                    beast::error_code ignored;
+                                    self->_socket.close(ignored);
                                     return;
                                 }
                                 self->Discard();

@@ -137,9 +137,8 @@ std::optional<std::pair<std::string, int>> ListKey(const RequestHandler::Screene
         return std::nullopt;
     }
     // Recent and top are the same for every player.
-    std::string key = std::string(kind) + "/" + (request.method == ServiceMethod::GetUserLevels
-                                                     ? s[2]
-                                                     : std::string()) +
+    std::string key = std::string(kind) + "/" +
+                      (request.method == ServiceMethod::GetUserLevels ? s[2] : std::string()) +
                       "/" + s[3] + "/" + s[4];
     return std::pair{std::move(key), *world};
 }
@@ -154,8 +153,8 @@ RequestHandler::Outcome RequestHandler::Finish(ServiceMethod method, ServiceAnsw
     Outcome outcome = Outcome::Text(method, answer.status, {});
     outcome.contentType = answer.contentType;
     outcome.retryAfter = answer.retryAfter;
-    outcome.body = answer.scrambled ? _context.scrambler.Scramble(answer.body)
-                                    : std::move(answer.body);
+    outcome.body =
+        answer.scrambled ? _context.scrambler.Scramble(answer.body) : std::move(answer.body);
     return outcome;
 }
 
@@ -198,7 +197,8 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
             (!_context.writeLimiter.Allow(key, now, &retryAfter) ||
              (route->method == ServiceMethod::CreateNewInternalUser &&
               !_context.playerWriteLimiter.Allow(key + "\n", now, &retryAfter)))) {
-            Outcome refusal = Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
+            Outcome refusal =
+                Outcome::Text(route->method, 429, "Too many requests, please wait a moment");
             refusal.retryAfter = std::max(1u, retryAfter);
             return refusal;
         }
@@ -206,9 +206,9 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
     return Screened{route->method, verb, std::move(*parsed), std::move(client), forwarded};
 }
 
-std::optional<RequestHandler::Outcome> RequestHandler::Answer(
-    Screened request, std::string body, Clock::time_point deadline,
-    std::function<void(Outcome)> reply) {
+std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, std::string body,
+                                                              Clock::time_point deadline,
+                                                              std::function<void(Outcome)> reply) {
     switch (request.method) {
         case ServiceMethod::Ping:
             return Finish(request.method, ServiceAnswer::Success("pong"));
@@ -233,13 +233,16 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(
     std::optional<AnswerCache::Ticket> ticket;
     if (key) {
         if (auto cached = _context.cache.Find(key->first, key->second)) {
-            return Outcome::Text(request.method, 200, *cached);
+            Outcome outcome = Outcome::Text(request.method, 200, {});
+            outcome.ready = std::move(cached);
+            return outcome;
         }
         ticket = _context.cache.Take(key->second);
     }
-    auto shared = std::make_shared<std::pair<Screened, std::string>>(std::move(request),
-                                                                     std::move(body));
-    StorePool<StoreSlot>& pool = IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
+    auto shared =
+        std::make_shared<std::pair<Screened, std::string>>(std::move(request), std::move(body));
+    StorePool<StoreSlot>& pool =
+        IsWrite(shared->first.method) ? *_context.writePool : *_context.pool;
     pool.Submit(
         [this, shared, reply = std::move(reply), deadline, key, ticket](StoreSlot* slot) {
             const ServiceMethod method = shared->first.method;
@@ -263,8 +266,10 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(
                 outcome = Outcome::Text(method, 500, "Internal error");
             }
             if (key && outcome.status == 200) {
-                _context.cache.Store(key->first, *ticket,
-                                     std::make_shared<const std::string>(outcome.body));
+                _context.cache.Store(
+                    key->first, *ticket,
+                    std::make_shared<const ReadyAnswer>(outcome.status, outcome.contentType,
+                                                        outcome.cacheControl, outcome.body));
             }
             reply(std::move(outcome));
         },
@@ -363,36 +368,44 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
 }
 
 std::string RequestHandler::MetricsText() const {
-    std::string text = _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
-    text += std::string("# HELP quoxle_build_info The release that answers.\n"
-                        "# TYPE quoxle_build_info gauge\n"
-                        "quoxle_build_info{version=\"") +
+    std::string text =
+        _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
+    text += std::string(
+                "# HELP quoxle_build_info The release that answers.\n"
+                "# TYPE quoxle_build_info gauge\n"
+                "quoxle_build_info{version=\"") +
             CommandLine::Version() + "\"} 1\n";
-    text += "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
-            "# TYPE quoxle_log_lines_dropped_total counter\n"
-            "quoxle_log_lines_dropped_total " +
-            std::to_string(_context.log.Dropped()) + "\n";
-    text += "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
-            "quoxle_connections " +
-            std::to_string(_context.connections.Open()) + "\n";
-    text += "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
-            "# TYPE quoxle_connections_refused_total counter\n"
-            "quoxle_connections_refused_total " +
-            std::to_string(_context.connections.Refused()) + "\n";
-    text += "# HELP quoxle_download_pairs_forgotten_total (Address, level) pairs forgotten before "
-            "their recount time, the memory of them being full.\n"
-            "# TYPE quoxle_download_pairs_forgotten_total counter\n"
-            "quoxle_download_pairs_forgotten_total " +
-            std::to_string(_context.downloads.Forgotten()) + "\n";
-    text += "# HELP quoxle_downloads_uncounted_total Downloads not counted, too many levels "
-            "waiting for the store.\n"
-            "# TYPE quoxle_downloads_uncounted_total counter\n"
-            "quoxle_downloads_uncounted_total " +
-            std::to_string(_context.downloads.Dropped()) + "\n";
-    text += "# HELP quoxle_write_groups_total Groups of writes committed.\n"
-            "# TYPE quoxle_write_groups_total counter\n"
-            "quoxle_write_groups_total " +
-            std::to_string(_context.writer->Groups()) + "\n";
+    text +=
+        "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
+        "# TYPE quoxle_log_lines_dropped_total counter\n"
+        "quoxle_log_lines_dropped_total " +
+        std::to_string(_context.log.Dropped()) + "\n";
+    text +=
+        "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
+        "quoxle_connections " +
+        std::to_string(_context.connections.Open()) + "\n";
+    text +=
+        "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
+        "# TYPE quoxle_connections_refused_total counter\n"
+        "quoxle_connections_refused_total " +
+        std::to_string(_context.connections.Refused()) + "\n";
+    text +=
+        "# HELP quoxle_download_pairs_forgotten_total (Address, level) pairs forgotten before "
+        "their recount time, the memory of them being full.\n"
+        "# TYPE quoxle_download_pairs_forgotten_total counter\n"
+        "quoxle_download_pairs_forgotten_total " +
+        std::to_string(_context.downloads.Forgotten()) + "\n";
+    text +=
+        "# HELP quoxle_downloads_uncounted_total Downloads not counted, too many levels "
+        "waiting for the store.\n"
+        "# TYPE quoxle_downloads_uncounted_total counter\n"
+        "quoxle_downloads_uncounted_total " +
+        std::to_string(_context.downloads.Dropped()) + "\n";
+    text +=
+        "# HELP quoxle_write_groups_total Groups of writes committed.\n"
+        "# TYPE quoxle_write_groups_total counter\n"
+        "quoxle_write_groups_total " +
+        std::to_string(_context.writer->Groups()) + "\n";
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "server/AnswerHead.h"
 #include "server/RequestTarget.h"
 #include "server/ServiceContext.h"
 #include "server/ServiceExchange.h"
@@ -33,6 +34,8 @@ public:
         std::string_view allow;
         // 429: seconds until the next write would be taken.
         unsigned retryAfter = 0;
+        // A cached answer, ready to send: its head and body stand in for the fields above.
+        std::shared_ptr<const ReadyAnswer> ready;
 
         static Outcome Text(ServiceMethod method, unsigned status, std::string body) {
             Outcome outcome;
