@@ -197,11 +197,18 @@ void HttpSession::OnHeader(beast::error_code error) {
         _client = context.proxies.ClientOf(_peerAddress, View(request["X-Forwarded-For"]),
                                            View(request[http::field::forwarded]));
     }
+    const bool hasBody = !_parser->is_done();
+    if (request.method() == http::verb::get && !hasBody) {
+        // The list pages players ask for most, again and again.
+        if (auto remembered = _worker.Handler().Remembered(View(request.target()))) {
+            Send(std::move(*remembered), request.keep_alive() && !_worker.IsStopping());
+            return;
+        }
+    }
     const bool forwarded = request.find("X-Forwarded-For") != request.end() ||
                            request.find(http::field::forwarded) != request.end();
     auto screened = _worker.Handler().Screen(VerbOf(request.method()), View(request.target()),
                                              _client, forwarded);
-    const bool hasBody = !_parser->is_done();
     if (auto* refusal = std::get_if<Outcome>(&screened)) {
         // The body of a refused request is never read: the connection closes after the answer.
         Send(std::move(*refusal), request.keep_alive() && !hasBody && !_worker.IsStopping());
