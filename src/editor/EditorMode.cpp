@@ -9,6 +9,7 @@
 #include "editor/EditorToolButton.h"
 #include "editor/EditorToolboxView.h"
 #include "editor/LevelPublication.h"
+#include "editor/PendingPostCheck.h"
 #include "engine/AtlasManager.h"
 #include "engine/NineSliceSprite.h"
 #include "model/Config.h"
@@ -17,8 +18,8 @@
 #include "popups/LevelResultSummaryView.h"
 #include "ui/TutorialInstructionView.h"
 #include "ui/UIHtmlLabel.h"
-#include "ui/UITwoButtonsMessageBox.h"
 #include "ui/UIMessageBox.h"
+#include "ui/UITwoButtonsMessageBox.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/SocialManager.h"
 #include "userdata/UserDataManager.h"
@@ -44,6 +45,12 @@ EditorMode::EditorMode(EditorHost& host, NetworkManager* client)
       _client(client),
       _posted(UserDataManager::Player ? std::make_shared<ChallengeLevel>(*UserDataManager::Player)
                                       : std::make_shared<ChallengeLevel>()) {}
+
+EditorMode::~EditorMode() {
+    if (_isPosting) {
+        LevelPublication::PostAbandoned();
+    }
+}
 
 void EditorMode::ResetContainer() {
     if (_container) {
@@ -178,61 +185,57 @@ void EditorMode::Start() {
 }
 
 void EditorMode::SettlePendingPost() {
-    if (!LevelPublication::HasPendingPost() || !_host.IsOnline() ||
-        !UserDataManager::IsPlayerRegistered()) {
+    if (!_host.IsOnline() || !UserDataManager::IsPlayerRegistered()) {
         return;
     }
-    const int world = LevelPublication::PendingPostWorld();
-    _host.EditorRequests().Await(
-        ServerMethodEnum::GetUserLevels,
-        {[this](const std::string& levels) {
-             const LevelPublication::SettledPost settled =
-                 LevelPublication::SettlePendingPost(levels);
-             if (settled.State == LevelPublication::PendingPostState::Online) {
-                 OpenMessageBox("info_label",
-                                LocalisationHelper::Get("pending_post_online") + " " +
-                                    std::to_string(settled.Number),
-                                700, 650, 1, nullptr);
-             } else if (settled.State == LevelPublication::PendingPostState::NotStored &&
-                        LevelPublication::HasPendingPost()) {
-                 auto box = std::make_shared<UITwoButtonsMessageBox>(
-                     "info_label", LocalisationHelper::Get("pending_post_not_stored"), 760, 650,
-                     1, MESSAGE_TEXT_COLOR);
-                 _host.EditorPopups().Open(
-                     box,
-                     [this](const std::string& code) {
-                         if (code == "Yes") {
-                             RepostPendingLevel();
-                         } else {
-                             LevelPublication::ForgetPendingPost();
-                         }
-                     },
-                     PopupKindEnum::MessageBox);
-             }
-         },
-         [](const std::string& message) {
-             DebugHelper::LogWarning("PendingLevelPost: not settled: " + message);
-         },
-         [] { DebugHelper::LogWarning("PendingLevelPost: not settled: timed out"); }},
-        [world](NetworkManager& client) { client.GetUserLevels(1, world); });
+    _pendingPosts = std::make_unique<PendingPostCheck>(
+        _client, [this](const std::string& identity, const LevelPublication::SettledPost& settled) {
+            if (settled.State == LevelPublication::PendingPostState::Online) {
+                OpenMessageBox("info_label",
+                               LocalisationHelper::Get("pending_post_online") + " " +
+                                   std::to_string(settled.Number),
+                               700, 650, 1, nullptr);
+                return;
+            }
+            if (_host.EditorPopups().IsOpen(PopupKindEnum::MessageBox)) {
+                return;  // the next editor asks
+            }
+            auto box = std::make_shared<UITwoButtonsMessageBox>(
+                "info_label", LocalisationHelper::Get("pending_post_not_stored"), 760, 650, 1,
+                MESSAGE_TEXT_COLOR);
+            _host.EditorPopups().Open(
+                box,
+                [this, identity](const std::string& code) {
+                    if (code == "Yes") {
+                        RepostPendingLevel(identity);
+                    } else {
+                        LevelPublication::ForgetPendingPost(identity);
+                    }
+                },
+                PopupKindEnum::MessageBox);
+        });
+    _pendingPosts->Start();
 }
 
-void EditorMode::RepostPendingLevel() {
-    const std::optional<ChallengeLevel> level = LevelPublication::PendingPostLevel();
+void EditorMode::RepostPendingLevel(const std::string& identity) {
+    const std::optional<ChallengeLevel> level = LevelPublication::PendingPostLevel(identity);
     if (!level) {
-        LevelPublication::ForgetPendingPost();
+        LevelPublication::ForgetPendingPost(identity);
         return;
     }
     // The ticket it held back is this post's own.
-    LevelPublication::ForgetPendingPost();
     if (const std::string refusal = LevelPublication::RefusalText(*level, {}); !refusal.empty()) {
-        LevelPublication::RememberPendingPost(*level);
         OpenMessageBox("error_label", refusal, 540, 615, 1, nullptr);
         return;
     }
     _posted = std::make_shared<ChallengeLevel>(*level);
     _isRepost = true;
+    Post();
+}
+
+void EditorMode::Post() {
     LevelPublication::RememberPendingPost(*_posted);
+    _isPosting = true;
     _host.ShowSendingNotice("sending_level_label");
     _host.AwaitPost([this](NetworkManager& client) {
         client.ClearLastReturnedValue();
@@ -516,24 +519,21 @@ void EditorMode::PublishLevel() {
                        1, [this] { ReopenPublishingForm(); });
         return;
     }
-    LevelPublication::RememberPendingPost(*_posted);
-    _host.ShowSendingNotice("sending_level_label");
-    _host.AwaitPost([this](NetworkManager& client) {
-        client.ClearLastReturnedValue();
-        client.PostNewLevel(*_posted);
-    });
+    Post();
 }
 
 void EditorMode::HandlePostLevelFailure(const std::string& message) {
     _host.HideSendingNotice();
+    // Unless the service refused it, the level may be online: it stays remembered until settled,
+    // by the creator's retry (the service answers a level posted again with its number) or later
+    // against the creator's list.
+    if (std::exchange(_isPosting, false)) {
+        LevelPublication::PostFailed(NetworkManager::IsRefusal(message));
+    }
     if (std::exchange(_isRepost, false)) {
-        // A level of an earlier run stays remembered: the next editor asks about it again.
         OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
         return;
     }
-    // The failure is shown, so the creator's retry settles the post (the service answers a
-    // level posted again with its number).
-    LevelPublication::ForgetPendingPost();
     OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] { ReopenPublishingForm(); });
 }
 
@@ -552,6 +552,7 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
         HandlePostLevelFailure(LocalisationHelper::Get("publish_error_text"));
         return;
     }
+    _isPosting = false;
     engine::Node& layer = _host.EditorLayer();
     layer.AddChild(std::make_shared<engine::Sprite>("textured_popup_background"));
     auto text = std::make_shared<UIHtmlLabel>("publish_successful_text",

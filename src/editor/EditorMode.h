@@ -18,12 +18,14 @@ class EditorToolButton;
 class EditorToolboxView;
 class TutorialInstructionView;
 class LevelResultSummaryView;
+class PendingPostCheck;
 
 // The game page's editor mode: the five steps of making a level (its size, its ships, the
 // shuffle of its aliens, a test game, its publication), on the page that hosts it.
 class EditorMode {
 public:
     EditorMode(EditorHost& host, NetworkManager* client);
+    ~EditorMode();
     EditorMode(const EditorMode&) = delete;
     EditorMode& operator=(const EditorMode&) = delete;
 
@@ -90,8 +92,9 @@ private:
                         float width, float textScale, std::function<void()> onClose);
     void ReopenPublishingForm();
     void SettlePendingPost();
-    // Posts the remembered level of an earlier run that never reached the service.
-    void RepostPendingLevel();
+    // Posts a remembered level that never reached the service.
+    void RepostPendingLevel(const std::string& identity);
+    void Post();
     void BoardView_DimensionsChangedEvent();
     void AddUndoButton();
 
@@ -115,6 +118,8 @@ private:
     bool _isPublished = false;
     // The post running is the remembered level of an earlier run, not this editor's.
     bool _isRepost = false;
+    bool _isPosting = false;
+    std::unique_ptr<PendingPostCheck> _pendingPosts;
     std::vector<engine::Subscription> _subscriptions;
     engine::Subscription _dimensionsSubscription;
     engine::Subscription _publishPressed;

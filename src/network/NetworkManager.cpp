@@ -294,6 +294,17 @@ std::string_view NetworkManager::KeyInPlaceOfTheBody(int status) {
     }
 }
 
+bool NetworkManager::IsRefusal(std::string_view message) {
+    for (const std::string_view key :
+         {"error_server_refused", "error_server_forbidden", "error_server_conflict",
+          "error_server_unprocessable", "error_server_busy", "error_server_not_found",
+          "error_server_in_maintenance"}) {
+        if (message == key)
+            return true;
+    }
+    return false;
+}
+
 void NetworkManager::HandleServerError(const std::string& methodName, const std::string& error,
                                        const std::string& text, ServerRequestId request) {
     DebugHelper::LogError(methodName + " failed: " + Shortened(error, MAX_LOGGED_ERROR_BYTES) +

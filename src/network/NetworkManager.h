@@ -112,6 +112,9 @@ public:
     // The text key shown in place of the body of an answer of this status, written for the
     // service's developers; empty where the body is for players and stands.
     static std::string_view KeyInPlaceOfTheBody(int status);
+    // Whether an outcome's error message tells that the service answered and did nothing (a
+    // refusal, or maintenance); any other failure may have come after the request took effect.
+    static bool IsRefusal(std::string_view message);
     // At most maxBytes of the text, cut between characters, with "..." when cut.
     static std::string Shortened(std::string_view text, size_t maxBytes);
 

@@ -6,11 +6,13 @@
 
 #include "content/AssetsManager.h"
 #include "content/AudioManager.h"
+#include "content/LocalisationHelper.h"
 #include "engine/Device.h"
 #include "engine/Resources.h"
 #include "model/DebugHelper.h"
 #include "shell/DeveloperLevel.h"
 #include "shell/NavigationManager.h"
+#include "ui/UIMessageBox.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/PlayerDataSettings.h"
 #include "userdata/SocialManager.h"
@@ -133,6 +135,24 @@ void GameMain::Start() {
     _storeNotice = std::make_shared<StoreNotice>(*_store);
     _application.GetStage().AddChild(_storeNotice, StoreNotice::NOTICE_Z);
     _storeNoticeStep = _application.AddFrameHook([this](float dt) { _storeNotice->Step(dt); });
+    // A post found online is told on the page shown; one never stored is left to the editor,
+    // which offers to post it.
+    _pendingPosts = std::make_unique<PendingPostCheck>(
+        _networkManager.get(),
+        [this](const std::string&, const LevelPublication::SettledPost& settled) {
+            if (settled.State == LevelPublication::PendingPostState::Online)
+                _untoldPosts.push_back(LocalisationHelper::Get("pending_post_online") + " " +
+                                       std::to_string(settled.Number));
+        });
+    _pendingPostsStep = _application.AddFrameHook([this](float dt) {
+        _pendingPosts->Step(dt);
+        const std::shared_ptr<BasePage> page = NavigationManager::GetCurrentPage();
+        if (_untoldPosts.empty() || !page || page->IsLeaving())
+            return;
+        page->ShowNotice(std::make_shared<UIMessageBox>("info_label", _untoldPosts.front(), 700,
+                                                        650, 1, "#000000"));
+        _untoldPosts.erase(_untoldPosts.begin());
+    });
     _lifecycle = _application.LifecycleEvent().Subscribe([this](engine::AppLifecycle lifecycle) {
         if (lifecycle != engine::AppLifecycle::DidEnterForeground)
             SaveEverything();
@@ -146,6 +166,8 @@ void GameMain::Shutdown() {
     _lifecycle.Cancel();
     RememberWindow();
     _storeNoticeStep.Cancel();
+    _pendingPostsStep.Cancel();
+    _pendingPosts.reset();
     // The pages first: what they store on leaving goes into the player's data.
     NavigationManager::Exit();
     SocialManager::Exit();

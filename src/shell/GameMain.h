@@ -4,7 +4,10 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "editor/PendingPostCheck.h"
 #include "engine/Application.h"
 #include "engine/GameService.h"
 #include "engine/PreferenceStore.h"
@@ -82,6 +85,10 @@ private:
     engine::Subscription _lifecycle;
     std::shared_ptr<StoreNotice> _storeNotice;
     engine::Subscription _storeNoticeStep;
+    // Posts of an earlier run whose outcome never came, settled once the service answers.
+    std::unique_ptr<PendingPostCheck> _pendingPosts;
+    std::vector<std::string> _untoldPosts;
+    engine::Subscription _pendingPostsStep;
     bool _started = false;
     bool _shutDown = false;
 };

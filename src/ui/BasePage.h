@@ -30,6 +30,10 @@ public:
     // resize, when the page lays itself out again (OnResized).
     void SetVisibleSize(engine::Vec2 size);
     void Resize(engine::Vec2 size);
+    // News from outside the page (the game's own), as a message box over whatever it shows.
+    void ShowNotice(std::shared_ptr<BasePopup> box) {
+        _popups.Open(std::move(box), nullptr, PopupKindEnum::MessageBox);
+    }
 
 protected:
     // The way to the other pages.

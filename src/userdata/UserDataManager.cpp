@@ -20,6 +20,7 @@ constexpr const char* MUSIC_VOLUME_KEY = "MusicVolume";
 constexpr const char* COLORBLIND_MODE_KEY = "ColorblindMode";
 constexpr const char* LANGUAGE_KEY = "Language";
 constexpr const char* PENDING_LEVEL_POST_KEY = "PendingLevelPost";
+constexpr const char* PAID_LEVEL_POSTS_KEY = "PaidLevelPosts";
 
 // The languages the game has texts for; the stored "Language" is one of them.
 constexpr const char* LANGUAGES[] = {"en", "fr"};
@@ -91,6 +92,7 @@ int UserDataManager::TodayDayOfYear() {
 
 void UserDataManager::Init(UserDataServices services) {
     _services = std::move(services);
+    LevelPostInFlight.clear();
     EncryptedPreferences::Init(Store(), _services.Keys);
     GetPlayer();
     ApplyPreferences();
@@ -270,17 +272,26 @@ void UserDataManager::SetColorblindMode(bool on) {
     Store().Flush();
 }
 
-std::string UserDataManager::PendingLevelPost() {
+std::string UserDataManager::PendingLevelPosts() {
     return Store().GetString(PENDING_LEVEL_POST_KEY);
 }
 
-void UserDataManager::SetPendingLevelPost(const std::string& levelJson) {
-    if (levelJson.empty()) {
+void UserDataManager::SetPendingLevelPosts(const std::string& levelsJson) {
+    if (levelsJson.empty()) {
         Store().DeleteKey(PENDING_LEVEL_POST_KEY);
     } else {
-        Store().SetString(PENDING_LEVEL_POST_KEY, levelJson);
+        Store().SetString(PENDING_LEVEL_POST_KEY, levelsJson);
     }
     Store().Flush();
+}
+
+std::string UserDataManager::PaidLevelPosts() {
+    // Protected: a number added by hand would make a later level free.
+    return ReadProtectedRecord(PAID_LEVEL_POSTS_KEY);
+}
+
+void UserDataManager::SetPaidLevelPosts(const std::string& numbersJson) {
+    WriteProtectedRecord(PAID_LEVEL_POSTS_KEY, numbersJson);
 }
 
 // ---- campaign progress

@@ -104,10 +104,13 @@ public:
     static bool HasEnoughLandingPermitPoints();
     static void AddLandingPermitPoints(int nb);
     static void UseLandingPermitPoint();
-    // The level object of a post sent but not yet answered, empty when there is none. Kept at
-    // once, so a game killed meanwhile still knows of it at its next start.
-    static std::string PendingLevelPost();
-    static void SetPendingLevelPost(const std::string& levelJson);
+    // The level objects of posts whose outcome is not known yet (a JSON array), empty when there
+    // are none. Written at once, so a game killed meanwhile still knows of them at its next start.
+    static std::string PendingLevelPosts();
+    static void SetPendingLevelPosts(const std::string& levelsJson);
+    // The numbers of the posted levels a build ticket was spent on, as a JSON array.
+    static std::string PaidLevelPosts();
+    static void SetPaidLevelPosts(const std::string& numbersJson);
     static void ManageReward(const GameReward& reward, const Level& level);
     static bool HadRewardForChallengeLevel(const Level& level);
     // A campaign level's first medal owes its reward until one is chosen: the mark is stored with
@@ -187,6 +190,8 @@ public:
     static inline int StateLevelSelectionChallengeLevelsCurrentPage = 1;
     static inline int StateCurrentLevelNbRestarts = 0;
     static inline bool HasAcceptedNetworkConnections = false;
+    // What tells apart the level of the post this run has in flight; empty when there is none.
+    static inline std::string LevelPostInFlight;
 
 private:
     static engine::PreferenceStore& Store();

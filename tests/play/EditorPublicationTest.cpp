@@ -57,8 +57,8 @@ protected:
 
 TEST_F(LevelPublicationTest, ShuffleIsRecordedAsTheWayBack) {
     // Up column 0 twice, then right on row 2: three moves, though one fewer would do.
-    Shuffle({Move(DirectionEnum::Up, 0), Move(DirectionEnum::Up, 0),
-             Move(DirectionEnum::Right, 2)});
+    Shuffle(
+        {Move(DirectionEnum::Up, 0), Move(DirectionEnum::Up, 0), Move(DirectionEnum::Right, 2)});
     EXPECT_EQ(tested.Solution.Serialize(), "L2D0D0");
     EXPECT_TRUE(BoardRules::CheckSolution(tested, tested.Solution).Solves);
     EXPECT_TRUE(LevelPublication::PrepareForPost(tested, posted).empty());
@@ -67,8 +67,8 @@ TEST_F(LevelPublicationTest, ShuffleIsRecordedAsTheWayBack) {
 }
 
 TEST_F(LevelPublicationTest, TestEndKeepsOnlyAShorterSolve) {
-    Shuffle({Move(DirectionEnum::Up, 0), Move(DirectionEnum::Up, 0),
-             Move(DirectionEnum::Right, 2)});
+    Shuffle(
+        {Move(DirectionEnum::Up, 0), Move(DirectionEnum::Up, 0), Move(DirectionEnum::Right, 2)});
     // A longer solve leaves the solution as it was.
     GameManager::InitGame(host);
     for (const char* text : {"L2", "D0", "U0", "D0", "D0"}) {
@@ -132,11 +132,16 @@ TEST_F(LevelPublicationTest, PublishingNeedsATicketAndTwoMoves) {
               LocalisationHelper::Get("publish_needs_ticket"));
     UserDataManager::LandingPermitPoints = 1;
     EXPECT_EQ(LevelPublication::RefusalText(posted, problems), "");
-    // The ticket of a post still unanswered is taken.
-    LevelPublication::RememberPendingPost(posted);
+    // Another level's post whose outcome is unknown holds its ticket back; a retry of the same
+    // level does not.
+    ChallengeLevel other = posted;
+    other.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "1 0t..t..");
+    LevelPublication::RememberPendingPost(other);
+    LevelPublication::PostFailed(false);
     EXPECT_EQ(LevelPublication::RefusalText(posted, problems),
               LocalisationHelper::Get("publish_needs_ticket"));
-    LevelPublication::ForgetPendingPost();
+    EXPECT_EQ(LevelPublication::RefusalText(other, {}), "");
+    LevelPublication::ForgetPendingPost(LevelPublication::PendingPostsToSettle().at(0).Identity);
 
     // Column 1 right once more on the 3-column board is left once: won in one move.
     GameManager::InitGame(host);
@@ -150,20 +155,24 @@ TEST_F(LevelPublicationTest, PublishingNeedsATicketAndTwoMoves) {
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
 }
 
-// A post remembered when it was sent outlives the game; the creator's list, read at the next
-// start, tells whether it went online, and only then is the ticket spent, once.
-TEST_F(LevelPublicationTest, APostKilledInFlightIsSettledByTheCreatorsList) {
+// A post remembered when it was sent outlives the game and any failure whose outcome is
+// unknown; a page of the creator's list tells whether it went online, and only then is the
+// ticket spent, once for each level number.
+TEST_F(LevelPublicationTest, APendingPostIsSettledByTheCreatorsList) {
     Shuffle({Move(DirectionEnum::Up, 0), Move(DirectionEnum::Right, 1)});
     ASSERT_TRUE(LevelPublication::PrepareForPost(tested, posted).empty());
-    UserDataManager::LandingPermitPoints = 2;
+    UserDataManager::LandingPermitPoints = 3;
     UserDataManager::SavePlayerProgression();
     LevelPublication::RememberPendingPost(posted);
+    // In flight: nothing to settle yet, and a page that shows it settles nothing.
+    EXPECT_TRUE(LevelPublication::PendingPostsToSettle().empty());
     const int created = UserDataManager::NbLevelsCreated;
 
     // The next run of the game.
     Start();
-    ASSERT_TRUE(LevelPublication::HasPendingPost());
-    EXPECT_EQ(LevelPublication::PendingPostWorld(), 3);
+    ASSERT_EQ(LevelPublication::PendingPostsToSettle().size(), 1u);
+    const LevelPublication::PendingPost pending = LevelPublication::PendingPostsToSettle()[0];
+    EXPECT_EQ(pending.World, 3);
     nlohmann::json online = nlohmann::json::parse(posted.Serialize());
     online["N"] = 41;
     // Bettered since it was posted: the board tells it apart, not the solution.
@@ -171,36 +180,77 @@ TEST_F(LevelPublicationTest, APostKilledInFlightIsSettledByTheCreatorsList) {
     nlohmann::json other = online;
     other["N"] = 40;
     other["SM"] = tested.GoalMatrix.Serialize();
+    using State = LevelPublication::PendingPostState;
     for (const char* unreadable : {"", "Service down", "{\"N\":41}"}) {
-        EXPECT_EQ(LevelPublication::SettlePendingPost(unreadable).State,
-                  LevelPublication::PendingPostState::Unknown)
+        EXPECT_EQ(LevelPublication::SettlePendingPost(pending.Identity, unreadable).State,
+                  State::Unknown)
             << unreadable;
     }
+    EXPECT_EQ(
+        LevelPublication::SettlePendingPost(pending.Identity, nlohmann::json::array({other}).dump())
+            .State,
+        State::NotOnThisPage);
+    EXPECT_EQ(LevelPublication::SettlePendingPost(pending.Identity, "[]").State, State::NotStored);
     EXPECT_TRUE(LevelPublication::HasPendingPost());
-    EXPECT_EQ(UserDataManager::LandingPermitPoints, 2);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 3);
 
-    const LevelPublication::SettledPost settled =
-        LevelPublication::SettlePendingPost(nlohmann::json::array({other, online}).dump());
-    EXPECT_EQ(settled.State, LevelPublication::PendingPostState::Online);
+    const LevelPublication::SettledPost settled = LevelPublication::SettlePendingPost(
+        pending.Identity, nlohmann::json::array({other, online}).dump());
+    EXPECT_EQ(settled.State, State::Online);
     EXPECT_EQ(settled.Number, 41);
-    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 2);
     EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+    // Settled once: the same page again, or the service's answer to a retry with the same
+    // number, spends nothing more, in this run or the next.
+    EXPECT_EQ(LevelPublication::SettlePendingPost(pending.Identity,
+                                                  nlohmann::json::array({online}).dump())
+                  .State,
+              State::Unknown);
+    Start();
+    LevelPublication::RememberPendingPost(posted);
+    EXPECT_EQ(LevelPublication::AcceptPostAnswer("41"), 41);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 2);
+    EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+
+    // A post that failed with its outcome unknown is kept, one the service refused is not.
+    LevelPublication::RememberPendingPost(posted);
+    LevelPublication::PostFailed(false);
+    ASSERT_EQ(LevelPublication::PendingPostsToSettle().size(), 1u);
+    LevelPublication::RememberPendingPost(posted);
+    LevelPublication::PostFailed(true);
     EXPECT_FALSE(LevelPublication::HasPendingPost());
 
     // A post that never reached the service costs nothing, and its level is kept to be posted
     // again.
     LevelPublication::RememberPendingPost(posted);
     Start();
-    EXPECT_EQ(LevelPublication::SettlePendingPost(nlohmann::json::array({other}).dump()).State,
-              LevelPublication::PendingPostState::NotStored);
-    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
-    EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
-    ASSERT_TRUE(LevelPublication::HasPendingPost());
-    const std::optional<ChallengeLevel> kept = LevelPublication::PendingPostLevel();
+    EXPECT_EQ(LevelPublication::SettlePendingPost(pending.Identity, "[]").State, State::NotStored);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 2);
+    const std::optional<ChallengeLevel> kept = LevelPublication::PendingPostLevel(pending.Identity);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->Serialize(), posted.Serialize());
-    LevelPublication::ForgetPendingPost();
-    EXPECT_FALSE(LevelPublication::PendingPostLevel());
+    LevelPublication::ForgetPendingPost(pending.Identity);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+}
+
+// The record an earlier version kept, one level object, still reads.
+TEST_F(LevelPublicationTest, AnEarlierVersionsRecordIsSettledToo) {
+    Shuffle({Move(DirectionEnum::Up, 0), Move(DirectionEnum::Right, 1)});
+    ASSERT_TRUE(LevelPublication::PrepareForPost(tested, posted).empty());
+    UserDataManager::SetPendingLevelPosts(posted.Serialize());
+    Start();
+    const std::vector<LevelPublication::PendingPost> pending =
+        LevelPublication::PendingPostsToSettle();
+    ASSERT_EQ(pending.size(), 1u);
+    nlohmann::json online = nlohmann::json::parse(posted.Serialize());
+    online["N"] = 7;
+    EXPECT_EQ(LevelPublication::SettlePendingPost(pending[0].Identity,
+                                                  nlohmann::json::array({online}).dump())
+                  .Number,
+              7);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "content/LocalisationHelper.h"
 #include "editor/EditorToolboxView.h"
 #include "editor/LevelPublication.h"
+#include "editor/PendingPostCheck.h"
 #include "network/FaultProxy.h"
 #include "play/GameManager.h"
 #include "play/OnlineGamePageFixture.h"
@@ -197,9 +198,12 @@ TEST_F(GamePageEditorTest, ShuffleRulesAndATestThatReplacesTheSolution) {
     EXPECT_EQ(Page->Level->Solution.Serialize(), "D3D0D0");
     Run(1.5f);
     // Column 0 down three times on a 6-row board is up three times: a longer way round.
-    for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
-             {DirectionEnum::Down, 3}, {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0},
-             {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0}}) {
+    for (const auto& [direction, index] :
+         std::vector<std::pair<DirectionEnum, int>>{{DirectionEnum::Down, 3},
+                                                    {DirectionEnum::Up, 0},
+                                                    {DirectionEnum::Up, 0},
+                                                    {DirectionEnum::Up, 0},
+                                                    {DirectionEnum::Up, 0}}) {
         Page->HandleSlide(direction, index);
         Run(0.5f);
     }
@@ -250,7 +254,8 @@ TEST_F(GamePageEditorTest, OfflinePublishingSpendsNothingAndKeepsTheLevel) {
     Page->Editor()->EditorNextButton_SignalRelease();
     Run(1.5f);
     // Mid-test: the publishing form, without a result.
-    Page->Editor()->GetPublishButton()->Button->ReleaseEvent.Raise(*Page->Editor()->GetPublishButton()->Button);
+    Page->Editor()->GetPublishButton()->Button->ReleaseEvent.Raise(
+        *Page->Editor()->GetPublishButton()->Button);
     EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::PublishLevel);
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
@@ -405,6 +410,7 @@ TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
     ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
     const std::string number = *Client.ServerReturnedValue();
     LevelPublication::RememberPendingPost(level);
+    LevelPublication::PostAbandoned();
     UserDataManager::LandingPermitPoints = 2;
     const int created = UserDataManager::NbLevelsCreated;
 
@@ -427,10 +433,12 @@ TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
     level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "10.......");
     level.StartMatrix = ItemMatrix<Passenger>(3, 3, ".10......");
     LevelPublication::RememberPendingPost(level);
+    LevelPublication::PostAbandoned();
     OpenEditor();
     ASSERT_TRUE(Until([&] { return box() != nullptr; }));
-    EXPECT_NE(box()->GetMessage()->GetText().find(LocalisationHelper::Get("pending_post_not_stored")),
-              std::string::npos);
+    EXPECT_NE(
+        box()->GetMessage()->GetText().find(LocalisationHelper::Get("pending_post_not_stored")),
+        std::string::npos);
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
     ASSERT_TRUE(std::dynamic_pointer_cast<UITwoButtonsMessageBox>(box()));
     box()->RaiseClosePopupEvent("Yes");
@@ -442,6 +450,150 @@ TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
     const auto mine = nlohmann::json::parse(*Client.ServerReturnedValue());
     ASSERT_EQ(mine.size(), 2u) << mine;
     EXPECT_EQ(mine[0]["GM"], "10.......");
+}
+
+// A post whose failure was shown but which reached the service stays remembered when the
+// creator leaves instead of trying again, and is settled later: the ticket is spent once.
+TEST_F(GamePageEditorTest, AShownFailureThatReachedTheServiceIsSettledWhenTheCreatorLeaves) {
+    FaultProxy proxy(Service.Url());
+    Service.SetConfig(1, proxy.Url());
+    GoOnline();
+    BuildLevel();
+    Page->HandleSlide(DirectionEnum::Up, 0);
+    Run(0.5f);
+    Page->HandleSlide(DirectionEnum::Up, 3);
+    Run(0.5f);
+    Page->Editor()->EditorNextButton_SignalRelease();
+    Run(1.5f);
+    Page->Editor()->EditorNextButton_SignalRelease();
+    proxy.FailNext("level", FaultProxy::Fault::SwallowAnswer);
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    const auto box = [this] {
+        return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    };
+    ASSERT_TRUE(Until([&] { return box() != nullptr; }, 3000, 0.5f));
+    EXPECT_EQ(proxy.NbForwarded("level"), 1);
+    EXPECT_TRUE(LevelPublication::HasPendingPost());
+    box()->RaiseClosePopupEvent("Ok");
+    Run(0.5f);
+    // The creator leaves; the next editor finds the level online.
+    Page->Destroy();
+    Stage.RemoveChild(*Page);
+    UserDataManager::LandingPermitPoints = 2;
+    const int created = UserDataManager::NbLevelsCreated;
+    OpenEditor();
+    ASSERT_TRUE(Until([&] { return box() != nullptr; }));
+    EXPECT_NE(box()->GetMessage()->GetText().find(LocalisationHelper::Get("pending_post_online")),
+              std::string::npos);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+    EXPECT_EQ(proxy.NbForwarded("level"), 1);
+}
+
+// The creator's newer levels push a remembered post past the first page of the list: it is
+// still found.
+TEST_F(GamePageEditorTest, APendingPostIsFoundBeyondTheFirstPageOfTheCreatorsLevels) {
+    GoOnline();
+    const auto post = [this](int index) {
+        ChallengeLevel level(*UserDataManager::Player);
+        level.WorldID = 3;
+        std::string goal(9, '.');
+        std::string start = goal;
+        goal[0] = start[1] = static_cast<char>('0' + index % 5);
+        goal[1] = start[2] = static_cast<char>('0' + index / 5 % 5);
+        level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, goal);
+        level.StartMatrix = ItemMatrix<Passenger>(3, 3, start);
+        level.Solution = Solution("R0R0");
+        Client.ClearLastReturnedValue();
+        Client.PostNewLevel(level);
+        EXPECT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+        return level;
+    };
+    const ChallengeLevel pending = post(0);
+    const std::string number = *Client.ServerReturnedValue();
+    LevelPublication::RememberPendingPost(pending);
+    LevelPublication::PostAbandoned();
+    for (int i = 1; i <= 12; ++i) {
+        post(i);
+    }
+    UserDataManager::LandingPermitPoints = 2;
+    const auto box = [this] {
+        return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    };
+    OpenEditor();
+    ASSERT_TRUE(Until([&] { return box() != nullptr; }));
+    EXPECT_NE(box()->GetMessage()->GetText().find(LocalisationHelper::Get("pending_post_online") +
+                                                  " " + number),
+              std::string::npos)
+        << box()->GetMessage()->GetText();
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+    EXPECT_FALSE(LevelPublication::HasPendingPost());
+}
+
+// From the game's start, without the editor: a post of an earlier run is looked for as soon as
+// the service answers, and one found online is paid for once; one the service never stored is
+// kept for the editor to offer, and not looked for again.
+TEST_F(GamePageEditorTest, PostsOfAnEarlierRunAreSettledWithoutTheEditor) {
+    FaultProxy proxy(Service.Url());
+    Service.SetConfig(1, proxy.Url());
+    GoOnline();
+    ChallengeLevel online(*UserDataManager::Player);
+    online.WorldID = 3;
+    online.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "01.......");
+    online.StartMatrix = ItemMatrix<Passenger>(3, 3, ".01......");
+    online.Solution = Solution("R0R0");
+    Client.PostNewLevel(online);
+    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+    const int number = std::stoi(*Client.ServerReturnedValue());
+    ChallengeLevel lost = online;
+    lost.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "10.......");
+    lost.StartMatrix = ItemMatrix<Passenger>(3, 3, ".10......");
+    for (const ChallengeLevel& level : {online, lost}) {
+        LevelPublication::RememberPendingPost(level);
+        LevelPublication::PostAbandoned();
+    }
+    UserDataManager::LandingPermitPoints = 3;
+    const int created = UserDataManager::NbLevelsCreated;
+
+    std::vector<LevelPublication::SettledPost> told;
+    PendingPostCheck check(&Client,
+                           [&](const std::string&, const LevelPublication::SettledPost& settled) {
+                               told.push_back(settled);
+                           });
+    const auto step = [&](float seconds) {
+        Until(
+            [&] {
+                check.Step(0.5f);
+                return false;
+            },
+            static_cast<int>(seconds * 2), 0.5f);
+    };
+    // The first look meets a closed connection: nothing is known, the next look comes later.
+    const std::string list = "level/user/" + UserDataManager::Player->ID + "/3/1";
+    proxy.FailNext(list, FaultProxy::Fault::CloseConnection);
+    proxy.FailNext(list, FaultProxy::Fault::CloseConnection);
+    step(5);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 3);
+    step(40);
+    ASSERT_EQ(told.size(), 2u);
+    std::sort(told.begin(), told.end(),
+              [](const auto& a, const auto& b) { return a.Number > b.Number; });
+    EXPECT_EQ(told[0].State, LevelPublication::PendingPostState::Online);
+    EXPECT_EQ(told[0].Number, number);
+    EXPECT_EQ(told[1].State, LevelPublication::PendingPostState::NotStored);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 2);
+    EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
+    ASSERT_EQ(LevelPublication::PendingPostsToSettle().size(), 1u);
+    EXPECT_TRUE(
+        LevelPublication::PendingPostLevel(LevelPublication::PendingPostsToSettle()[0].Identity));
+
+    const int looks = proxy.NbForwarded(list);
+    step(60);
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(proxy.NbForwarded(list), looks);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 2);
 }
 
 // Undo takes back the last painted cell, and the last shuffle move with its count; with nothing
@@ -538,9 +690,12 @@ TEST_F(GamePageEditorTest, ThePublishingFormTellsOfAShorterSolution) {
     BuildLevel();
     // Column 0 up four times and column 3 up once: the way back takes five moves, where column 3
     // down and column 0 up twice (round the 6-row board) win in three.
-    for (const auto& [direction, index] : std::vector<std::pair<DirectionEnum, int>>{
-             {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0}, {DirectionEnum::Up, 0},
-             {DirectionEnum::Up, 0}, {DirectionEnum::Up, 3}}) {
+    for (const auto& [direction, index] :
+         std::vector<std::pair<DirectionEnum, int>>{{DirectionEnum::Up, 0},
+                                                    {DirectionEnum::Up, 0},
+                                                    {DirectionEnum::Up, 0},
+                                                    {DirectionEnum::Up, 0},
+                                                    {DirectionEnum::Up, 3}}) {
         Page->HandleSlide(direction, index);
         Run(0.5f);
     }

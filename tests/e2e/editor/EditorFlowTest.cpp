@@ -13,15 +13,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "e2e/LevelServiceProcess.h"
 #include "engine/PreferenceStore.h"
 #include "model/DateTime.h"
 #include "model/LenientJson.h"
+#include "network/FaultProxy.h"
 #include "server/LevelStoreFactory.h"
 #include "solver/LevelSolver.h"
 #include "support/CommandRun.h"
 #include "support/KeptScreenshots.h"
-#include "e2e/LevelServiceProcess.h"
-#include "network/FaultProxy.h"
 #include "userdata/UserDataManager.h"
 
 namespace {
@@ -180,14 +180,9 @@ const char* const CREATOR_LIST_SCRIPT =
     "wait 2\n"
     "screenshot journey-creator-improved.png\n";
 
-// The creator of a killed game, next run: the editor tab, the network question, and what the
-// editor says of the post that was in flight.
+// The creator of a killed game, next run: what the main menu says of the post that was in flight.
 const char* const SETTLE_SCRIPT =
-    "wait 3\n"
-    "tap 240 416\n"
-    "wait 1.5\n"
-    "tap 169 -227\n"
-    "wait 4\n"
+    "wait 5\n"
     "screenshot journey-editor-settled.png\n";
 
 class Player {
@@ -274,8 +269,7 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
     EXPECT_EQ(made.find("PublishLevel:"), std::string::npos) << made;
     const std::string creatorId = creator.Stored("PlayerId");
     ASSERT_FALSE(creatorId.empty()) << made;
-    const nlohmann::json creatorProgress =
-        creator.Record(UserDataManager::PLAYER_PROGRESS_KEY);
+    const nlohmann::json creatorProgress = creator.Record(UserDataManager::PLAYER_PROGRESS_KEY);
     EXPECT_EQ(creatorProgress["LanPP"], Config::INITIAL_LANDING_PERMIT_POINTS - 1);
     EXPECT_EQ(creator.Record(UserDataManager::ACHIEVEMENTS_KEY)["Ach-NbLC"], 1);
     const auto posted = level();
@@ -317,8 +311,7 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
 
     // The creator's list, as the service answers it and as the game shows it.
     const std::string listed = creator.Run(CREATOR_LIST_SCRIPT);
-    EXPECT_NE(listed.find("Challenge list MyCreatedChallenges page 1: 1 levels"),
-              std::string::npos)
+    EXPECT_NE(listed.find("Challenge list MyCreatedChallenges page 1: 1 levels"), std::string::npos)
         << listed;
     const nlohmann::json list =
         nlohmann::json::parse(service.Client().Get("level/user/" + creatorId + "/3/1"));
@@ -346,8 +339,8 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
 }
 
 // The game killed while its post is in flight: the level went online, but the game never saw
-// the answer. At the next start the editor finds it in the creator's list, says so, and the
-// ticket is spent once.
+// the answer. At the next start, on the main menu, the game finds it in the creator's list, says
+// so, and the ticket is spent once.
 TEST(EditorFlowTest, ACreatorKilledWhilePostingLearnsAtTheNextStartWhatBecameOfTheLevel) {
     const fs::path folder =
         fs::temp_directory_path() / ("quoxle-editor-kill-" + std::to_string(::getpid()));
@@ -363,8 +356,8 @@ TEST(EditorFlowTest, ACreatorKilledWhilePostingLearnsAtTheNextStartWhatBecameOfT
     proxy.FailNext("level", FaultProxy::Fault::SwallowAnswer);
     const std::string script = CREATOR_SCRIPT;
     const std::string publish = "tap 184 -447\n";
-    const pid_t game = creator.Start(script.substr(0, script.find(publish) + publish.size()) +
-                                     "wait 60\n");
+    const pid_t game =
+        creator.Start(script.substr(0, script.find(publish) + publish.size()) + "wait 60\n");
     bool posted = false;
     for (int i = 0; i < 1200 && !(posted = proxy.NbForwarded("level") == 1); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
