@@ -38,9 +38,9 @@ std::vector<GameElement> BuildList() {
             "list_header_my_played_challenge_On", "list_header_my_played_challenge_Off",
             "list_header_my_created_challenge_On", "list_header_my_created_challenge_Off"});
     AddAll(list, "UI3",
-           {"start_screen", "bubble", "start_screen_icon", "play_button", "settings_button",
-            "start-screen-about", "logo_velmora", "map_01", "map_02", "map_03", "map_star", "wheel",
-            "halo_1", "halo_2"});
+           {"start_screen", "start_screen_logo", "bubble", "start_screen_icon", "play_button",
+            "settings_button", "start-screen-about", "logo_velmora", "map_01", "map_02", "map_03",
+            "map_star", "wheel", "halo_1", "halo_2"});
     for (const char* atlas : {"Themes1", "Themes2"}) {
         AddAll(list, atlas,
                {"VehicleBG", "VehicleOverlay", "PassengerBG", "PassengerOverlay001",

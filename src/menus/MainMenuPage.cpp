@@ -25,6 +25,8 @@ using engine::TweenProperty;
 
 constexpr const char* MUSIC = "Quoxle Theme";
 
+// The logo's art starts at this row of the picture.
+constexpr float LOGO_ART_TOP = 90;
 constexpr float BUBBLE_Y = 340;
 constexpr float BUBBLE_GROWTH = 9;
 constexpr float ICON_Y = 200;
@@ -83,6 +85,7 @@ void MainMenuPage::BuildTitle() {
     AddChild(_backdrop);
     _picture = std::make_shared<engine::Sprite>("start_screen");
     AddChild(_picture);
+    _logo = std::make_shared<engine::Sprite>("start_screen_logo");
     LayOutTitle();
 
     // The ring's picture is drawn at its largest size, so that it stays smooth as it grows from
@@ -98,6 +101,8 @@ void MainMenuPage::BuildTitle() {
           std::pair{TweenProperty::ScaleY, 11 / BUBBLE_GROWTH}}) {
         bubble->RunTween(Tween::Wait(0.9f).Then(property, value, 2.0f).Repeat(Tween::Forever));
     }
+    // The ring rises behind the name.
+    AddChild(_logo);
 
     auto icon = std::make_shared<engine::Sprite>("start_screen_icon");
     icon->SetY(ICON_Y);
@@ -118,6 +123,8 @@ void MainMenuPage::LayOutTitle() {
         _picture->SetScale(fit);
         _backdrop->SetScale(cover);
         _backdrop->SetVisible(cover > fit * 1.001f);
+        _logo->SetScale(fit);
+        _logo->SetY((size.y / 2 - LOGO_ART_TOP - _logo->GetNaturalSize().y / 2) * fit);
     }
     if (_aboutButton)
         _aboutButton->SetX(VisibleSize().x / 2 - ABOUT_BUTTON_RIGHT_MARGIN);
@@ -307,6 +314,9 @@ void MainMenuPage::OpenSettings() {
     _isDisplayingPopup = true;
     _settingsPopup = std::make_shared<SettingsPage>();
     Popups().Open(_settingsPopup, [this](const std::string&) { CloseSettings(); });
+    // The panel covers the name but for the tops of its letters.
+    _logo->StopAllTweens();
+    _logo->RunTween(Tween::To(TweenProperty::Alpha, 0.0f, FADE_DURATION));
 }
 
 void MainMenuPage::CloseSettings() {
@@ -318,6 +328,8 @@ void MainMenuPage::CloseSettings() {
         return;
     }
     _settingsButton->SetScale(1);
+    _logo->StopAllTweens();
+    _logo->RunTween(Tween::To(TweenProperty::Alpha, 1.0f, FADE_DURATION));
 }
 
 void MainMenuPage::HandleBackKey() {

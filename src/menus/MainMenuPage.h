@@ -19,7 +19,8 @@ class MainMenuPage : public BasePage {
 public:
     // Taps on the picture, within one page, that complete the tap achievement.
     static constexpr int NB_TAPS_FOR_ACHIEVEMENT = 10;
-    // Where the start-screen picture draws the game's name, in its pixels from its top left.
+    // Where the game's name lies on the start-screen picture, in its pixels from its top left. It
+    // is a picture of its own, drawn over the title's ring.
     static constexpr engine::Rect LOGO_IN_PICTURE{100, 110, 520, 150};
 
     MainMenuPage() = default;
@@ -39,6 +40,7 @@ public:
     const std::shared_ptr<engine::Button>& GetSettingsButton() const { return _settingsButton; }
     const std::shared_ptr<engine::Button>& GetAboutButton() const { return _aboutButton; }
     const std::shared_ptr<engine::Sprite>& GetPicture() const { return _picture; }
+    const std::shared_ptr<engine::Sprite>& GetLogo() const { return _logo; }
     // The game's name on the screen, in stage coordinates (x, y the bottom left).
     engine::Rect LogoBounds() const;
     const std::shared_ptr<engine::Button>& GetDiscardCreditsButton() const {
@@ -72,6 +74,7 @@ private:
     bool _isDisplayingPopup = false;
     std::shared_ptr<engine::Sprite> _backdrop;
     std::shared_ptr<engine::Sprite> _picture;
+    std::shared_ptr<engine::Sprite> _logo;
     std::shared_ptr<engine::Button> _playButton;
     std::shared_ptr<engine::Button> _settingsButton;
     std::shared_ptr<engine::Button> _aboutButton;

@@ -254,12 +254,12 @@ void WorldSelectionPage::CloseWheel() {
 }
 
 void WorldSelectionPage::OfferOwedReward() {
-    if (UserDataManager::CampaignLevelsRewardOwed.empty())
+    std::optional<OwedReward> owed = UserDataManager::FirstOwedReward();
+    if (!owed)
         return;
     _backButton->IsEnabled = false;
     _backButton->Button->SetEnabled(false);
-    _owedReward =
-        std::make_shared<OwedRewardView>(UserDataManager::CampaignLevelsRewardOwed.front());
+    _owedReward = std::make_shared<OwedRewardView>(std::move(*owed));
     Popups().Open(_owedReward, [this](const std::string&) { CloseOwedReward(); });
 }
 
@@ -267,7 +267,7 @@ void WorldSelectionPage::CloseOwedReward() {
     _owedReward.reset();
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
-    // One medal after the other.
+    // One reward after the other.
     OfferOwedReward();
 }
 

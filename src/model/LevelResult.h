@@ -14,6 +14,8 @@ public:
     // The player's solution was to be published, but the level service did not take it: it
     // knew one as short, failed, or could not be reached. The game improved nothing.
     bool IsSolutionUnpublished = false;
+    // This game marked its reward owed (a challenge's, from its end until the service answers).
+    bool IsRewardOwedByThisGame = false;
 
     bool HasLostBeforeTheEnd() const { return _hasLostBeforeTheEnd; }
     // Losing before the end cancels everything else the game achieved.

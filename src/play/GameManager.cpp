@@ -171,6 +171,14 @@ bool GameManager::UpdateChallengeLevelResult(ChallengeLevel& level) {
     if (m < s || (m == s && !level.SolutionUser && !UserDataManager::IsPlayerTheCreator(&level))) {
         isPublishingSolution = _gamePage->PublishSolution(level);
     }
+    // A solution beaten earns a reward once the service takes it: owed from here, in the game's
+    // save, so that a kill before the choice keeps it; a refusal takes it back.
+    if (isPublishingSolution && m < s && !UserDataManager::IsPlayerTheCreator(&level) &&
+        !UserDataManager::HadRewardForChallengeLevel(level) &&
+        !UserDataManager::IsRewardOwed(level)) {
+        UserDataManager::OweReward(level);
+        GameResult.IsRewardOwedByThisGame = true;
+    }
     if (best != m && s >= m) {
         UserDataManager::IncrementNbChallengesWon();
         AchievementsManager::CheckForChallengesWonAchievements();

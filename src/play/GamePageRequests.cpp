@@ -23,11 +23,12 @@ constexpr float SENDING_LABEL_Y = -462;
 }  // namespace
 
 void GamePage::Await(ServerMethodEnum method, const std::function<void(NetworkManager&)>& send) {
-    _requests.Await(method,
-                    {[this, method](const std::string& value) { HandleServerAnswer(method, value); },
-                     [this, method](const std::string& message) { HandleServerError(method, message); },
-                     [this, method] { HandleServerTimeOut(method); }},
-                    send);
+    _requests.Await(
+        method,
+        {[this, method](const std::string& value) { HandleServerAnswer(method, value); },
+         [this, method](const std::string& message) { HandleServerError(method, message); },
+         [this, method] { HandleServerTimeOut(method); }},
+        send);
 }
 
 bool GamePage::PublishSolution(::ChallengeLevel& level) {
@@ -38,9 +39,10 @@ bool GamePage::PublishSolution(::ChallengeLevel& level) {
         return false;
     }
     if (!_networkManager->IsInternetConnectionAvailable() || _requests.IsAwaiting()) {
-        DebugHelper::LogWarning("PublishSolution: the solution of level " +
-                                std::to_string(level.Number) + " is not sent: " +
-                                (_requests.IsAwaiting() ? "a request is still running" : "no network"));
+        DebugHelper::LogWarning(
+            "PublishSolution: the solution of level " + std::to_string(level.Number) +
+            " is not sent: " +
+            (_requests.IsAwaiting() ? "a request is still running" : "no network"));
         GameManager::GameResult.IsSolutionUnpublished = true;
         return false;
     }
@@ -87,6 +89,9 @@ void GamePage::HideSendingNotice() {
 void GamePage::EndPublication(bool isAccepted) {
     HideSendingNotice();
     GameManager::GameResult.IsSolutionUnpublished = !isAccepted;
+    if (!isAccepted && GameManager::GameResult.IsRewardOwedByThisGame && ChallengeLevel) {
+        UserDataManager::ForgoOwedReward(*ChallengeLevel);
+    }
     DisplayLevelResult(false);
 }
 
@@ -149,8 +154,8 @@ void GamePage::HandleServerAnswer(ServerMethodEnum method, const std::string& va
         }
         case ServerMethodEnum::CreateNewInternalUser: {
             const std::string& id = value;
-            if (id.empty() || !std::all_of(id.begin(), id.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; })) {
+            if (id.empty() ||
+                !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) {
                 DebugHelper::LogError("New user : wrong userId");
                 EndPublication(false);
                 OpenMessageBox("error_label", LocalisationHelper::Get("error_server_generic"), 540,
@@ -191,8 +196,8 @@ void GamePage::HandleServerTimeOut(ServerMethodEnum method) {
 void GamePage::HandleServerError(ServerMethodEnum method, const std::string& errorMessage) {
     // The client gives either the service's own text or one of its localised error keys.
     const bool isKey = errorMessage.starts_with("error_server_");
-    const std::string message = isKey ? LocalisationHelper::Get(errorMessage)
-                                      : UIHtmlLabel::EscapeMarkup(errorMessage);
+    const std::string message =
+        isKey ? LocalisationHelper::Get(errorMessage) : UIHtmlLabel::EscapeMarkup(errorMessage);
     if (method == ServerMethodEnum::PublishSolution ||
         method == ServerMethodEnum::CreateNewInternalUser) {
         // A failure can arrive before the request's start returns, inside the end of the game:

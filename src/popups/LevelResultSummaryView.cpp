@@ -259,7 +259,9 @@ void LevelResultSummaryView::DisplayReward() {
                             _result->FinalLevelState == LevelStateEnum::Badged) ||
                            UserDataManager::IsRewardOwed(*_level);
         } else {
-            grantsReward = HasImproved() && !UserDataManager::HadRewardForChallengeLevel(*_level);
+            grantsReward =
+                (HasImproved() && !UserDataManager::HadRewardForChallengeLevel(*_level)) ||
+                UserDataManager::IsRewardOwed(*_level);
         }
     }
     if (!grantsReward) {

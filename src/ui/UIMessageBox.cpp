@@ -1,5 +1,7 @@
 #include "ui/UIMessageBox.h"
 
+#include <algorithm>
+
 #include "content/AssetsManager.h"
 #include "content/AudioManager.h"
 #include "content/ColorExtensionMethods.h"
@@ -22,6 +24,24 @@ UIMessageBox::UIMessageBox(std::string_view titleKey, const std::string& message
     AddChild(_message);
     _okButton->SetY(ButtonsY());
     AddChild(_okButton);
+    KeepMessageClear();
+}
+
+void UIMessageBox::KeepMessageClear() {
+    // The band between the title's bottom and the buttons' top (the two-button box's are as high
+    // as OK).
+    const engine::Rect title = _title->GetContentRect();
+    const engine::Rect button = _okButton->GetContentRect();
+    const float top = _title->GetY() + title.y * _title->GetScaleY() - MESSAGE_GAP;
+    const float bottom =
+        _okButton->GetY() + (button.y + button.height) * _okButton->GetScaleY() + MESSAGE_GAP;
+    const engine::Rect message = _message->GetContentRect();
+    if (message.y + message.height <= top && message.y >= bottom) {
+        return;
+    }
+    const float scale = std::min(1.0f, (top - bottom) / message.height);
+    _message->SetScale(scale);
+    _message->SetY((top + bottom) / 2 - (message.y + message.height / 2) * scale);
 }
 
 std::string UIMessageBox::StyledMessage(const std::string& message, float textScale,

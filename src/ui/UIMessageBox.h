@@ -20,6 +20,8 @@ public:
     static constexpr const char* DEFAULT_TEXT_COLOR = "#000000";
     static constexpr float MESSAGE_MARGIN = 80.0f;
     static constexpr float BUTTON_OFFSET = 100.0f;
+    // The least room between the message and the title or the buttons.
+    static constexpr float MESSAGE_GAP = 20.0f;
 
     UIMessageBox(std::string_view titleKey, const std::string& message, float height, float width,
                  float textScale, const std::string& textColor);
@@ -48,6 +50,10 @@ protected:
     std::shared_ptr<engine::Button> _okButton;
 
 private:
+    // A message too tall for its place at the centre moves between the title and the buttons,
+    // shrunk if it must be.
+    void KeepMessageClear();
+
     std::shared_ptr<UILabel> _title;
     std::shared_ptr<engine::RichTextLabel> _message;
     std::vector<engine::Subscription> _buttonSubscriptions;

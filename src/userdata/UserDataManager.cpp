@@ -151,6 +151,7 @@ void UserDataManager::Reset() {
     ChallengeLevelsRated.clear();
     ChallengeLevelsHadReward.clear();
     CampaignLevelsRewardOwed.clear();
+    ChallengeLevelsRewardOwed.clear();
     NbOfGamesPlayed = 0;
     NbOfGamesPlayedSinceLastUpdate = 0;
     LastVersionNbUsed = 0;

@@ -17,6 +17,19 @@
 #include "userdata/LevelSelectionEnums.h"
 #include "userdata/UserDataServices.h"
 
+// A win's reward that was never chosen: a campaign level's (by its key) or a challenge level's (by
+// its number).
+struct OwedReward {
+    LevelTypeEnum LevelType = LevelTypeEnum::Campaign;
+    std::string CampaignLevelKey;
+    int ChallengeLevelNumber = 0;
+
+    std::string LevelName() const {
+        return LevelType == LevelTypeEnum::Campaign ? CampaignLevelKey
+                                                    : std::to_string(ChallengeLevelNumber);
+    }
+};
+
 // Everything the game remembers about the player: identity and settings as plain preferences;
 // progress, statistics, achievement counters and wheel data as four protected JSON records. Kept in
 // memory while the game runs; every change of points or counters is written and flushed at once.
@@ -113,12 +126,17 @@ public:
     static void SetPaidLevelPosts(const std::string& numbersJson);
     static void ManageReward(const GameReward& reward, const Level& level);
     static bool HadRewardForChallengeLevel(const Level& level);
-    // A campaign level's first medal owes its reward until one is chosen: the mark is stored with
-    // the medal, so a game closed or killed before the choice offers it again.
-    static void OweReward(const CampaignLevel& level);
+    // A win's reward (a campaign level's first medal, a challenge level's solution beaten) is owed
+    // until one is chosen: the mark is stored with the win, so a game closed or killed before the
+    // choice offers it again.
+    static void OweReward(const Level& level);
     static bool IsRewardOwed(const Level& level);
-    // Grants the reward owed for the campaign level of that key and clears the mark, in one write.
-    static void ManageOwedReward(const GameReward& reward, const std::string& campaignLevelKey);
+    // A challenge's reward owed by its game's end, taken back: the service refused the solution.
+    static void ForgoOwedReward(const ChallengeLevel& level);
+    // The first reward still owed, medals first.
+    static std::optional<OwedReward> FirstOwedReward();
+    // Grants a reward owed and clears its mark, in one write.
+    static void ManageOwedReward(const GameReward& reward, const OwedReward& owed);
 
     // ---- daily wheel
     static bool HasPlayedWheelToday();
@@ -171,6 +189,7 @@ public:
     static inline std::vector<int> ChallengeLevelsRated;
     static inline std::vector<int> ChallengeLevelsHadReward;
     static inline std::vector<std::string> CampaignLevelsRewardOwed;
+    static inline std::vector<int> ChallengeLevelsRewardOwed;
     static inline int NbOfGamesPlayed = 0;
     static inline int NbOfGamesPlayedSinceLastUpdate = 0;
     static inline int LastVersionNbUsed = 0;

@@ -144,9 +144,11 @@ void UserDataManager::Credit(const GameReward& reward) {
 
 void UserDataManager::ManageReward(const GameReward& reward, const Level& level) {
     Credit(reward);
-    if (dynamic_cast<const ChallengeLevel*>(&level) != nullptr &&
-        !Contains(ChallengeLevelsHadReward, level.Number)) {
-        ChallengeLevelsHadReward.push_back(level.Number);
+    if (dynamic_cast<const ChallengeLevel*>(&level) != nullptr) {
+        if (!Contains(ChallengeLevelsHadReward, level.Number)) {
+            ChallengeLevelsHadReward.push_back(level.Number);
+        }
+        std::erase(ChallengeLevelsRewardOwed, level.Number);
     }
     if (dynamic_cast<const CampaignLevel*>(&level) != nullptr) {
         std::erase(CampaignLevelsRewardOwed, CampaignLevelKey(level));
@@ -158,27 +160,58 @@ bool UserDataManager::HadRewardForChallengeLevel(const Level& level) {
     return Contains(ChallengeLevelsHadReward, level.Number);
 }
 
-void UserDataManager::OweReward(const CampaignLevel& level) {
-    std::string key = CampaignLevelKey(level);
-    if (std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(), key) ==
-        CampaignLevelsRewardOwed.end()) {
-        CampaignLevelsRewardOwed.push_back(std::move(key));
+void UserDataManager::OweReward(const Level& level) {
+    if (dynamic_cast<const ChallengeLevel*>(&level) != nullptr) {
+        if (!Contains(ChallengeLevelsRewardOwed, level.Number)) {
+            ChallengeLevelsRewardOwed.push_back(level.Number);
+        }
+    } else if (dynamic_cast<const CampaignLevel*>(&level) != nullptr) {
+        std::string key = CampaignLevelKey(level);
+        if (std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(), key) ==
+            CampaignLevelsRewardOwed.end()) {
+            CampaignLevelsRewardOwed.push_back(std::move(key));
+        }
     }
     SavePlayerProgression();
 }
 
 bool UserDataManager::IsRewardOwed(const Level& level) {
-    if (dynamic_cast<const CampaignLevel*>(&level) == nullptr) {
-        return false;
+    if (dynamic_cast<const ChallengeLevel*>(&level) != nullptr) {
+        return Contains(ChallengeLevelsRewardOwed, level.Number);
     }
-    return std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(),
-                     CampaignLevelKey(level)) != CampaignLevelsRewardOwed.end();
+    if (dynamic_cast<const CampaignLevel*>(&level) != nullptr) {
+        return std::find(CampaignLevelsRewardOwed.begin(), CampaignLevelsRewardOwed.end(),
+                         CampaignLevelKey(level)) != CampaignLevelsRewardOwed.end();
+    }
+    return false;
 }
 
-void UserDataManager::ManageOwedReward(const GameReward& reward,
-                                       const std::string& campaignLevelKey) {
+void UserDataManager::ForgoOwedReward(const ChallengeLevel& level) {
+    if (std::erase(ChallengeLevelsRewardOwed, level.Number) > 0) {
+        SavePlayerProgression();
+    }
+}
+
+std::optional<OwedReward> UserDataManager::FirstOwedReward() {
+    if (!CampaignLevelsRewardOwed.empty()) {
+        return OwedReward{LevelTypeEnum::Campaign, CampaignLevelsRewardOwed.front(), 0};
+    }
+    if (!ChallengeLevelsRewardOwed.empty()) {
+        return OwedReward{LevelTypeEnum::Challenge, "", ChallengeLevelsRewardOwed.front()};
+    }
+    return std::nullopt;
+}
+
+void UserDataManager::ManageOwedReward(const GameReward& reward, const OwedReward& owed) {
     Credit(reward);
-    std::erase(CampaignLevelsRewardOwed, campaignLevelKey);
+    if (owed.LevelType == LevelTypeEnum::Challenge) {
+        std::erase(ChallengeLevelsRewardOwed, owed.ChallengeLevelNumber);
+        if (!Contains(ChallengeLevelsHadReward, owed.ChallengeLevelNumber)) {
+            ChallengeLevelsHadReward.push_back(owed.ChallengeLevelNumber);
+        }
+    } else {
+        std::erase(CampaignLevelsRewardOwed, owed.CampaignLevelKey);
+    }
     SavePlayerProgression();
 }
 

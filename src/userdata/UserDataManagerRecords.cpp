@@ -203,6 +203,10 @@ std::string UserDataManager::PlayerProgressText() {
         }
         AppendStringMember(text, "CamLvlRO", keys);
     }
+    if (!ChallengeLevelsRewardOwed.empty()) {
+        text += ',';
+        AppendStringMember(text, "ChaLvlRO", ListEntries(ChallengeLevelsRewardOwed));
+    }
     text += ",}";
     return text;
 }
@@ -291,7 +295,7 @@ void UserDataManager::DeserializeAllPlayerProgress() {
                            }
                        });
 
-        // A reward is owed only for a medal.
+        // A campaign level's reward is owed only for a medal.
         if (std::optional<std::string> owed = NonEmptyText(record, "CamLvlRO")) {
             for (std::string_view key : Split(*owed, ',')) {
                 if (key.empty()) {
@@ -313,6 +317,19 @@ void UserDataManager::DeserializeAllPlayerProgress() {
         ReadListEntries(record, "ChaLvlB", ChallengeLevelsBought);
         ReadListEntries(record, "ChaLvlR", ChallengeLevelsRated);
         ReadListEntries(record, "ChaLvlHR", ChallengeLevelsHadReward);
+        // A reward taken is owed no more.
+        std::vector<int> owed;
+        ReadListEntries(record, "ChaLvlRO", owed);
+        for (int number : owed) {
+            if (std::find(ChallengeLevelsHadReward.begin(), ChallengeLevelsHadReward.end(),
+                          number) != ChallengeLevelsHadReward.end()) {
+                DebugHelper::LogWarning("ChallengeLevelsRewardOwed entry " +
+                                        std::to_string(number) + " had its reward, skipped");
+            } else if (std::find(ChallengeLevelsRewardOwed.begin(), ChallengeLevelsRewardOwed.end(),
+                                 number) == ChallengeLevelsRewardOwed.end()) {
+                ChallengeLevelsRewardOwed.push_back(number);
+            }
+        }
         ReadMapEntries(record, "ChaLvlNbHB", "ChallengeLevelNbHintsBought",
                        [](std::string_view key, int value) {
                            if (IsInRange("ChallengeLevelNbHintsBought", key, value, 0, ANY)) {

@@ -146,6 +146,8 @@ TEST_F(MainMenuPageTest, ClosingTheSettingsRebuildsTheMenuOnlyWhenTheLanguageCha
     auto settings = openSettings();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(page->IsDisplayingPopup());
+    // The title's name would show above the panel, cut by its edge.
+    EXPECT_FLOAT_EQ(page->GetLogo()->GetAlpha(), 0);
     Tap(*settings->GetLanguageButton());
     EXPECT_EQ(Config::Language, "fr");
     EXPECT_EQ(settings->GetTitleLabel()->GetText(), "Réglages");
@@ -158,6 +160,7 @@ TEST_F(MainMenuPageTest, ClosingTheSettingsRebuildsTheMenuOnlyWhenTheLanguageCha
     EXPECT_FALSE(page->IsDisplayingPopup());
     EXPECT_TRUE(Navigator.Requests.empty());
     EXPECT_FLOAT_EQ(page->GetSettingsButton()->GetScale(), 1);
+    EXPECT_FLOAT_EQ(page->GetLogo()->GetAlpha(), 1);
 
     settings = openSettings();
     Tap(*settings->GetLanguageButton());

@@ -121,12 +121,14 @@ TEST_F(WorldSelectionPageTest, AWheelClosedWithoutASpinOpensAgainTheSameDay) {
     EXPECT_TRUE(page->GetWheel()->GetPlayButton()->IsVisible());
 }
 
-// A medal's reward left unchosen (the game closed on the result) is offered on the world map, after
-// the wheel; the map takes no input until one is picked.
-TEST_F(WorldSelectionPageTest, ARewardOwedIsOfferedAfterTheWheelUntilOneIsPicked) {
+// Rewards left unchosen (the game closed on the result), a medal's and a challenge's, are offered
+// on the world map one after the other, after the wheel; the map takes no input until one is
+// picked.
+TEST_F(WorldSelectionPageTest, RewardsOwedAreOfferedAfterTheWheelUntilOneIsPickedForEach) {
     UserDataManager::WheelLastPlayDate = Today - 1;
     UserDataManager::CampaignLevelState.Set("1-2", LevelStateEnum::Badged);
     UserDataManager::CampaignLevelsRewardOwed = {"1-2"};
+    UserDataManager::ChallengeLevelsRewardOwed = {42};
     UserDataManager::SavePlayerProgression();
     auto page = Open<WorldSelectionPage>();
     Run(1, 0.1f);
@@ -134,23 +136,41 @@ TEST_F(WorldSelectionPageTest, ARewardOwedIsOfferedAfterTheWheelUntilOneIsPicked
     EXPECT_EQ(page->GetOwedReward(), nullptr);
     Tap(*page->GetWheel()->GetCloseButton());
     Run(1, 0.1f);
-    const auto offer = page->GetOwedReward();
-    ASSERT_NE(offer, nullptr);
-    Back();
-    Tap(*page->GetWorldArea(2));
-    EXPECT_TRUE(Navigator.Requests.empty());
 
-    const auto& buttons = offer->GetRewardSelectView()->RewardButtons();
-    ASSERT_EQ(buttons.size(), 3u);
-    const auto& hint = buttons[2];
-    ASSERT_EQ(hint->Reward.Type, RewardTypeEnum::Hint);
-    Tap(*hint->Button);
-    Run(1, 0.1f);
+    struct Offer {
+        const char* title;
+        RewardTypeEnum pick;
+    };
+    int hints = 60;
+    int tickets = UserDataManager::DeparturePermitPoints;
+    for (const Offer& expected : {Offer{"Level 1-2", RewardTypeEnum::Hint},
+                                  Offer{"Level 42", RewardTypeEnum::DeparturePermitPoint}}) {
+        SCOPED_TRACE(expected.title);
+        const auto offer = page->GetOwedReward();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->Title(), expected.title);
+        Back();
+        Tap(*page->GetWorldArea(2));
+        EXPECT_TRUE(Navigator.Requests.empty());
+
+        const auto& buttons = offer->GetRewardSelectView()->RewardButtons();
+        ASSERT_EQ(buttons.size(), 3u);
+        const auto picked = std::find_if(buttons.begin(), buttons.end(), [&](const auto& button) {
+            return button->Reward.Type == expected.pick;
+        });
+        ASSERT_NE(picked, buttons.end());
+        (expected.pick == RewardTypeEnum::Hint ? hints : tickets) += (*picked)->Reward.Number;
+        Tap(*(*picked)->Button);
+        Run(1, 0.1f);
+        EXPECT_NE(page->GetOwedReward(), offer);
+    }
     EXPECT_EQ(page->GetOwedReward(), nullptr);
-    EXPECT_EQ(UserDataManager::HintPoints, 60 + hint->Reward.Number);
     Start();
     EXPECT_TRUE(UserDataManager::CampaignLevelsRewardOwed.empty());
-    EXPECT_EQ(UserDataManager::HintPoints, 60 + hint->Reward.Number);
+    EXPECT_TRUE(UserDataManager::ChallengeLevelsRewardOwed.empty());
+    EXPECT_EQ(UserDataManager::ChallengeLevelsHadReward, std::vector<int>{42});
+    EXPECT_EQ(UserDataManager::HintPoints, hints);
+    EXPECT_EQ(UserDataManager::DeparturePermitPoints, tickets);
 }
 
 TEST_F(WorldSelectionPageTest, AFullSpinStopsOnItsPrizeCreditsItAndLeavesOnlyTheRetryText) {

@@ -1,6 +1,7 @@
 // Plays one medal win on level 1-2 of a store file, under a file system layer that kills the
-// process with SIGKILL at its Nth change of a file during the game's end and the reward taken after
-// it and a spin of the daily wheel after that (writes, syncs, truncations and deletions count).
+// process with SIGKILL at its Nth change of a file during the game's end, the reward taken after
+// it, a challenge win and its reward, and a spin of the daily wheel after that (writes, syncs,
+// truncations and deletions count).
 // Prints the number of changes they made.
 //   game_end_kill_writer STORE_FILE N   (N = 0: never killed)
 #include <signal.h>
@@ -184,6 +185,16 @@ int main(int argc, char** argv) {
         GameManager::HandleGameEnd(true);
         // Then the reward the player picks on the summary: kills there fall after the game's end.
         UserDataManager::ManageReward(GameReward(RewardTypeEnum::Hint, 1), *level);
+        // Then challenge level 42 won in one move against its solution of three, and its reward, a
+        // play ticket, picked once the service took the solution.
+        auto challenge = quoxle_test::MakeLevelOfSolutionLength<ChallengeLevel>(3, 42);
+        quoxle_test::RecordingGameHost challengeHost(challenge, LevelTypeEnum::Challenge,
+                                                     worlds.CurrentWorld());
+        GameManager::InitGame(challengeHost);
+        GameManager::AddMove(Move(DirectionEnum::Left, 0), false);
+        GameManager::HandleGameEnd(true);
+        UserDataManager::ManageReward(GameReward(RewardTypeEnum::DeparturePermitPoint, 1),
+                                      *challenge);
         // Then a spin of the daily wheel that wins a hint.
         UserDataManager::StartWheelSpin(RewardTypeEnum::Hint);
         gArmed = false;

@@ -101,7 +101,11 @@ TEST_F(GamePageOnlineTest, AcceptedRefusedAndFailedPublicationsShowWhatTheServic
         ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
         EXPECT_TRUE(GameManager::GameResult.HadABetterSolution);
         EXPECT_TRUE(Summary()->HasImproved());
-        EXPECT_NE(Summary()->GetRewardSelectView(), nullptr);
+        ASSERT_NE(Summary()->GetRewardSelectView(), nullptr);
+        // Picked, so that the next summary owes none.
+        Summary()->GetRewardSelectView()->RaiseRewardSelectedEvent(
+            GameReward(RewardTypeEnum::Hint, 1));
+        Run(1);
         Page->Destroy();
         Page->RemoveFromParent();
     }
@@ -123,6 +127,65 @@ TEST_F(GamePageOnlineTest, AcceptedRefusedAndFailedPublicationsShowWhatTheServic
     Run(1);
     EXPECT_NE(Summary(), nullptr);
     EXPECT_EQ(NbMessageBoxes(), 1);
+}
+
+// A challenge's reward left unchosen (the game killed on its summary) is owed from the game's end,
+// in the same save: after a restart the next win's summary offers it, even when that win improves
+// nothing; a solution the service refused, or one never sent, owes nothing.
+TEST_F(GamePageOnlineTest,
+       AnUnchosenChallengeRewardIsOwedAcrossARestartUnlessTheSolutionWasRefused) {
+    Register();
+    auto refused = std::make_shared<ChallengeLevel>(*Posted);  // the level as downloaded
+    OpenOnline(Posted);
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+    ASSERT_NE(Summary()->GetRewardSelectView(), nullptr);
+    Page->Destroy();
+    Page->RemoveFromParent();
+    Start();
+    EXPECT_TRUE(UserDataManager::IsRewardOwed(*Posted));
+    EXPECT_FALSE(UserDataManager::HadRewardForChallengeLevel(*Posted));
+
+    // The same solution again: the service says "NotBetter", the owed reward is offered all the
+    // same.
+    OpenOnline(refused);
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+    EXPECT_FALSE(Summary()->HasImproved());
+    ASSERT_NE(Summary()->GetRewardSelectView(), nullptr);
+    const int hintsBefore = UserDataManager::HintPoints;
+    Summary()->GetRewardSelectView()->RaiseRewardSelectedEvent(GameReward(RewardTypeEnum::Hint, 1));
+    Run(1);
+    Page->Destroy();
+    Page->RemoveFromParent();
+    Start();
+    EXPECT_FALSE(UserDataManager::IsRewardOwed(*Posted));
+    EXPECT_TRUE(UserDataManager::HadRewardForChallengeLevel(*Posted));
+    EXPECT_EQ(UserDataManager::HintPoints, hintsBefore + 1);
+
+    // A level whose shorter solution the service already holds: refused, nothing owed.
+    UserDataManager::ChallengeLevelsHadReward.clear();
+    UserDataManager::ChallengeLevelNbMoves = {};
+    UserDataManager::SavePlayerProgression();
+    OpenOnline(std::make_shared<ChallengeLevel>(*refused));
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    ASSERT_TRUE(Until([this] { return Summary() != nullptr; }));
+    EXPECT_EQ(Summary()->GetRewardSelectView(), nullptr);
+    Page->Destroy();
+    Page->RemoveFromParent();
+    Start();
+    EXPECT_FALSE(UserDataManager::IsRewardOwed(*Posted));
+
+    // Without network the solution is not sent: nothing owed either.
+    IsReachable = false;
+    UserDataManager::ChallengeLevelNbMoves = {};
+    OpenOnline(std::make_shared<ChallengeLevel>(*refused));
+    Page->HandleSlide(DirectionEnum::Left, 0);
+    Run(2);
+    ASSERT_NE(Summary(), nullptr);
+    EXPECT_EQ(Summary()->GetRewardSelectView(), nullptr);
+    Start();
+    EXPECT_FALSE(UserDataManager::IsRewardOwed(*Posted));
 }
 
 TEST_F(GamePageOnlineTest, MatchingTheSolutionOfOnesOwnLevelTellsOfNoShorterOne) {

@@ -154,6 +154,45 @@ TEST(MessageBoxTest, WidthIsLimitedToTheScreenWhileThePanelKeepsItsSize) {
     }
 }
 
+// A node's top and bottom edges in its parent's coordinates.
+std::pair<float, float> TopAndBottom(const engine::Node& node) {
+    const engine::Rect box = node.GetContentRect();
+    return {node.GetY() + (box.y + box.height) * node.GetScaleY(),
+            node.GetY() + box.y * node.GetScaleY()};
+}
+
+// However long its message, it keeps clear of the title above it and of the buttons below (the
+// network question in French at its box's size once ran into its buttons); a short one stays
+// in the middle.
+TEST(MessageBoxTest, TheMessageKeepsClearOfTheTitleAndTheButtons) {
+    struct Case {
+        const char* message;
+        float height;
+        float width;
+    };
+    const Case cases[] = {
+        {"Lost", 540, 615},
+        {"Les défis sont créés par d'autres joueurs et téléchargés sur "
+         "internet. Se connecter au service des niveaux ?",
+         650, 680},
+        {"A message far too long for its box, which goes on and on, line after line, about "
+         "nothing at all, until no box of this size could hold it at its own size: it shrinks.",
+         540, 615},
+    };
+    UITestScreen screen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        UITwoButtonsMessageBox box("confirm_label", c.message, c.height, c.width, 1, "#000000");
+        const auto [top, bottom] = TopAndBottom(*box.GetMessage());
+        EXPECT_LT(top, TopAndBottom(*box.GetTitle()).second);
+        EXPECT_GT(bottom, TopAndBottom(*box.GetYesButton()).first);
+        EXPECT_GT(bottom, TopAndBottom(*box.GetNoButton()).first);
+    }
+    UIMessageBox shortOne("error_label", "Lost", 540, 615, 1, "#000000");
+    EXPECT_FLOAT_EQ(shortOne.GetMessage()->GetY(), 0.0f);
+    EXPECT_FLOAT_EQ(shortOne.GetMessage()->GetScale(), 1.0f);
+}
+
 TEST(MessageBoxTest, BlackStandsForTheMessageBoxTextColour) {
     struct Case {
         const char* given;
