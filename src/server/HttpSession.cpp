@@ -151,17 +151,12 @@ void HttpSession::ReadRequest() {
 
 void HttpSession::ReadRequestLineFromBuffer() {
     const auto data = _buffer.cdata();
-    const std::string_view bytes(static_cast<const char*>(data.data()),
-                                 std::min<std::size_t>(data.size(), 8192));
-    const std::size_t lineEnd = bytes.find("\r\n");
-    const std::string_view line = bytes.substr(0, lineEnd);
-    const std::size_t space = line.find(' ');
-    if (space == std::string_view::npos) {
-        return;
+    const auto line = RequestLineOf(std::string_view(static_cast<const char*>(data.data()),
+                                                     std::min<std::size_t>(data.size(), 8192)));
+    if (line) {
+        _verb = std::string(line->verb);
+        _path = std::string(line->path);
     }
-    _verb = std::string(line.substr(0, space));
-    const std::string_view rest = line.substr(space + 1);
-    _path = std::string(RequestTarget::PathOf(rest.substr(0, rest.find(' '))));
 }
 
 void HttpSession::OnHeader(beast::error_code error) {

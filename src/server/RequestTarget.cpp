@@ -1,11 +1,19 @@
 #include "server/RequestTarget.h"
 
+#include <algorithm>
+
 #include "server/PercentDecoding.h"
 
 namespace server {
 namespace {
 
 constexpr std::size_t kMaxSegments = 16;
+
+// The characters of a method name.
+bool IsTokenCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -47,6 +55,21 @@ std::optional<RequestTarget> RequestTarget::Parse(std::string_view target) {
         result.query = std::move(*query);
     }
     return result;
+}
+
+std::optional<LoggedRequestLine> RequestLineOf(std::string_view bytes) {
+    const std::string_view line = bytes.substr(0, bytes.find_first_of("\r\n"));
+    const std::size_t space = line.find(' ');
+    if (space == 0 || space == std::string_view::npos ||
+        !std::all_of(line.begin(), line.begin() + space, IsTokenCharacter)) {
+        return std::nullopt;
+    }
+    const std::string_view rest = line.substr(space + 1);
+    const std::string_view path = RequestTarget::PathOf(rest.substr(0, rest.find(' ')));
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    return LoggedRequestLine{line.substr(0, space), path};
 }
 
 const std::string* RequestTarget::Parameter(std::string_view name) const {

@@ -26,4 +26,14 @@ struct RequestTarget {
     const std::string* Parameter(std::string_view name) const;
 };
 
+// The verb and path of a request line, as the access log shows them.
+struct LoggedRequestLine {
+    std::string_view verb;
+    std::string_view path;
+};
+
+// The request line at the start of bytes the parser refused: it ends at a CR or an LF, its
+// target at a space. Nothing when the bytes do not begin with a verb, a space and a path.
+std::optional<LoggedRequestLine> RequestLineOf(std::string_view bytes);
+
 }  // namespace server

@@ -1,6 +1,7 @@
 // Raw bytes as a client would send them: the HTTP parser with the service's limits, then the
-// request target, the form body and every field reader. Nothing may crash, and whatever the
-// readers accept must be what they claim to accept.
+// request target, the form body and every field reader; of refused bytes, the request line the
+// access log shows. Nothing may crash, and whatever the readers accept must be what they claim
+// to accept.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.put(boost::asio::buffer(data, size), error);
     if (!error && !parser.is_done()) {
         parser.put_eof(error);
+    }
+    if (error) {
+        // What the access log reads of bytes the parser refused: a verb and a path on the
+        // first line, with no line end in either.
+        const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+        if (const auto line = server::RequestLineOf(bytes)) {
+            const std::string_view first = bytes.substr(0, bytes.find_first_of("\r\n"));
+            if (line->verb.empty() || line->path.empty() ||
+                line->verb.find_first_of(" \r\n") != std::string_view::npos ||
+                line->path.find_first_of(" \r\n") != std::string_view::npos ||
+                line->path.data() + line->path.size() > first.data() + first.size()) {
+                std::abort();
+            }
+        }
     }
     if (error || !parser.is_done()) {
         return 0;

@@ -2,8 +2,11 @@
 // upgrades of a large store, readiness while writes fail, backups, a database that comes up
 // after the service.
 #include <libpq-fe.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
@@ -59,6 +62,44 @@ public:
 private:
     PGconn* _postgres = nullptr;
     sqlite3* _sqlite = nullptr;
+};
+
+// A small disk of its own for a store to fill: a tmpfs, which only root may mount.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::filesystem::path at) : _path(std::move(at)) {
+        std::filesystem::create_directory(_path);
+        _mounted = ::mount("tmpfs", _path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           "size=4m,mode=0700") == 0;
+    }
+    // Detached at once; gone once the store has closed its files.
+    ~SmallDisk() {
+        if (_mounted) {
+            ::umount2(_path.c_str(), MNT_DETACH);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted() const { return _mounted; }
+    const std::filesystem::path& Path() const { return _path; }
+    // Takes every byte left.
+    void Fill() const {
+        const int file = ::open(Filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        const std::string block(64 * 1024, 'f');
+        while (::write(file, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(file);
+    }
+    void Free() const { std::filesystem::remove(Filler()); }
+
+private:
+    std::filesystem::path Filler() const { return _path / "filler"; }
+
+    std::filesystem::path _path;
+    bool _mounted = false;
 };
 
 class DeploymentTest : public ServiceTestFixture {
@@ -239,6 +280,34 @@ TEST_F(DeploymentTest, NodeWhoseWritesFailIsNotReady) {
     EXPECT_EQ(Call("level/get/" + n).status, 200u);
     lock.Release();
     // It is seen again without a write of a player to tell it.
+    EXPECT_TRUE(ReadyAnswers(200, std::chrono::seconds(12)));
+    EXPECT_EQ(Call("newUser").status, 200u);
+}
+
+TEST_F(DeploymentTest, NodeOnAFullDiskIsNotReadyAndRecoversOnceThereIsRoom) {
+    if (database.IsPostgres()) {
+        GTEST_SKIP() << "the database server's disk is its own";
+    }
+    const SmallDisk disk(folder.Path() / "disk");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "mounting a small disk needs root";
+    }
+    service.Stop();
+    settings.databaseUrl = "sqlite:" + (disk.Path() / "levels.db").string();
+    service.Start(settings);
+    client = std::make_unique<HttpTestClient>(service.Port());
+    const std::string n = std::to_string(PostLevel(SmallLevel(NewPlayer())));
+    disk.Fill();
+    // Writes may go on for a while in room the store holds already (its log is reused).
+    unsigned status = 200;
+    for (int i = 0; i < 500 && status == 200; ++i) {
+        status = Call("newUser").status;
+    }
+    ASSERT_EQ(status, 503u);
+    EXPECT_TRUE(ReadyStays(503, std::chrono::milliseconds(1500)));
+    EXPECT_EQ(client->Get("/ready").body.find("ready"), std::string::npos);
+    EXPECT_EQ(Call("level/get/" + n).status, 200u);
+    disk.Free();
     EXPECT_TRUE(ReadyAnswers(200, std::chrono::seconds(12)));
     EXPECT_EQ(Call("newUser").status, 200u);
 }

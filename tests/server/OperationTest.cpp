@@ -365,9 +365,17 @@ TEST_F(OperationTest, RefusalsSayWhatTheyMeanAndTheLogStaysPlain) {
                   .status,
               431u);
     client->Raw("GET /level/get/\xff\x01x HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    // Lines the parser refused are logged from the bytes received: a line may end in a bare
+    // LF, and what does not begin with a verb names no verb or path.
+    client->Raw("GET /level/get/7\nHost: x\nX-Big: " + std::string(9000, 'b') + "\n\n");
+    client->Raw("GET\t/level/get/8 HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(Logs(" POST /level 413 "));
     EXPECT_TRUE(Logs(" GET /ping 431 "));
     EXPECT_TRUE(Logs(" GET /level/get/%FF%01x 400 "));
+    EXPECT_TRUE(Logs(" GET /level/get/7 400 "));
+    EXPECT_TRUE(Logs(" - - 400 "));
+    EXPECT_FALSE(Logs("%0A"));
+    EXPECT_FALSE(Logs("HTTP/1.1 400"));
     std::lock_guard lock(linesMutex);
     for (const std::string& line : lines) {
         for (const char c : line) {

@@ -24,6 +24,26 @@ TEST(RequestTargetTest, RefusesWhatCouldSmuggleAnything) {
     }
 }
 
+TEST(RequestTargetTest, RequestLineOfRefusedBytesIsReadOnlyAsFarAsItGoes) {
+    const std::pair<const char*, const char*> lines[] = {
+        {"GET /a/b?c=d HTTP/1.1\r\nHost: x\r\n", "GET /a/b"},
+        {"GET /a/b\nHost: x\nX-Big: b b\n", "GET /a/b"},
+        {"GET /a/b HTTP/1.1\nHost: x\n", "GET /a/b"},
+        {"POST /level\rHost: x", "POST /level"},
+        {"GET /cut-off-befo", "GET /cut-off-befo"},
+        {"M-SEARCH * HTTP/1.1\r\n", "M-SEARCH *"},
+    };
+    for (const auto& [bytes, logged] : lines) {
+        const auto line = RequestLineOf(bytes);
+        ASSERT_TRUE(line) << bytes;
+        EXPECT_EQ(std::string(line->verb) + " " + std::string(line->path), logged) << bytes;
+    }
+    for (const char* notALine : {"GET\t/a HTTP/1.1\r\n", "\r\nGET /a HTTP/1.1\r\n", " /a", "GET",
+                                 "GET\r\n /a", "G{T /a HTTP/1.1", "GET  /a HTTP/1.1", "GET ?a"}) {
+        EXPECT_FALSE(RequestLineOf(notALine)) << notALine;
+    }
+}
+
 TEST(FormDataTest, DecodesFieldsAndRefusesAmbiguity) {
     const auto form = FormData::Parse("json=%7B%22a%22%3A1%7D&userName=Zo%C3%A9+B&empty=&flag");
     ASSERT_TRUE(form);
