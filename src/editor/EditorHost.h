@@ -1,73 +1,35 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "engine/Node.h"
 #include "model/Board.h"
-#include "model/Level.h"
 #include "model/LevelResult.h"
 #include "model/Move.h"
-#include "network/ServerRequests.h"
 #include "popups/PlayedGameFacts.h"
-#include "ui/PageNavigator.h"
-#include "ui/PopupHost.h"
-#include "views/BoardView.h"
+#include "views/LevelBoardViews.h"
 
-class NetworkManager;
-
-// What the editor and preview modes need from the page that shows them: its layer, popups and
-// requests, the level and board it owns, and the game it plays the level in.
+// The games the editor has the game page play on its level: the creator's shuffle of the solved
+// aliens and the test game. The editor owns the level and its board views in its other steps.
 class EditorHost {
 public:
     virtual ~EditorHost() = default;
 
-    // ---- the page
-    // The node the modes' nodes go on, over the board.
-    virtual engine::Node& EditorLayer() = 0;
-    virtual PopupHost& EditorPopups() = 0;
-    virtual PageNavigator& EditorNavigator() = 0;
-    // The page's requests, dropped with it; none without an online client.
-    virtual ServerRequests& EditorRequests() = 0;
-    virtual bool IsOnline() const = 0;
-    // Posts the level by send; the answer comes back to EditorMode's HandlePost... handlers.
-    virtual void AwaitPost(const std::function<void(NetworkManager&)>& send) = 0;
-    // The page's pulsing line over the bottom bar while a request runs.
-    virtual void ShowSendingNotice(const char* key) = 0;
-    virtual void HideSendingNotice() = 0;
-    // With the question first while a level is being made (askFirst), else at once.
-    virtual void LeaveForLevelSelection(bool askFirst) = 0;
-
-    // ---- the level and its board
-    virtual const std::shared_ptr<Level>& EditedLevel() = 0;
-    virtual Board& EditedBoard() = 0;
-    // A new empty board of that size, and the page's views built again on the level's
-    // matrices (none in the steps that show no board).
-    virtual void RebuildBoard(int nbRows, int nbCols) = 0;
-    // The page's board view; the sizing step gives it one that can be resized.
-    virtual BoardView* PageBoardView() = 0;
-    virtual void ShowBoardView(std::shared_ptr<BoardView> view) = 0;
-    // The ship views drawn again from the level's goal.
-    virtual void RefreshShipViews() = 0;
-    virtual void ShowScoreBox() = 0;
-
-    // ---- the game
-    // A new game on the level as it stands: no move yet.
-    virtual void ResetGame() = 0;
-    // The shuffle: the aliens stand solved and the moves are the creator's.
-    virtual void StartShuffle() = 0;
-    // A new game of the level to test it, with the page's pause button and score box.
-    virtual void StartTestGame() = 0;
-    virtual const std::vector<Move>& PlayedMoves() const = 0;
+    // The shuffle on the painted board: the level's aliens stand solved, and each slide of the
+    // creator's is kept as the first move of the way back.
+    virtual void PlayShuffle(LevelBoardViews painted) = 0;
     // Takes the shuffle's last move back: the way back loses its first move, played on the
     // board. False when there is none, or while a move or a popup holds the board.
     virtual bool UndoShuffleMove() = 0;
-    // The result of the game when it has ended.
+    virtual const Board& PlayedBoard() const = 0;
+    // A new game of the level to test it, with the page's pause button and score box.
+    virtual void PlayTest() = 0;
+    virtual bool IsTestActive() const = 0;
+    // The game stops and its board goes: the page shows its background alone.
+    virtual void StopPlaying() = 0;
+    // The moves of the game so far; the shuffle's read as the way back.
+    virtual const std::vector<Move>& PlayedMoves() const = 0;
+    // The result of the game once it has ended, and what the summary shows of it.
     virtual std::optional<LevelResult> EndedGameResult() const = 0;
     virtual PlayedGameFacts PlayedFacts() const = 0;
-    virtual bool IsEditorGameActive() const = 0;
-    virtual void SetEditorGameActive(bool active) = 0;
 };

@@ -16,6 +16,7 @@
 #include "model/DebugHelper.h"
 #include "network/NetworkManager.h"
 #include "popups/LevelResultSummaryView.h"
+#include "popups/ServiceAnswerText.h"
 #include "ui/TutorialInstructionView.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
@@ -40,11 +41,24 @@ const engine::Insets MESSAGE_BOX_INSETS{42.0f, 68.0f, 70.0f, 42.0f};
 
 }  // namespace
 
-EditorMode::EditorMode(EditorHost& host, NetworkManager* client)
-    : _host(host),
+EditorMode::EditorMode(PageParts page, EditorHost& host, std::shared_ptr<Level> level,
+                       NetworkManager* client)
+    : _page(page),
+      _host(host),
+      _level(std::move(level)),
       _client(client),
+      _requests(client),
+      _board(Config::DEFAULT_NB_ROWS, Config::DEFAULT_NB_COLS),
       _posted(UserDataManager::Player ? std::make_shared<ChallengeLevel>(*UserDataManager::Player)
                                       : std::make_shared<ChallengeLevel>()) {}
+
+::BoardView* EditorMode::EditedBoardView() const {
+    return _sizingView ? _sizingView.get() : _painted.BoardView.get();
+}
+
+bool EditorMode::IsOnline() const {
+    return _client != nullptr && _client->IsInternetConnectionAvailable();
+}
 
 EditorMode::~EditorMode() {
     if (_isPosting) {
@@ -58,7 +72,7 @@ void EditorMode::ResetContainer() {
     }
     _subscriptions.clear();
     _container = std::make_shared<engine::Node>();
-    _host.EditorLayer().AddChild(_container);
+    _page.Layer.AddChild(_container);
 }
 
 void EditorMode::ShowInstruction(const std::string& key) {
@@ -68,7 +82,7 @@ void EditorMode::ShowInstruction(const std::string& key) {
     _instruction = panel;
     panel->ShowAfter(INSTRUCTION_DELAY);
     // On the page: showing the panel stops the panel's own timers.
-    _host.EditorLayer().Wait(INSTRUCTION_DELAY + INSTRUCTION_DURATION, [weak] {
+    _page.Layer.Wait(INSTRUCTION_DELAY + INSTRUCTION_DURATION, [weak] {
         if (auto shown = weak.lock(); shown && shown->IsDisplayed) {
             shown->Hide(false);
         }
@@ -86,12 +100,34 @@ bool EditorMode::HandleBackKey() {
         case EditorStepEnum::TestLevel:
             return false;
         case EditorStepEnum::PublishLevel:
-            _host.LeaveForLevelSelection(!_isPublished);
+            LeaveForLevelSelection(!_isPublished);
             return true;
         default:
-            _host.LeaveForLevelSelection(true);
+            LeaveForLevelSelection(true);
             return true;
     }
+}
+
+void EditorMode::LeaveForLevelSelection(bool askFirst) {
+    if (!askFirst) {
+        _page.Navigator.GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                 -1);
+        return;
+    }
+    if (_page.Popups.IsOpen(PopupKindEnum::MessageBox)) {
+        return;
+    }
+    auto box = std::make_shared<UITwoButtonsMessageBox>(
+        "confirm_label", LocalisationHelper::Get("leave_editor_text"), 700, 615, 1,
+        MESSAGE_TEXT_COLOR);
+    _page.Popups.Open(
+        box,
+        [this](const std::string& code) {
+            if (code == "Yes") {
+                LeaveForLevelSelection(false);
+            }
+        },
+        PopupKindEnum::MessageBox);
 }
 
 void EditorMode::AddUndoButton() {
@@ -106,13 +142,13 @@ void EditorMode::AddUndoButton() {
 }
 
 void EditorMode::Undo() {
-    if (_host.EditorPopups().IsOpen()) {
+    if (_page.Popups.IsOpen()) {
         return;
     }
     if (_step == EditorStepEnum::SetVehiclesMatrix && !_paintHistory.empty()) {
-        _host.EditedLevel()->GoalMatrix = std::move(_paintHistory.back());
+        _level->GoalMatrix = std::move(_paintHistory.back());
         _paintHistory.pop_back();
-        _host.RefreshShipViews();
+        _painted.RefreshShips();
     } else if (_step == EditorStepEnum::SetPassengersMatrix) {
         _host.UndoShuffleMove();
     }
@@ -122,7 +158,7 @@ void EditorMode::AddBottomBar() {
     auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");
     list->SetPosition(-SIDE_BUTTON_X, EDITOR_BUTTONS_Y);
     _subscriptions.push_back(list->Button->ReleaseEvent.Subscribe(
-        [this](engine::Button&) { _host.LeaveForLevelSelection(true); }));
+        [this](engine::Button&) { LeaveForLevelSelection(true); }));
     _container->AddChild(list);
     auto next = std::make_shared<UIRoundButton>("icon_next", "Poc");
     next->SetPosition(SIDE_BUTTON_X, EDITOR_BUTTONS_Y);
@@ -132,12 +168,12 @@ void EditorMode::AddBottomBar() {
 }
 
 void EditorMode::ShowWarning(const std::string& text) {
-    if (_host.EditorPopups().IsOpen(PopupKindEnum::Popup)) {
+    if (_page.Popups.IsOpen(PopupKindEnum::Popup)) {
         return;
     }
     auto box =
         std::make_shared<UIMessageBox>("warning_label", text, 540, 615, 1, MESSAGE_TEXT_COLOR);
-    _host.EditorPopups().Open(box, {});
+    _page.Popups.Open(box, {});
 }
 
 void EditorMode::OpenMessageBox(const std::string& titleKey, const std::string& message,
@@ -145,7 +181,7 @@ void EditorMode::OpenMessageBox(const std::string& titleKey, const std::string& 
                                 std::function<void()> onClose) {
     auto box = std::make_shared<UIMessageBox>(titleKey, message, height, width, textScale,
                                               MESSAGE_TEXT_COLOR);
-    _host.EditorPopups().Open(
+    _page.Popups.Open(
         box,
         [onClose = std::move(onClose)](const std::string&) {
             if (onClose) {
@@ -159,15 +195,13 @@ void EditorMode::OpenMessageBox(const std::string& titleKey, const std::string& 
 
 void EditorMode::Start() {
     _step = EditorStepEnum::SetDimensions;
-    _host.ResetGame();
     AudioManager::PlayMusic(AssetsManager::CurrentTheme().MusicName());
-    _host.RebuildBoard(Config::DEFAULT_NB_ROWS, Config::DEFAULT_NB_COLS);
-    auto sizing = std::make_shared<BoardView>(_host.EditedBoard(), true);
-    sizing->SetScale(0.75f);
-    sizing->SetPosition(sizing->ColSize, sizing->RowSize);
-    _dimensionsSubscription =
-        sizing->DimensionsChangedEvent.Subscribe([this] { BoardView_DimensionsChangedEvent(); });
-    _host.ShowBoardView(std::move(sizing));
+    _sizingView = std::make_shared<::BoardView>(_board, true);
+    _sizingView->SetScale(0.75f);
+    _sizingView->SetPosition(_sizingView->ColSize, _sizingView->RowSize);
+    _dimensionsSubscription = _sizingView->DimensionsChangedEvent.Subscribe(
+        [this] { BoardView_DimensionsChangedEvent(); });
+    _page.Layer.AddChild(_sizingView);
 
     ResetContainer();
     ShowInstruction("editor_tutorial_board_size");
@@ -178,14 +212,14 @@ void EditorMode::Start() {
     _container->AddChild(_centerBox);
     _boardSizeLabel = std::make_shared<UIShadowedLabel>();
     _boardSizeLabel->SetColor(SIZE_LABEL_COLOR);
-    _boardSizeLabel->SetText(BoardSizeText(_host.EditedBoard().NbCols, _host.EditedBoard().NbRows));
+    _boardSizeLabel->SetText(BoardSizeText(_board.NbCols, _board.NbRows));
     _boardSizeLabel->SetY(EDITOR_BUTTONS_Y + 4);
     _container->AddChild(_boardSizeLabel);
     SettlePendingPost();
 }
 
 void EditorMode::SettlePendingPost() {
-    if (!_host.IsOnline() || !UserDataManager::IsPlayerRegistered()) {
+    if (!IsOnline() || !UserDataManager::IsPlayerRegistered()) {
         return;
     }
     _pendingPosts = std::make_unique<PendingPostCheck>(
@@ -197,13 +231,13 @@ void EditorMode::SettlePendingPost() {
                                700, 650, 1, nullptr);
                 return;
             }
-            if (_host.EditorPopups().IsOpen(PopupKindEnum::MessageBox)) {
+            if (_page.Popups.IsOpen(PopupKindEnum::MessageBox)) {
                 return;  // the next editor asks
             }
             auto box = std::make_shared<UITwoButtonsMessageBox>(
                 "info_label", LocalisationHelper::Get("pending_post_not_stored"), 760, 650, 1,
                 MESSAGE_TEXT_COLOR);
-            _host.EditorPopups().Open(
+            _page.Popups.Open(
                 box,
                 [this, identity](const std::string& code) {
                     if (code == "Yes") {
@@ -236,23 +270,21 @@ void EditorMode::RepostPendingLevel(const std::string& identity) {
 void EditorMode::Post() {
     LevelPublication::RememberPendingPost(*_posted);
     _isPosting = true;
-    _host.ShowSendingNotice("sending_level_label");
-    _host.AwaitPost([this](NetworkManager& client) {
+    _sendingNotice.Show(_page.Layer, "sending_level_label");
+    AwaitPost([this](NetworkManager& client) {
         client.ClearLastReturnedValue();
         client.PostNewLevel(*_posted);
     });
 }
 
 void EditorMode::BoardView_DimensionsChangedEvent() {
-    const BoardView* view = _host.PageBoardView();
-    if (!_boardSizeLabel || view == nullptr) {
-        return;
+    if (_boardSizeLabel && _sizingView) {
+        _boardSizeLabel->SetText(BoardSizeText(_sizingView->NbCols, _sizingView->NbRows));
     }
-    _boardSizeLabel->SetText(BoardSizeText(view->NbCols, view->NbRows));
 }
 
 void EditorMode::EditorNextButton_SignalRelease() {
-    if (_host.EditorPopups().IsOpen()) {
+    if (_page.Popups.IsOpen()) {
         return;
     }
     switch (_step) {
@@ -281,15 +313,18 @@ void EditorMode::EditorNextButton_SignalRelease() {
 
 void EditorMode::StartSettingVehiclesMatrix() {
     _step = EditorStepEnum::SetVehiclesMatrix;
-    const BoardView* sizing = _host.PageBoardView();
-    const int nbRows = sizing != nullptr ? sizing->NbRows : Config::DEFAULT_NB_ROWS;
-    const int nbCols = sizing != nullptr ? sizing->NbCols : Config::DEFAULT_NB_COLS;
+    const int nbRows = _sizingView ? _sizingView->NbRows : Config::DEFAULT_NB_ROWS;
+    const int nbCols = _sizingView ? _sizingView->NbCols : Config::DEFAULT_NB_COLS;
     _dimensionsSubscription.Cancel();
     _boardSizeLabel.reset();
-    Level& level = *_host.EditedLevel();
-    level.GoalMatrix = ItemMatrix<Vehicle>(nbRows, nbCols);
-    level.StartMatrix = ItemMatrix<Passenger>(nbRows, nbCols);
-    _host.RebuildBoard(nbRows, nbCols);
+    if (_sizingView) {
+        _sizingView->RemoveFromParent();
+        _sizingView.reset();
+    }
+    _level->GoalMatrix = ItemMatrix<Vehicle>(nbRows, nbCols);
+    _level->StartMatrix = ItemMatrix<Passenger>(nbRows, nbCols);
+    _board = Board(nbRows, nbCols);
+    _painted = LevelBoardViews::Build(_board, *_level, _page.Layer);
 
     ResetContainer();
     ShowInstruction("editor_tutorial_place_ships");
@@ -321,15 +356,15 @@ void EditorMode::StartSettingVehiclesMatrix() {
 
 void EditorMode::DisplayEditorToolbox() {
     if (_toolbox) {
-        _host.EditorPopups().Dismiss(*_toolbox);
+        _page.Popups.Dismiss(*_toolbox);
         _toolbox.reset();
         return;
     }
-    if (_host.EditorPopups().IsOpen() || _step != EditorStepEnum::SetVehiclesMatrix) {
+    if (_page.Popups.IsOpen() || _step != EditorStepEnum::SetVehiclesMatrix) {
         return;
     }
     _toolbox = std::make_shared<EditorToolboxView>();
-    _host.EditorPopups().Open(_toolbox, [this](const std::string& code) {
+    _page.Popups.Open(_toolbox, [this](const std::string& code) {
         _toolbox.reset();
         if (code.size() == 1) {
             SetCurrentTool(EditorTool(code[0]));
@@ -345,18 +380,17 @@ void EditorMode::SetCurrentTool(const EditorTool& tool) {
 }
 
 bool EditorMode::HandleTouch(const engine::Touch& touch) {
-    BoardView* view = _host.PageBoardView();
-    if (_step != EditorStepEnum::SetVehiclesMatrix || _host.EditorPopups().IsOpen() ||
-        view == nullptr || !_currentTool) {
+    ::BoardView* view = _painted.BoardView.get();
+    if (_step != EditorStepEnum::SetVehiclesMatrix || _page.Popups.IsOpen() || view == nullptr ||
+        !_currentTool) {
         return false;
     }
-    const auto square = view->SquareAt(_host.EditorLayer().StageToLocal(touch.position));
+    const auto square = view->SquareAt(_page.Layer.StageToLocal(touch.position));
     if (!square) {
         return false;
     }
-    _paintHistory.push_back(_host.EditedLevel()->GoalMatrix);
-    switch (EditorRules::Paint(_host.EditedLevel()->GoalMatrix, square->Row, square->Col,
-                               *_currentTool)) {
+    _paintHistory.push_back(_level->GoalMatrix);
+    switch (EditorRules::Paint(_level->GoalMatrix, square->Row, square->Col, *_currentTool)) {
         case EditorRules::PaintResult::Erased:
             UserDataManager::IncrementNbVehicleEraseInEditor();
             AchievementsManager::CheckForEraserAchievement();
@@ -368,14 +402,14 @@ bool EditorMode::HandleTouch(const engine::Touch& touch) {
         case EditorRules::PaintResult::Painted:
             break;
     }
-    _host.RefreshShipViews();
+    _painted.RefreshShips();
     // Painting never starts a slide.
     return false;
 }
 
 bool EditorMode::ValidateVehicleMatrix() {
     const EditorRules::EditorWarning warning =
-        EditorRules::ValidateVehicleMatrix(_host.EditedLevel()->GoalMatrix);
+        EditorRules::ValidateVehicleMatrix(_level->GoalMatrix);
     if (warning == EditorRules::EditorWarning::None) {
         return true;
     }
@@ -387,9 +421,8 @@ bool EditorMode::ValidateVehicleMatrix() {
 
 void EditorMode::StartSettingPassengersMatrix() {
     _step = EditorStepEnum::SetPassengersMatrix;
-    Level& level = *_host.EditedLevel();
-    level.StartMatrix = EditorRules::SolvedPassengerMatrix(level.GoalMatrix);
-    _host.StartShuffle();
+    _level->StartMatrix = EditorRules::SolvedPassengerMatrix(_level->GoalMatrix);
+    _host.PlayShuffle(std::exchange(_painted, {}));
 
     ResetContainer();
     ShowInstruction("editor_tutorial_move_aliens");
@@ -399,8 +432,7 @@ void EditorMode::StartSettingPassengersMatrix() {
 }
 
 bool EditorMode::ValidateShuffleMove(const Move& move, const Board& board, int nbMoves) {
-    switch (EditorRules::CheckShuffleMove(board.Matrix, _host.EditedLevel()->GoalMatrix, move,
-                                          nbMoves)) {
+    switch (EditorRules::CheckShuffleMove(board.Matrix, _level->GoalMatrix, move, nbMoves)) {
         case EditorRules::ShuffleVerdict::Allowed:
             return true;
         case EditorRules::ShuffleVerdict::FallsIntoBlackhole:
@@ -414,7 +446,7 @@ bool EditorMode::ValidateShuffleMove(const Move& move, const Board& board, int n
 
 bool EditorMode::ValidatePassengerMatrix() {
     const EditorRules::EditorWarning warning = EditorRules::ValidatePassengerMatrix(
-        _host.EditedBoard().Matrix, _host.EditedLevel()->GoalMatrix, _host.PlayedMoves());
+        _host.PlayedBoard().Matrix, _level->GoalMatrix, _host.PlayedMoves());
     if (warning == EditorRules::EditorWarning::None) {
         return true;
     }
@@ -425,10 +457,10 @@ bool EditorMode::ValidatePassengerMatrix() {
 // ---- step 4: the test
 
 void EditorMode::StartTestingLevel() {
-    Level& level = *_host.EditedLevel();
+    Level& level = *_level;
     if (_step == EditorStepEnum::SetPassengersMatrix) {
         // The shuffled position is the start; the shuffle, reversed, its first solution.
-        level.StartMatrix = _host.EditedBoard().Matrix;
+        level.StartMatrix = _host.PlayedBoard().Matrix;
     }
     _step = EditorStepEnum::TestLevel;
     if (level.Solution.NbMoves() == 0) {
@@ -441,8 +473,8 @@ void EditorMode::StartTestingLevel() {
     _posted->Solution = level.Solution;
     _posted->WorldID = AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0;
 
-    _host.StartTestGame();
-    _host.EditorLayer().Wait(1, [] { SocialManager::TakeScreenshot(); });
+    _host.PlayTest();
+    _page.Layer.Wait(1, [] { SocialManager::TakeScreenshot(); });
 
     ResetContainer();
     ShowInstruction("editor_tutorial_test_level");
@@ -454,32 +486,30 @@ void EditorMode::AddTestButtons() {
     _publishButton->AddCost(1);
     _publishButton->SetPosition(SIDE_BUTTON_X, GamePageLayout::BOTTOM_BAR_Y);
     _publishPressed = _publishButton->Button->ReleaseEvent.Subscribe([this](engine::Button&) {
-        if (_publishButton && _publishButton->IsEnabled && _host.IsEditorGameActive() &&
-            !_host.EditorPopups().IsOpen()) {
+        if (_publishButton && _publishButton->IsEnabled && _host.IsTestActive() &&
+            !_page.Popups.IsOpen()) {
             StartPublishingLevel();
         }
     });
-    _host.EditorLayer().AddChild(_publishButton);
+    _page.Layer.AddChild(_publishButton);
 }
 
 // ---- step 5: publishing
 
 void EditorMode::StartPublishingLevel() {
     _step = EditorStepEnum::PublishLevel;
-    _host.SetEditorGameActive(false);
-    _host.RebuildBoard(_host.EditedLevel()->GoalMatrix.NbRows,
-                       _host.EditedLevel()->GoalMatrix.NbCols);
+    _host.StopPlaying();
     ResetContainer();
     PlayedGameFacts facts = _host.PlayedFacts();
     facts.IsPlayerAllowedToRate = false;
-    auto summary = std::make_shared<LevelResultSummaryView>(
-        _host.EditedLevel(), _host.EndedGameResult(), facts, false, true, true);
+    auto summary = std::make_shared<LevelResultSummaryView>(_level, _host.EndedGameResult(), facts,
+                                                            false, true, true);
     AnnotatePublishingForm(*summary);
-    _host.EditorPopups().Open(summary, [this](const std::string& code) { HandleResultCode(code); });
+    _page.Popups.Open(summary, [this](const std::string& code) { HandleResultCode(code); });
 }
 
 void EditorMode::AnnotatePublishingForm(LevelResultSummaryView& form) const {
-    if (_host.EditedLevel()->Solution.NbMoves() < _shuffleSolutionLength) {
+    if (_level->Solution.NbMoves() < _shuffleSolutionLength) {
         form.ShowPublishingNote("shorter_solution_found");
     }
 }
@@ -488,7 +518,7 @@ void EditorMode::HandleResultCode(const std::string& code) {
     if (code == LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE) {
         PublishLevel();
     } else if (code == LevelResultSummaryView::LEVEL_SELECT_RETURN_CODE) {
-        _host.LeaveForLevelSelection(false);
+        LeaveForLevelSelection(false);
     } else if (code == LevelResultSummaryView::RESTART_RETURN_CODE) {
         StartTestingLevel();
     } else {
@@ -497,12 +527,11 @@ void EditorMode::HandleResultCode(const std::string& code) {
 }
 
 void EditorMode::PublishLevel() {
-    if (_host.EditorRequests().IsAwaiting()) {
+    if (_requests.IsAwaiting()) {
         DebugHelper::LogWarning("PublishLevel: a request of this page is still running");
         return;
     }
-    const std::vector<std::string> problems =
-        LevelPublication::PrepareForPost(*_host.EditedLevel(), *_posted);
+    const std::vector<std::string> problems = LevelPublication::PrepareForPost(*_level, *_posted);
     for (const std::string& problem : problems) {
         DebugHelper::LogError("PublishLevel: " + problem);
     }
@@ -511,8 +540,8 @@ void EditorMode::PublishLevel() {
         OpenMessageBox("error_label", refusal, 540, 615, 1, [this] { ReopenPublishingForm(); });
         return;
     }
-    if (!_host.IsOnline()) {
-        if (_host.EditorPopups().IsOpen(PopupKindEnum::Popup)) {
+    if (!IsOnline()) {
+        if (_page.Popups.IsOpen(PopupKindEnum::Popup)) {
             return;
         }
         OpenMessageBox("error_label", LocalisationHelper::Get("error_no_internet_create"), 540, 615,
@@ -522,8 +551,29 @@ void EditorMode::PublishLevel() {
     Post();
 }
 
+void EditorMode::AwaitPost(const std::function<void(NetworkManager&)>& send) {
+    _requests.Await(ServerMethodEnum::PostLevel,
+                    {[this](const std::string& value) {
+                         if (!ServiceAnswerText::IsClientVersionRefused(value)) {
+                             HandleLevelPostedSuccessfully(value);
+                             return;
+                         }
+                         _sendingNotice.Hide();
+                         ServiceAnswerText::ShowClientVersionRefusal(_page.Popups, [this] {
+                             UserDataManager::StateLevelSelectionSelectedTab =
+                                 LevelSelectTabEnum::Campaign;
+                             LeaveForLevelSelection(false);
+                         });
+                     },
+                     [this](const std::string& message) {
+                         HandlePostLevelFailure(ServiceAnswerText::OfError(message));
+                     },
+                     [this] { HandlePostLevelFailure(LocalisationHelper::Get("timeout")); }},
+                    send);
+}
+
 void EditorMode::HandlePostLevelFailure(const std::string& message) {
-    _host.HideSendingNotice();
+    _sendingNotice.Hide();
     // Unless the service refused it, the level may be online: it stays remembered until settled,
     // by the creator's retry (the service answers a level posted again with its number) or later
     // against the creator's list.
@@ -539,13 +589,13 @@ void EditorMode::HandlePostLevelFailure(const std::string& message) {
 
 void EditorMode::ReopenPublishingForm() {
     // The level is kept: the publishing form comes back, and its publish button tries again.
-    if (!_host.EditorPopups().IsOpen(PopupKindEnum::Popup)) {
+    if (!_page.Popups.IsOpen(PopupKindEnum::Popup)) {
         StartPublishingLevel();
     }
 }
 
 void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
-    _host.HideSendingNotice();
+    _sendingNotice.Hide();
     const std::optional<int> number = LevelPublication::AcceptPostAnswer(json);
     if (!number) {
         DebugHelper::LogError("PostLevel: the answer is no level number: " + json);
@@ -553,13 +603,13 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
         return;
     }
     _isPosting = false;
-    engine::Node& layer = _host.EditorLayer();
+    engine::Node& layer = _page.Layer;
     layer.AddChild(std::make_shared<engine::Sprite>("textured_popup_background"));
     auto text = std::make_shared<UIHtmlLabel>("publish_successful_text",
                                               " " + std::to_string(*number), 520);
     text->SetY(250);
     layer.AddChild(text);
-    _host.EditedLevel()->Number = *number;
+    _level->Number = *number;
     _isPublished = true;
     _isRepost = false;
     auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");
@@ -568,8 +618,8 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
         UserDataManager::StateLevelSelectionChallengeLevelsSelectedSubTab =
             ChallengeLevelsSortingEnum::MyCreatedChallenges;
         UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Challenge;
-        _host.EditorNavigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                         GamePageModeEnum::Game, -1, -1);
+        _page.Navigator.GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                 -1);
     }));
     layer.AddChild(list);
 }

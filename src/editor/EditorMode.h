@@ -8,11 +8,17 @@
 #include "content/EditorTool.h"
 #include "editor/EditorHost.h"
 #include "editor/EditorStepEnum.h"
+#include "editor/PageParts.h"
 #include "engine/Subscription.h"
+#include "model/Board.h"
 #include "model/ChallengeLevel.h"
 #include "model/Move.h"
+#include "network/ServerRequests.h"
+#include "ui/SendingNotice.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
+#include "views/BoardView.h"
+#include "views/LevelBoardViews.h"
 
 class EditorToolButton;
 class EditorToolboxView;
@@ -21,10 +27,13 @@ class LevelResultSummaryView;
 class PendingPostCheck;
 
 // The game page's editor mode: the five steps of making a level (its size, its ships, the
-// shuffle of its aliens, a test game, its publication), on the page that hosts it.
+// shuffle of its aliens, a test game, its publication), on the page that hosts it. The mode owns
+// the level being made, its board views while it is sized and painted, and its requests; the page
+// plays the shuffle and the test on it.
 class EditorMode {
 public:
-    EditorMode(EditorHost& host, NetworkManager* client);
+    EditorMode(PageParts page, EditorHost& host, std::shared_ptr<Level> level,
+               NetworkManager* client);
     ~EditorMode();
     EditorMode(const EditorMode&) = delete;
     EditorMode& operator=(const EditorMode&) = delete;
@@ -36,15 +45,13 @@ public:
     // Step 3: the creator's moves shuffle the solved aliens.
     bool IsShuffling() const { return _step == EditorStepEnum::SetPassengersMatrix; }
     bool IsTesting() const { return _step == EditorStepEnum::TestLevel; }
-    // The first and last steps show no board of the page's own.
-    bool ShowsBoard() const {
-        return _step != EditorStepEnum::SetDimensions && _step != EditorStepEnum::PublishLevel;
-    }
     // The step's instruction covers the board's top row: the creator's first touch sends it away.
     void DismissInstruction();
     // The back key, when no popup took it: true when the mode acted on it (leaving, as the list
     // button does); the test step leaves it to the page's pause.
     bool HandleBackKey();
+    // With the question first (askFirst: the level being made is lost), else at once.
+    void LeaveForLevelSelection(bool askFirst);
     // The last painted cell, or the last shuffle move, taken back; nothing when there is none.
     void Undo();
     // A touch on the board while no game runs (painting ships); true when the mode takes it.
@@ -57,9 +64,6 @@ public:
     void AnnotatePublishingForm(LevelResultSummaryView& form) const;
     // The result summary of a test game, or of the publishing step, closed with this code.
     void HandleResultCode(const std::string& code);
-    // The answer of the post, or its failure (ready to show).
-    void HandleLevelPostedSuccessfully(const std::string& json);
-    void HandlePostLevelFailure(const std::string& message);
 
     // ---- the steps
     void EditorNextButton_SignalRelease();
@@ -82,8 +86,17 @@ public:
     const std::shared_ptr<UIRoundButton>& GetPublishButton() const { return _publishButton; }
     // The level as it is posted.
     const std::shared_ptr<ChallengeLevel>& PostedLevel() const { return _posted; }
+    // The board being sized or painted; none in the other steps.
+    ::BoardView* EditedBoardView() const;
+    bool IsShowingSendingNotice() const { return _sendingNotice.IsShown(); }
 
 private:
+    bool IsOnline() const;
+    // Posts the level by send: its answer comes to the two handlers below.
+    void AwaitPost(const std::function<void(NetworkManager&)>& send);
+    void HandleLevelPostedSuccessfully(const std::string& json);
+    // Ready to show.
+    void HandlePostLevelFailure(const std::string& message);
     void ShowInstruction(const std::string& key);
     void ResetContainer();
     void AddBottomBar();
@@ -98,8 +111,16 @@ private:
     void BoardView_DimensionsChangedEvent();
     void AddUndoButton();
 
+    PageParts _page;
     EditorHost& _host;
+    const std::shared_ptr<Level> _level;
     NetworkManager* _client;
+    ServerRequests _requests;
+    SendingNotice _sendingNotice;
+    // The board of the sizing and painting steps, and its views there.
+    Board _board;
+    std::shared_ptr<::BoardView> _sizingView;
+    LevelBoardViews _painted;
     EditorStepEnum _step = EditorStepEnum::SetDimensions;
     std::shared_ptr<ChallengeLevel> _posted;
     std::shared_ptr<engine::Node> _container;

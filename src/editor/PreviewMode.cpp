@@ -2,7 +2,6 @@
 
 #include "content/LocalisationHelper.h"
 #include "engine/AtlasManager.h"
-#include "engine/Stage.h"
 #include "engine/Tween.h"
 #include "model/Config.h"
 #include "ui/UIShadowedLabel.h"
@@ -19,11 +18,8 @@ constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
 
 }  // namespace
 
-void PreviewMode::BuildViews() {
-    engine::Node& layer = _host.EditorLayer();
-    const engine::Stage* stage = layer.GetStage();
-    const engine::Vec2 screen =
-        stage != nullptr ? stage->GetVisibleSize() : engine::Vec2{720, 1280};
+void PreviewMode::BuildViews(engine::Vec2 screen) {
+    engine::Node& layer = _page.Layer;
     _shade = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
     _shade->SetSize(screen.x, screen.y);
     _shade->SetColor(engine::Color{0, 0, 0, 1});
@@ -40,10 +36,11 @@ void PreviewMode::BuildViews() {
     layer.AddChild(help);
     auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");
     list->SetPosition(-GamePageLayout::SIDE_BUTTON_X, GamePageLayout::EDITOR_BUTTONS_Y);
-    _subscriptions.push_back(list->Button->ReleaseEvent.Subscribe(
-        [this](engine::Button&) { _host.LeaveForLevelSelection(false); }));
+    _subscriptions.push_back(list->Button->ReleaseEvent.Subscribe([this](engine::Button&) {
+        _page.Navigator.GoToPage(PageEnum::LevelSelectionPage, nullptr, GamePageModeEnum::Game, -1,
+                                 -1);
+    }));
     layer.AddChild(list);
-    _host.ShowScoreBox();
     _playTicketButton = std::make_shared<UIRoundButton>("icon_play_ticket", "Pic");
     // The ticket that its press spends.
     _playTicketButton->AddCost(1);
@@ -53,17 +50,22 @@ void PreviewMode::BuildViews() {
     layer.AddChild(_playTicketButton);
 }
 
+void PreviewMode::OnResized(engine::Vec2 screen) {
+    if (_shade) {
+        _shade->SetSize(screen.x, screen.y);
+    }
+}
+
 void PreviewMode::PlayTicketButton_SignalRelease() {
-    const std::shared_ptr<Level>& level = _host.EditedLevel();
     if (UserDataManager::HasEnoughDeparturePermitPoints()) {
-        UserDataManager::UnlockChallengeLevel(*level);
-        _host.EditorNavigator().GoToPage(PageEnum::GamePage, level, GamePageModeEnum::Game, -1, -1);
+        UserDataManager::UnlockChallengeLevel(*_level);
+        _page.Navigator.GoToPage(PageEnum::GamePage, _level, GamePageModeEnum::Game, -1, -1);
         return;
     }
-    if (_host.EditorPopups().IsOpen(PopupKindEnum::MessageBox)) {
+    if (_page.Popups.IsOpen(PopupKindEnum::MessageBox)) {
         return;
     }
     auto box = std::make_shared<UITwoButtonsMessageBox>(
         "", LocalisationHelper::Get("need_more_departure_points"), 720, 650, 1, MESSAGE_TEXT_COLOR);
-    _host.EditorPopups().Open(box, {}, PopupKindEnum::MessageBox);
+    _page.Popups.Open(box, {}, PopupKindEnum::MessageBox);
 }

@@ -18,15 +18,18 @@
 #include "network/ServerRequests.h"
 #include "play/GameHost.h"
 #include "play/HintButton.h"
+#include "play/ScoreBoxView.h"
 #include "play/SlideGesture.h"
 #include "tutorial/TutorialHost.h"
 #include "tutorial/TutorialLesson.h"
 #include "ui/BasePage.h"
 #include "ui/GamePageModeEnum.h"
+#include "ui/SendingNotice.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
 #include "views/BoardView.h"
 #include "views/GamePageLayout.h"
+#include "views/LevelBoardViews.h"
 #include "views/PassengerMatrixView.h"
 #include "views/VehicleMatrixView.h"
 
@@ -74,31 +77,15 @@ public:
     void ShowLevelResultAfterEpilogue() override { DisplayLevelResult(false); }
 
     // EditorHost (GamePageModes.cpp)
-    engine::Node& EditorLayer() override { return *this; }
-    PopupHost& EditorPopups() override { return Popups(); }
-    PageNavigator& EditorNavigator() override { return Navigator(); }
-    ServerRequests& EditorRequests() override { return _requests; }
-    bool IsOnline() const override;
-    void AwaitPost(const std::function<void(NetworkManager&)>& send) override;
-    void ShowSendingNotice(const char* key) override;
-    void HideSendingNotice() override;
-    void LeaveForLevelSelection(bool askFirst) override;
-    const std::shared_ptr<::Level>& EditedLevel() override { return Level; }
-    ::Board& EditedBoard() override { return *Board; }
-    void RebuildBoard(int nbRows, int nbCols) override;
-    ::BoardView* PageBoardView() override { return BoardView.get(); }
-    void ShowBoardView(std::shared_ptr<::BoardView> view) override;
-    void RefreshShipViews() override;
-    void ShowScoreBox() override;
-    void ResetGame() override;
-    void StartShuffle() override;
-    void StartTestGame() override;
-    const std::vector<Move>& PlayedMoves() const override;
+    void PlayShuffle(LevelBoardViews painted) override;
     bool UndoShuffleMove() override;
+    const ::Board& PlayedBoard() const override { return *Board; }
+    void PlayTest() override;
+    bool IsTestActive() const override { return _isGameActive; }
+    void StopPlaying() override;
+    const std::vector<Move>& PlayedMoves() const override;
     std::optional<LevelResult> EndedGameResult() const override;
     PlayedGameFacts PlayedFacts() const override;
-    bool IsEditorGameActive() const override { return _isGameActive; }
-    void SetEditorGameActive(bool active) override { SetIsGameActive(active); }
 
     // ---- the page
     void BuildViews();
@@ -192,17 +179,11 @@ public:
     const std::shared_ptr<::HintButton>& GetHintButton() const { return _hintButton; }
     const std::shared_ptr<UIRoundButton>& GetPauseButton() const { return _pauseButton; }
     const std::shared_ptr<UIRoundButton>& GetTeleportButton() const { return _teleportButton; }
-    const std::shared_ptr<engine::Sprite>& GetScoreBoxRewardSprite() const {
-        return _scoreBoxRewardSprite;
-    }
-    const std::shared_ptr<UIShadowedLabel>& GetNbMovesToRewardLabel() const {
-        return _nbMovesToRewardLabel;
-    }
     // The summary, or the editor's toolbox or warning, open on top; message boxes aside.
     std::shared_ptr<BasePopup> GetOpenPopup() const { return Popups().Top(PopupKindEnum::Popup); }
     // The request of this page whose answer it waits for, if any.
     std::optional<ServerMethodEnum> AwaitedAnswer() const { return _requests.LastAwaited(); }
-    bool IsShowingSendingSolution() const { return _sendingLabel != nullptr; }
+    bool IsShowingSendingSolution() const { return _sendingNotice.IsShown(); }
 
 private:
     // Starts a request of this page by send; only its outcome reaches the page, in the three
@@ -223,6 +204,10 @@ private:
     void OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
                         float width, float textScale, std::function<void()> onClose);
     void GoToLevelSelection();
+    // What the modes draw on and go through.
+    PageParts Parts() { return {*this, Popups(), Navigator()}; }
+    // The board's views, taken as the page's own, and the page's buttons around them.
+    void ShowBoard(LevelBoardViews views);
     void FillBoardFromStartMatrix();
     void RecordMove(const Move& move);
     void AfterSlide(const Move& move);
@@ -231,7 +216,6 @@ private:
     void FadeButtons(bool active);
     void FadeButton(UIRoundButton& button, bool active);
     void ShakeNode(engine::Node& node, float degrees);
-    void SetScoreBoxIcon(const std::string& elementName);
     float TeleportButtonHiddenX() const;
     void PlaceTeleportButton();
     // The highlight squares of a line, lighting up in order away from the touched square.
@@ -252,10 +236,7 @@ private:
     bool _areAliensShown = false;
 
     std::shared_ptr<UIRoundButton> _pauseButton;
-    std::shared_ptr<UIShadowedLabel> _nbMovesLabel;
-    std::shared_ptr<UIShadowedLabel> _nbMovesToRewardLabel;
-    std::shared_ptr<engine::Sprite> _scoreBoxRewardSprite;
-    std::string _scoreBoxRewardElement;
+    std::shared_ptr<ScoreBoxView> _scoreBox;
     std::shared_ptr<UIRoundButton> _teleportButton;
 
     std::shared_ptr<engine::Node> _hintContainer;
@@ -271,7 +252,7 @@ private:
     std::shared_ptr<engine::Node> _highlightColContainer;
 
     ServerRequests _requests;
-    std::shared_ptr<UIShadowedLabel> _sendingLabel;
+    SendingNotice _sendingNotice;
     std::unique_ptr<TutorialLesson> _tutorial;
     // The first card's atlas, decoding since the page was made.
     std::string _preloadedTutorialAtlas;

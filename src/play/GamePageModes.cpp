@@ -1,50 +1,11 @@
-// What the game page gives its editor and preview modes (EditorHost): its board, views and game.
+// What the game page plays for its editor mode (EditorHost): the shuffle and the test game.
 #include "model/BoardRules.h"
-#include "network/NetworkManager.h"
 #include "play/GameManager.h"
 #include "play/GamePage.h"
 
-bool GamePage::IsOnline() const {
-    return _networkManager != nullptr && _networkManager->IsInternetConnectionAvailable();
-}
-
-void GamePage::AwaitPost(const std::function<void(NetworkManager&)>& send) {
-    Await(ServerMethodEnum::PostLevel, send);
-}
-
-void GamePage::LeaveForLevelSelection(bool askFirst) {
-    if (askFirst) {
-        GoBackToLevelSelectPage();
-    } else {
-        GoToLevelSelection();
-    }
-}
-
-void GamePage::RebuildBoard(int nbRows, int nbCols) {
-    *Board = ::Board(nbRows, nbCols);
-    BuildViews();
-}
-
-void GamePage::ShowBoardView(std::shared_ptr<::BoardView> view) {
-    BoardView = std::move(view);
-    AddChild(BoardView);
-}
-
-void GamePage::RefreshShipViews() {
-    AccessoryMatrixView->UpdateView(false);
-    VehicleMatrixView->UpdateView(false);
-}
-
-void GamePage::ShowScoreBox() {
-    BuildScoreBoxView();
-    UpdateScoreBox();
-}
-
-void GamePage::ResetGame() {
-    GameManager::InitGame(*this);
-}
-
-void GamePage::StartShuffle() {
+void GamePage::PlayShuffle(LevelBoardViews painted) {
+    *Board = ::Board(Level->GoalMatrix.NbRows, Level->GoalMatrix.NbCols);
+    ShowBoard(std::move(painted));
     Board->Matrix = Level->StartMatrix;
     PassengerMatrixView->SetPassengerMatrix(Board->Matrix);
     PassengerMatrixView->UpdateView(true, 0);
@@ -65,11 +26,16 @@ bool GamePage::UndoShuffleMove() {
     return true;
 }
 
-void GamePage::StartTestGame() {
+void GamePage::PlayTest() {
     *Board = ::Board(Level->GoalMatrix.NbRows, Level->GoalMatrix.NbCols);
     BuildViews();
     GameManager::InitGame(*this);
     StartPlaying();
+}
+
+void GamePage::StopPlaying() {
+    SetIsGameActive(false);
+    BuildViews();
 }
 
 void GamePage::BuildTestBar() {

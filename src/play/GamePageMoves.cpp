@@ -1,4 +1,6 @@
-// The gestures on the board and the execution of moves.
+// The gestures on the board, the execution of moves and the teleport button that makes one.
+#include <algorithm>
+
 #include "content/AudioManager.h"
 #include "engine/Random.h"
 #include "engine/Stage.h"
@@ -131,8 +133,8 @@ void GamePage::RecordMove(const Move& move) {
 }
 
 void GamePage::AfterSlide(const Move& move) {
-    if (_nbMovesLabel) {
-        _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    if (_scoreBox) {
+        _scoreBox->SetNbMoves(GameManager::NbMoves());
     }
     if (CheckForLevelResolution()) {
         DoMoveSoundEffect(move, !GameManager::IsATutorialLevel);
@@ -184,6 +186,34 @@ bool GamePage::IsAPassengerOnATeleport() const {
     return BoardRules::IsAPassengerOnATeleport(Board->Matrix, VehicleMatrix());
 }
 
+void GamePage::PlaceTeleportButton() {
+    // Its given place, unless a tall board's frame reaches down to it: then it sits, smaller if
+    // need be, in the middle between the frame and the score box.
+    float scale = TELEPORT_BUTTON_SCALE;
+    float y = TELEPORT_BUTTON_Y;
+    const float height = _teleportButton->GetHeight();
+    if (BoardView && height > 0) {
+        const BoardGeometry& geometry = BoardView->Geometry();
+        const float frameBottom =
+            BoardView->GetY() + geometry.FrameCentre.y - geometry.FrameSize.y / 2;
+        if (frameBottom - TELEPORT_BUTTON_MARGIN < y + height * scale / 2) {
+            const float scoreBoxTop = BOTTOM_BAR_Y + engine::Sprite("score_box").GetHeight() / 2;
+            y = (frameBottom + scoreBoxTop) / 2;
+            scale =
+                std::min(scale, (frameBottom - scoreBoxTop - 2 * TELEPORT_BUTTON_MARGIN) / height);
+        }
+    }
+    _teleportButton->SetScale(scale);
+    _teleportButton->SetPosition(TeleportButtonHiddenX(), y);
+}
+
+float GamePage::TeleportButtonHiddenX() const {
+    const float screenWidth = VisibleSize().x;
+    const float buttonWidth =
+        _teleportButton ? _teleportButton->GetWidth() * _teleportButton->GetScale() : 0;
+    return screenWidth / 2 + buttonWidth / 2 + 1;
+}
+
 void GamePage::AllowTeleport() {
     if (!_teleportButton) {
         return;
@@ -231,8 +261,8 @@ void GamePage::TeleportButtonReleased(engine::Button* button) {
     PassengerMatrixView->Teleport(row0, col0, row1, col1);
     Board->Matrix.Teleport(row0, col0, row1, col1);
     RecordMove(move);
-    if (_nbMovesLabel) {
-        _nbMovesLabel->SetText(std::to_string(GameManager::NbMoves()));
+    if (_scoreBox) {
+        _scoreBox->SetNbMoves(GameManager::NbMoves());
     }
     if (CheckForLevelResolution()) {
         DoMoveSoundEffect(move, !GameManager::IsATutorialLevel);
@@ -279,8 +309,8 @@ bool GamePage::CheckForLevelResolution() {
             AchievementsManager::CheckForBlackholeFallsAchievements();
             return true;
         case MoveVerdict::Outcome::GoesOn:
-            if (verdict.ShakeGradeIcon && _scoreBoxRewardSprite) {
-                ShakeNode(*_scoreBoxRewardSprite, 15);
+            if (verdict.ShakeGradeIcon && _scoreBox && _scoreBox->ShowsTarget()) {
+                ShakeNode(*_scoreBox->GradeIcon(), 15);
             }
             if (verdict.ShakeHintButton && _hintButton) {
                 ShakeNode(*_hintButton, 5);

@@ -4,23 +4,13 @@
 
 #include "content/LocalisationHelper.h"
 #include "model/AnalyticsManager.h"
-#include "model/Config.h"
 #include "model/DebugHelper.h"
 #include "network/NetworkManager.h"
 #include "play/GameManager.h"
 #include "play/GamePage.h"
+#include "popups/ServiceAnswerText.h"
 #include "ui/UIHtmlLabel.h"
 #include "userdata/UserDataManager.h"
-
-namespace {
-
-using engine::Tween;
-using engine::TweenProperty;
-
-// Between the board and the bottom bar.
-constexpr float SENDING_LABEL_Y = -462;
-
-}  // namespace
 
 void GamePage::Await(ServerMethodEnum method, const std::function<void(NetworkManager&)>& send) {
     _requests.Await(
@@ -48,7 +38,7 @@ bool GamePage::PublishSolution(::ChallengeLevel& level) {
     }
     // The game is over: nothing on the page may start a second request meanwhile.
     SetIsGameActive(false);
-    ShowSendingNotice("sending_solution_label");
+    _sendingNotice.Show(*this, "sending_solution_label");
     if (_networkManager->PlayerId().empty()) {
         // The service takes solutions from registered players only: register first.
         Await(ServerMethodEnum::CreateNewInternalUser, [](NetworkManager& client) {
@@ -68,26 +58,8 @@ void GamePage::SendSolution() {
     });
 }
 
-void GamePage::ShowSendingNotice(const char* key) {
-    HideSendingNotice();
-    _sendingLabel = std::make_shared<UIShadowedLabel>();
-    _sendingLabel->SetKey(key);
-    _sendingLabel->SetScale(Config::MEDIUM_FONT_SCALE);
-    _sendingLabel->SetPosition(0, SENDING_LABEL_Y);
-    _sendingLabel->RunTween(Tween::To(TweenProperty::Alpha, 0.4f, 0.6f, engine::Easing::SineInOut)
-                                .Repeat(Tween::Forever, engine::LoopMode::Yoyo));
-    AddChild(_sendingLabel);
-}
-
-void GamePage::HideSendingNotice() {
-    if (_sendingLabel) {
-        _sendingLabel->RemoveFromParent();
-        _sendingLabel.reset();
-    }
-}
-
 void GamePage::EndPublication(bool isAccepted) {
-    HideSendingNotice();
+    _sendingNotice.Hide();
     GameManager::GameResult.IsSolutionUnpublished = !isAccepted;
     if (!isAccepted && GameManager::GameResult.IsRewardOwedByThisGame && ChallengeLevel) {
         UserDataManager::ForgoOwedReward(*ChallengeLevel);
@@ -120,20 +92,11 @@ void GamePage::HandleRestartFailure(const std::string& message) {
 }
 
 void GamePage::HandleServerAnswer(ServerMethodEnum method, const std::string& value) {
-    if (value.find("WRONG_CLIENT_VERSION") != std::string::npos) {
-        DebugHelper::LogError("Wrong client version");
-        OpenMessageBox(
-            "error_label", LocalisationHelper::Get("publish_error_text"), 700, 700, 1, [this] {
-                OpenMessageBox("error_server_wrong_client_version_title",
-                               LocalisationHelper::Get("error_server_wrong_client_version"), 750,
-                               700, 1, [this] {
-                                   UserDataManager::StateLevelSelectionSelectedTab =
-                                       LevelSelectTabEnum::Campaign;
-                                   UnloadLastTutorialAtlas();
-                                   Navigator().GoToPage(PageEnum::LevelSelectionPage, nullptr,
-                                                        GamePageModeEnum::Game, -1, -1);
-                               });
-            });
+    if (ServiceAnswerText::IsClientVersionRefused(value)) {
+        ServiceAnswerText::ShowClientVersionRefusal(Popups(), [this] {
+            UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Campaign;
+            GoToLevelSelection();
+        });
         return;
     }
     switch (method) {
@@ -170,11 +133,6 @@ void GamePage::HandleServerAnswer(ServerMethodEnum method, const std::string& va
         case ServerMethodEnum::PublishSolution:
             HandlePublishSolutionResponse(value);
             break;
-        case ServerMethodEnum::PostLevel:
-            if (_editor) {
-                _editor->HandleLevelPostedSuccessfully(value);
-            }
-            break;
         default:
             break;
     }
@@ -185,19 +143,12 @@ void GamePage::HandleServerTimeOut(ServerMethodEnum method) {
         HandleRestartFailure(LocalisationHelper::Get("timeout"));
         return;
     }
-    if (method == ServerMethodEnum::PostLevel && _editor) {
-        _editor->HandlePostLevelFailure(LocalisationHelper::Get("timeout"));
-        return;
-    }
     EndPublication(false);
     OpenMessageBox("error_label", LocalisationHelper::Get("timeout"), 750, 700, 1, nullptr);
 }
 
 void GamePage::HandleServerError(ServerMethodEnum method, const std::string& errorMessage) {
-    // The client gives either the service's own text or one of its localised error keys.
-    const bool isKey = errorMessage.starts_with("error_server_");
-    const std::string message =
-        isKey ? LocalisationHelper::Get(errorMessage) : UIHtmlLabel::EscapeMarkup(errorMessage);
+    const std::string message = ServiceAnswerText::OfError(errorMessage);
     if (method == ServerMethodEnum::PublishSolution ||
         method == ServerMethodEnum::CreateNewInternalUser) {
         // A failure can arrive before the request's start returns, inside the end of the game:
@@ -206,10 +157,6 @@ void GamePage::HandleServerError(ServerMethodEnum method, const std::string& err
             EndPublication(false);
             OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
         });
-        return;
-    }
-    if (method == ServerMethodEnum::PostLevel && _editor) {
-        _editor->HandlePostLevelFailure(message);
         return;
     }
     OpenMessageBox("error_label", message, 750, 700, 0.7f, [this] {

@@ -42,9 +42,9 @@ protected:
         Run(0.5f);
     }
 
-    // A touch on the square's centre, as the finger gives it.
+    // A touch on the centre of a square of the board being painted, as the finger gives it.
     void Tap(int row, int col) {
-        for (const auto& square : Page->BoardView->BoardSquareViews) {
+        for (const auto& square : Page->Editor()->EditedBoardView()->BoardSquareViews) {
             if (square->Row == row && square->Col == col) {
                 const engine::Vec2 p = square->LocalToStage({0, 0});
                 Stage.TouchDown(0, Pixel(p.x, p.y));
@@ -102,7 +102,7 @@ TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
     ASSERT_TRUE(Page->Editor()->EditorBoardSizeLabel());
     EXPECT_EQ(Page->Editor()->EditorBoardSizeLabel()->GetText(), "4 x 6");
     for (int i = 0; i < 4; ++i) {
-        Page->BoardView->AddCol();
+        Page->Editor()->EditedBoardView()->AddCol();
     }
     EXPECT_EQ(Page->Editor()->EditorBoardSizeLabel()->GetText(), "7 x 6");
     // The step's instruction slides in after a second and out five seconds later.
