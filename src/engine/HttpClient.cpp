@@ -18,6 +18,78 @@ void InitialiseCurlOnce() {
 
 }  // namespace
 
+struct HttpRequest::Transfer {
+    Transfer() : easy(curl_easy_init()) {}
+    ~Transfer() {
+        if (easy != nullptr)
+            curl_easy_cleanup(easy);
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* request);
+    static size_t OnHeader(char* data, size_t size, size_t count, void* request);
+    // Records the outcome of the transfer once libcurl reports it finished.
+    static void Complete(HttpRequest& request, CURLcode code);
+
+    CURL* easy;
+    std::string statusLine;
+    bool bodyTooLarge = false;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+HttpRequest::HttpRequest(std::string url)
+    : _url(std::move(url)), _transfer(std::make_unique<Transfer>()) {}
+
+HttpRequest::~HttpRequest() = default;
+
+size_t HttpRequest::Transfer::OnBody(char* data, size_t size, size_t count, void* request) {
+    auto& self = *static_cast<HttpRequest*>(request);
+    const size_t length = size * count;
+    if (self._body.size() + length > HttpClient::MAX_BODY_BYTES) {
+        self._transfer->bodyTooLarge = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    self._body.append(data, length);
+    return length;
+}
+
+size_t HttpRequest::Transfer::OnHeader(char* data, size_t size, size_t count, void* request) {
+    auto& self = *static_cast<HttpRequest*>(request);
+    const size_t length = size * count;
+    std::string_view line(data, length);
+    // Every answer of a redirect chain starts with its own status line; the last one counts.
+    if (line.starts_with("HTTP/")) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.remove_suffix(1);
+        self._transfer->statusLine = line;
+        self._body.clear();
+    }
+    return length;
+}
+
+void HttpRequest::Transfer::Complete(HttpRequest& request, CURLcode code) {
+    const Transfer& transfer = *request._transfer;
+    request._done = true;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request._status);
+    if (code == CURLE_OK) {
+        if (request._status >= 400)
+            request._error = transfer.statusLine.empty()
+                                 ? "HTTP error " + std::to_string(request._status)
+                                 : transfer.statusLine;
+        return;
+    }
+    if (transfer.bodyTooLarge) {
+        request._error =
+            "Answer larger than " + std::to_string(HttpClient::MAX_BODY_BYTES) + " bytes";
+        return;
+    }
+    const std::string detail =
+        transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(code);
+    if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY)
+        request._error = "Host not found (" + detail + ")";
+    else
+        request._error = detail;
+}
+
 HttpClient::HttpClient(double answerGraceSeconds) : _answerGrace(answerGraceSeconds) {
     InitialiseCurlOnce();
     _multi = curl_multi_init();
@@ -27,7 +99,7 @@ HttpClient::HttpClient(double answerGraceSeconds) : _answerGrace(answerGraceSeco
 
 HttpClient::~HttpClient() {
     for (const auto& request : _running)
-        curl_multi_remove_handle(_multi, request->_easy);
+        curl_multi_remove_handle(_multi, request->_transfer->easy);
     _running.clear();
     curl_multi_cleanup(_multi);
 }
@@ -36,17 +108,17 @@ std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url,
                                                   const HttpFormFields& fields) {
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
     request->_postFields = EncodeForm(fields);
-    if (request->_easy != nullptr) {
+    if (CURL* easy = request->_transfer->easy; easy != nullptr) {
         // libcurl reads the body from the request, which outlives the transfer.
-        curl_easy_setopt(request->_easy, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request->_postFields.size()));
-        curl_easy_setopt(request->_easy, CURLOPT_POSTFIELDS, request->_postFields.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->_postFields.c_str());
     }
     return Start(std::move(request));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request) {
-    CURL* easy = request->_easy;
+    CURL* easy = request->_transfer->easy;
     if (easy == nullptr) {
         request->_done = true;
         request->_error = "libcurl: no transfer handle";
@@ -59,10 +131,10 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->_curlError);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::OnBody);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->_transfer->error);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::Transfer::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpRequest::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpRequest::Transfer::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
     const CURLMcode added = curl_multi_add_handle(_multi, easy);
@@ -77,7 +149,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
 }
 
 void HttpClient::Detach(HttpRequest& request) {
-    curl_multi_remove_handle(_multi, request._easy);
+    curl_multi_remove_handle(_multi, request._transfer->easy);
     std::erase_if(_running, [&request](const auto& running) { return running.get() == &request; });
 }
 
@@ -120,7 +192,7 @@ bool HttpClient::FinishCompleted() {
         if (found == _running.end())
             continue;
         const std::shared_ptr<HttpRequest> finished = *found;
-        finished->Complete(result);
+        HttpRequest::Transfer::Complete(*finished, result);
         Detach(*finished);
         any = true;
     }

@@ -1,5 +1,6 @@
 // The browser's fetch, through src/engine/web/http.js: a transfer runs in the browser and its
-// answer arrives between two frames, when the page's event loop hands it over.
+// answer arrives between two frames, when the page's event loop hands it over, and is taken up at
+// the next Step.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -24,6 +25,18 @@ std::map<int, HttpRequest*>& Transfers() {
     return transfers;
 }
 
+struct Answer {
+    int status = 0;
+    std::string body;
+    std::string error;
+};
+
+// Answers the page handed over since the last Step, by transfer id.
+std::map<int, Answer>& Answers() {
+    static std::map<int, Answer> answers;
+    return answers;
+}
+
 int NextId() {
     static int next = 0;
     return ++next;
@@ -31,20 +44,16 @@ int NextId() {
 
 }  // namespace
 
-// Hands an answer from the page to its request.
-struct HttpDelivery {
-    static void Deliver(int id, int status, std::string body, std::string error) {
-        auto found = Transfers().find(id);
-        if (found == Transfers().end())
-            return;  // cancelled meanwhile
-        HttpRequest& request = *found->second;
-        Transfers().erase(found);
-        request._status = status;
-        request._body = std::move(body);
-        request._error = std::move(error);
-        request._done = true;
-    }
+struct HttpRequest::Transfer {
+    // The id the page knows the transfer by.
+    int id = 0;
+    bool isPost = false;
 };
+
+HttpRequest::HttpRequest(std::string url)
+    : _url(std::move(url)), _transfer(std::make_unique<Transfer>()) {}
+
+HttpRequest::~HttpRequest() = default;
 
 HttpClient::HttpClient(double answerGraceSeconds) : _answerGrace(answerGraceSeconds) {}
 
@@ -57,7 +66,7 @@ std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url,
                                                   const HttpFormFields& fields) {
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
     request->_postFields = EncodeForm(fields);
-    request->_isPost = true;
+    request->_transfer->isPost = true;
     return Start(std::move(request));
 }
 
@@ -67,11 +76,11 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
         request->_error = "Only http and https addresses are fetched: " + request->_url;
         return request;
     }
-    request->_transferId = NextId();
+    request->_transfer->id = NextId();
     request->_started = std::chrono::steady_clock::now();
-    Transfers()[request->_transferId] = request.get();
+    Transfers()[request->_transfer->id] = request.get();
     _running.push_back(request);
-    quoxle_http_start(request->_transferId, request->_isPost ? "POST" : "GET",
+    quoxle_http_start(request->_transfer->id, request->_transfer->isPost ? "POST" : "GET",
                       request->_url.c_str(), request->_postFields.data(),
                       static_cast<int>(request->_postFields.size()),
                       static_cast<int>(MAX_BODY_BYTES));
@@ -79,8 +88,8 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
 }
 
 void HttpClient::Detach(HttpRequest& request) {
-    if (Transfers().erase(request._transferId) > 0)
-        quoxle_http_cancel(request._transferId);
+    if (Transfers().erase(request._transfer->id) > 0)
+        quoxle_http_cancel(request._transfer->id);
     std::erase_if(_running, [&request](const auto& running) { return running.get() == &request; });
 }
 
@@ -91,6 +100,18 @@ void HttpClient::Step(double) {
 }
 
 bool HttpClient::FinishCompleted() {
+    for (auto& [id, answer] : Answers()) {
+        auto found = Transfers().find(id);
+        if (found == Transfers().end())
+            continue;  // cancelled meanwhile
+        HttpRequest& request = *found->second;
+        Transfers().erase(found);
+        request._status = answer.status;
+        request._body = std::move(answer.body);
+        request._error = std::move(answer.error);
+        request._done = true;
+    }
+    Answers().clear();
     const size_t before = _running.size();
     std::erase_if(_running, [](const auto& request) { return request->_done; });
     return _running.size() != before;
@@ -103,9 +124,9 @@ bool HttpClient::FinishCompleted() {
 extern "C" EMSCRIPTEN_KEEPALIVE void quoxle_http_done(int id, int status, char* body,
                                                       int bodyLength, char* error,
                                                       int errorLength) {
-    engine::HttpDelivery::Deliver(
-        id, status, std::string(body != nullptr ? body : "", static_cast<size_t>(bodyLength)),
-        std::string(error != nullptr ? error : "", static_cast<size_t>(errorLength)));
+    engine::Answers()[id] = {
+        status, std::string(body != nullptr ? body : "", static_cast<size_t>(bodyLength)),
+        std::string(error != nullptr ? error : "", static_cast<size_t>(errorLength))};
     std::free(body);
     std::free(error);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-typedef void CURL;
 
 namespace engine {
 
@@ -33,25 +32,17 @@ public:
 
 private:
     friend class HttpClient;
-    friend struct HttpDelivery;
+    // The platform's part of a transfer (libcurl's handle on a desktop, the page's transfer in a
+    // browser), defined beside that platform's HttpClient.
+    struct Transfer;
 
     explicit HttpRequest(std::string url);
-    static size_t OnBody(char* data, size_t size, size_t count, void* request);
-    static size_t OnHeader(char* data, size_t size, size_t count, void* request);
-    // Records the outcome of the transfer once libcurl reports it finished.
-    void Complete(int curlCode);
 
     std::string _url;
-    CURL* _easy = nullptr;
-    // The browser's: the id the page knows the transfer by, and its method.
-    int _transferId = 0;
-    bool _isPost = false;
+    std::unique_ptr<Transfer> _transfer;
     std::chrono::steady_clock::time_point _started;
     std::string _postFields;
-    std::string _statusLine;
     std::string _body;
-    bool _bodyTooLarge = false;
-    char _curlError[256] = {};
     bool _done = false;
     long _status = 0;
     std::string _error;

@@ -1,12 +1,10 @@
 #include "engine/PreferenceStore.h"
 
+#include "engine/InstanceLock.h"
 #include "engine/Log.h"
 #include "engine/PersistentFiles.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -342,22 +340,6 @@ fs::path SetAside(const fs::path& file) {
     return aside;
 }
 
-// An exclusive lock held by the running instance that writes the store; -1 when it is not ours.
-int TakeInstanceLock(const fs::path& file, bool& heldElsewhere) {
-    heldElsewhere = false;
-    fs::path lockFile = WithSuffix(file, ".lock");
-    int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return -1;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        heldElsewhere = errno == EWOULDBLOCK;
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Every entry of a healthy store, by key.
 std::map<std::string, std::optional<std::variant<std::int64_t, double, std::string>>> StoredEntries(
     sqlite3* db) {
@@ -416,7 +398,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
         fs::create_directories(file.parent_path(), ignored);
     }
     bool otherInstance = false;
-    int lock = TakeInstanceLock(file, otherInstance);
+    int lock = InstanceLock::Take(file, otherInstance);
     if (otherInstance) {
         Log::Warning("Preference store " + file.string() +
                      " is in use by another running instance of the game: this one starts from "
@@ -452,7 +434,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
                      finding.why + ", waited " + std::to_string(options.busyTimeoutMs) +
                      " ms): it is left as it is, this run saves nothing");
         if (lock >= 0) {
-            close(lock);
+            InstanceLock::Release(lock);
         }
         return OpenSnapshot(file, options.busyTimeoutMs, -1);
     }
@@ -494,7 +476,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
         }
     }
     if (lock >= 0) {
-        close(lock);
+        InstanceLock::Release(lock);
     }
     Log::Warning("Preference store " + file.string() + " cannot be opened (" + finding.why +
                  "); preferences are kept in memory for this run only");
@@ -569,9 +551,7 @@ PreferenceStore::~PreferenceStore() {
     }
     CloseStatements({_select, _upsert, _delete});
     sqlite3_close(_db);
-    if (_instanceLock >= 0) {
-        close(_instanceLock);
-    }
+    InstanceLock::Release(_instanceLock);
 }
 
 PreferenceStore::FlushGroup::~FlushGroup() {
@@ -706,7 +686,7 @@ bool PreferenceStore::RetrySaving() {
         return _saving;
     }
     bool heldElsewhere = false;
-    const int lock = TakeInstanceLock(_snapshotOf, heldElsewhere);
+    const int lock = InstanceLock::Take(_snapshotOf, heldElsewhere);
     if (lock < 0) {
         return false;
     }
@@ -732,7 +712,7 @@ bool PreferenceStore::RetrySaving() {
     if (!isUnchanged) {
         CloseStatements({select, upsert, remove});
         sqlite3_close(db);
-        close(lock);
+        InstanceLock::Release(lock);
         if (remove != nullptr) {
             _isOverwritten = true;
             Log::Warning("Preference store " + _snapshotOf.string() +

@@ -36,7 +36,18 @@ void AnswerHead::AppendTo(std::string& out) const {
     AppendField(out, "Cache-Control", cacheControl);
     if (!corsOrigin.empty()) {
         AppendField(out, "Access-Control-Allow-Origin", corsOrigin);
-        AppendField(out, "Vary", "Origin");
+    }
+    if (!vary.empty() || !corsOrigin.empty()) {
+        out += "Vary: ";
+        out += vary;
+        out += corsOrigin.empty() ? "" : vary.empty() ? "Origin" : ", Origin";
+        out += "\r\n";
+    }
+    if (!etag.empty()) {
+        AppendField(out, "ETag", etag);
+    }
+    if (!contentEncoding.empty()) {
+        AppendField(out, "Content-Encoding", contentEncoding);
     }
     if (!allow.empty()) {
         AppendField(out, "Allow", allow);
@@ -49,14 +60,21 @@ void AnswerHead::AppendTo(std::string& out) const {
     if (!keepAlive) {
         AppendField(out, "Connection", "close");
     }
-    out += "Content-Length: ";
-    AppendNumber(out, contentLength);
-    out += "\r\n\r\n";
+    if (status != 304) {
+        out += "Content-Length: ";
+        AppendNumber(out, contentLength);
+        out += "\r\n";
+    }
+    out += "\r\n";
 }
 
 ReadyAnswer::ReadyAnswer(unsigned status, std::string_view contentType,
                          std::string_view cacheControl, std::string_view body)
-    : _head{status, contentType, cacheControl, {}, 0, {}, true, body.size()} {
+    : _head{.status = status,
+            .contentType = contentType,
+            .cacheControl = cacheControl,
+            .keepAlive = true,
+            .contentLength = body.size()} {
     _bytes.reserve(160 + body.size());
     _head.AppendTo(_bytes);
     _bodyStart = _bytes.size();

@@ -15,12 +15,16 @@ struct AnswerHead {
     std::string_view allow = {};
     // 429: seconds until the next write would be taken.
     unsigned retryAfter = 0;
+    // Files of the web root: their form's coding and tag, and the fields the form depends on.
+    std::string_view contentEncoding = {};
+    std::string_view etag = {};
+    std::string_view vary = {};
     // The request's Origin when it is one the operator let read the answers, else empty.
     std::string_view corsOrigin = {};
     bool keepAlive = true;
     std::size_t contentLength = 0;
 
-    // Appends them, up to the blank line before the body.
+    // Appends them, up to the blank line before the body (a 304 has no length: it has no body).
     void AppendTo(std::string& out) const;
 
     bool operator==(const AnswerHead&) const = default;

@@ -202,8 +202,9 @@ void HttpSession::OnHeader(beast::error_code error) {
     }
     const bool forwarded = request.find("X-Forwarded-For") != request.end() ||
                            request.find(http::field::forwarded) != request.end();
-    auto screened = _worker.Handler().Screen(VerbOf(request.method()), View(request.target()),
-                                             _client, forwarded);
+    auto screened = _worker.Handler().Screen(
+        VerbOf(request.method()), View(request.target()), _client, forwarded,
+        {View(request[http::field::accept_encoding]), View(request[http::field::if_none_match])});
     if (auto* refusal = std::get_if<Outcome>(&screened)) {
         // The body of a refused request is never read: the connection closes after the answer.
         Send(std::move(*refusal), request.keep_alive() && !hasBody && !_worker.IsStopping());
@@ -334,6 +335,9 @@ void HttpSession::Send(Outcome outcome, bool keepAlive) {
         head.allow = outcome.allow;
         head.retryAfter = outcome.retryAfter;
         head.contentLength = outcome.body.size();
+        head.contentEncoding = outcome.contentEncoding;
+        head.etag = outcome.etag;
+        head.vary = outcome.vary;
     }
     head.corsOrigin = _corsOrigin;
     head.keepAlive = keepAlive;

@@ -161,8 +161,27 @@ RequestHandler::Outcome RequestHandler::Finish(ServiceMethod method, ServiceAnsw
     return outcome;
 }
 
+RequestHandler::Outcome RequestHandler::FileAnswer(const WebFiles::File& file,
+                                                   const FileConditions& conditions) {
+    const bool hasGzip = !file.gzipped.body.empty();
+    const bool gzipped = hasGzip && WebFiles::AcceptsGzip(conditions.acceptEncoding);
+    const WebFiles::Form& form = gzipped ? file.gzipped : file.plain;
+    const bool unchanged = WebFiles::NamesTag(conditions.ifNoneMatch, form.etag);
+    Outcome outcome = Outcome::Text(ServiceMethod::WebFile, unchanged ? 304 : 200,
+                                    unchanged ? std::string() : form.body);
+    outcome.contentType = file.contentType;
+    // Asked again at each visit, answered 304 when unchanged: the files' names stay the same
+    // from one edition to the next, and a new edition's files must never meet an old one's.
+    outcome.cacheControl = "no-cache";
+    outcome.etag = form.etag;
+    outcome.contentEncoding = gzipped ? "gzip" : "";
+    outcome.vary = hasGzip ? "Accept-Encoding" : "";
+    return outcome;
+}
+
 std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::Screen(
-    HttpVerb verb, std::string_view target, std::string client, bool forwarded) {
+    HttpVerb verb, std::string_view target, std::string client, bool forwarded,
+    const FileConditions& conditions) {
     auto parsed = RequestTarget::Parse(target);
     if (!parsed) {
         return Outcome::Text(ServiceMethod::Unknown, 400, "Malformed address");
@@ -172,11 +191,7 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
         const WebFiles::File* file =
             verb == HttpVerb::Get ? _context.webFiles.Find(parsed->segments) : nullptr;
         if (file != nullptr) {
-            Outcome outcome = Outcome::Text(ServiceMethod::WebFile, 200, file->body);
-            outcome.contentType = file->contentType;
-            // Asked again at each visit: a new edition's files are never mixed with an old one's.
-            outcome.cacheControl = "no-cache";
-            return outcome;
+            return FileAnswer(*file, conditions);
         }
         return Outcome::Text(ServiceMethod::Unknown, 404, "Unknown address");
     }

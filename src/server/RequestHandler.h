@@ -36,6 +36,10 @@ public:
         std::string_view allow;
         // 429: seconds until the next write would be taken.
         unsigned retryAfter = 0;
+        // Files of the web root: their form's coding and tag, and the fields the form depends on.
+        std::string_view contentEncoding;
+        std::string_view etag;
+        std::string_view vary;
         // A cached answer, ready to send: its head and body stand in for the fields above.
         std::shared_ptr<const ReadyAnswer> ready;
 
@@ -60,10 +64,17 @@ public:
         std::string_view received;
     };
 
+    // The header fields a file of the web root is answered by.
+    struct FileConditions {
+        std::string_view acceptEncoding;
+        std::string_view ifNoneMatch;
+    };
+
     explicit RequestHandler(ServiceContext& context) : _context(context) {}
 
     std::variant<Outcome, Screened> Screen(HttpVerb verb, std::string_view target,
-                                           std::string client, bool forwarded);
+                                           std::string client, bool forwarded,
+                                           const FileConditions& conditions);
     // The answer now, or nothing when the request went to the store threads: reply is then
     // called once, from one of them, by the deadline or soon after it.
     std::optional<Outcome> Answer(Screened request, std::string body, Clock::time_point deadline,
@@ -76,6 +87,7 @@ public:
 
 private:
     Outcome Finish(ServiceMethod method, ServiceAnswer answer) const;
+    static Outcome FileAnswer(const WebFiles::File& file, const FileConditions& conditions);
     ProtocolStep Dispatch(StoreSlot& slot, const Screened& request, const std::string& body);
     // Hands a checked write to the writer; reply is called once its group has committed.
     void Write(ServiceMethod method, ProtocolWrite write, Clock::time_point deadline,

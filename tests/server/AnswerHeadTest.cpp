@@ -38,24 +38,42 @@ constexpr std::string_view kText = "text/plain; charset=utf-8";
 TEST(AnswerHeadTest, ClientsReadEveryFieldAndTheBodyWhole) {
     const struct {
         AnswerHead head;
-        const char* extra;
+        const char* vary;
+        // Beside type, cache control and length.
+        std::size_t otherFields;
     } cases[] = {
-        {{.status = 200, .contentType = kText, .cacheControl = "no-store"}, ""},
-        {{.status = 405, .contentType = kText, .cacheControl = "no-store", .allow = "POST"},
-         "Allow"},
-        {{.status = 429, .contentType = kText, .cacheControl = "no-store", .retryAfter = 7},
-         "Retry-After"},
+        {{.status = 200, .contentType = kText, .cacheControl = "no-store"}, "", 0},
+        {{.status = 405, .contentType = kText, .cacheControl = "no-store", .allow = "POST"}, "", 1},
+        {{.status = 429, .contentType = kText, .cacheControl = "no-store", .retryAfter = 7}, "", 1},
         {{.status = 200,
           .contentType = "application/json",
           .cacheControl = "no-cache",
           .corsOrigin = "https://example.org"},
-         "Access-Control-Allow-Origin"},
+         "Origin",
+         2},
+        {{.status = 200,
+          .contentType = "text/javascript",
+          .cacheControl = "no-cache",
+          .contentEncoding = "gzip",
+          .etag = "\"g-1f\"",
+          .vary = "Accept-Encoding",
+          .corsOrigin = "https://example.org"},
+         "Accept-Encoding, Origin",
+         4},
+        {{.status = 304,
+          .contentType = "text/html",
+          .cacheControl = "no-cache",
+          .etag = "\"p-1f\""},
+         "",
+         1},
         {{.status = 503, .contentType = kText, .cacheControl = "no-store", .keepAlive = false},
-         "Connection"},
+         "",
+         1},
     };
-    const std::string body = "the body, \r\n\r\n with a blank line in it";
     for (const auto& c : cases) {
         AnswerHead head = c.head;
+        // A 304 has no body, and says no length.
+        const std::string body = head.status == 304 ? "" : "the body, \r\n\r\n with a blank line";
         head.contentLength = body.size();
         std::string bytes;
         head.AppendTo(bytes);
@@ -66,15 +84,18 @@ TEST(AnswerHeadTest, ClientsReadEveryFieldAndTheBodyWhole) {
         EXPECT_EQ(Field(read, http::field::cache_control), head.cacheControl) << bytes;
         EXPECT_EQ(Field(read, http::field::allow), head.allow) << bytes;
         EXPECT_EQ(Field(read, http::field::access_control_allow_origin), head.corsOrigin) << bytes;
-        EXPECT_EQ(Field(read, http::field::vary), head.corsOrigin.empty() ? "" : "Origin") << bytes;
+        EXPECT_EQ(Field(read, http::field::vary), c.vary) << bytes;
+        EXPECT_EQ(Field(read, http::field::etag), head.etag) << bytes;
+        EXPECT_EQ(Field(read, http::field::content_encoding), head.contentEncoding) << bytes;
         EXPECT_EQ(Field(read, http::field::retry_after),
                   head.retryAfter != 0 ? std::to_string(head.retryAfter) : "")
             << bytes;
         EXPECT_EQ(read.keep_alive(), head.keepAlive) << bytes;
         EXPECT_EQ(read.body(), body) << bytes;
-        // Only the fields the head names, and the length.
-        const std::size_t expected = 3 + (*c.extra != '\0') + (head.corsOrigin.empty() ? 0 : 1);
-        EXPECT_EQ(static_cast<std::size_t>(std::distance(read.begin(), read.end())), expected)
+        EXPECT_EQ(read.find(http::field::content_length) == read.end(), head.status == 304)
+            << bytes;
+        const std::size_t fields = 2 + (head.status == 304 ? 0 : 1) + c.otherFields;
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(read.begin(), read.end())), fields)
             << bytes;
     }
 }

@@ -1,6 +1,7 @@
 // The parts of a browser run the web tests and benchmarks share: quoxle-server serving the
 // edition's folder with a fresh level store on loopback, headless Chromium with one page driven
 // through the DevTools protocol (commands, the page's console, screenshots), and a PNG reader.
+// Commands go to the page in use (the first, or the one usePage names).
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -50,6 +51,8 @@ export async function serveEdition(serverPath, site, out) {
 // --- the DevTools connection: one page session on the browser's socket ---
 let socket, sessionId, nextId = 0;
 const pending = new Map();
+// The console of each page, by its session; consoleLines is the first page's.
+const pageLines = new Map();
 export const consoleLines = [];
 const consoleWaiters = [];
 export function send(method, params = {}, session = sessionId) {
@@ -67,20 +70,25 @@ function onMessage(event) {
   }
   if (message.method === 'Runtime.consoleAPICalled') {
     const text = message.params.args.map((a) => a.value !== undefined ? String(a.value) : (a.description || '')).join(' ');
-    consoleLines.push(text);
+    const lines = pageLines.get(message.sessionId);
+    if (!lines) return;
+    lines.push(text);
     for (const waiter of [...consoleWaiters]) {
-      if (text.includes(waiter.text)) {
+      if (waiter.lines === lines && text.includes(waiter.text)) {
         consoleWaiters.splice(consoleWaiters.indexOf(waiter), 1);
         waiter.resolve(text);
       }
     }
   }
 }
-// Waits for a console line holding the text, counting only lines from the given index on.
+export function linesOf(session = sessionId) { return pageLines.get(session); }
+// Waits for a console line of the page in use holding the text, counting only lines from the
+// given index on.
 export async function awaitConsole(text, seconds = 20, from = 0) {
-  if (consoleLines.slice(from).some((line) => line.includes(text))) return;
+  const lines = linesOf();
+  if (lines.slice(from).some((line) => line.includes(text))) return;
   await new Promise((resolve, reject) => {
-    const waiter = {text, resolve};
+    const waiter = {text, resolve, lines};
     consoleWaiters.push(waiter);
     setTimeout(() => reject(new Error('no "' + text + '" in the console within ' + seconds + ' s')), seconds * 1000);
   });
@@ -91,13 +99,13 @@ export async function evaluate(expression) {
   return result.result.value;
 }
 
-// Starts headless Chromium and attaches to a new page of the given size.
+// Starts headless Chromium and attaches to a new page of the given size (the page in use).
 export async function openBrowser(chromium, out, width, height) {
   // Players are not root; Chromium refuses to start as root with its sandbox on.
   const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                  '--disable-component-update', '--disable-sync', '--remote-debugging-port=0',
                  '--user-data-dir=' + path.join(out, 'profile'), '--window-size=' + width + ',' + height,
-                 '--autoplay-policy=user-gesture-required', 'about:blank'];
+                 '--autoplay-policy=document-user-activation-required', 'about:blank'];
   if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
   const browser = spawn(chromium, flags, {stdio: ['ignore', 'ignore', 'pipe']});
   children.push(browser);
@@ -105,12 +113,23 @@ export async function openBrowser(chromium, out, width, height) {
   socket = new WebSocket(endpoint);
   socket.addEventListener('message', onMessage);
   await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
-  const {targetId} = await send('Target.createTarget', {url: 'about:blank'}, undefined);
-  ({sessionId} = await send('Target.attachToTarget', {targetId, flatten: true}, undefined));
-  await send('Runtime.enable');
-  await send('Page.enable');
-  await send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: true});
+  sessionId = (await openPage(width, height, consoleLines)).session;
 }
+
+// Another page (a tab) of the same browser, with the same stored data; gives its session and
+// target, and leaves the page in use as it was.
+export async function openPage(width, height, lines = []) {
+  // Each in a window of its own, so that every page is drawn (a tab behind another is not).
+  const {targetId} = await send('Target.createTarget', {url: 'about:blank', newWindow: true}, undefined);
+  const {sessionId: session} = await send('Target.attachToTarget', {targetId, flatten: true}, undefined);
+  pageLines.set(session, lines);
+  await send('Runtime.enable', {}, session);
+  await send('Page.enable', {}, session);
+  await send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: true}, session);
+  return {session, targetId};
+}
+export function usePage(session) { sessionId = session; }
+export function pageInUse() { return sessionId; }
 
 export async function capture() {
   const {data} = await send('Page.captureScreenshot', {format: 'png'});
