@@ -161,7 +161,7 @@ void HttpSession::ReadRequestLineFromBuffer() {
 
 void HttpSession::OnHeader(beast::error_code error) {
     _waitingForRequest = false;
-    _requestStart = std::chrono::steady_clock::now();
+    _requestStart = Clock::now();
     // The request line is known once parsed, also when the fields after it were refused; a
     // line the parser refused is still in the buffer.
     const auto& started = _parser->get();
@@ -195,7 +195,7 @@ void HttpSession::OnHeader(beast::error_code error) {
     const bool hasBody = !_parser->is_done();
     if (request.method() == http::verb::get && !hasBody) {
         // The list pages players ask for most, again and again.
-        if (auto remembered = _worker.Handler().Remembered(View(request.target()))) {
+        if (auto remembered = _worker.Handler().Remembered(View(request.target()), _requestStart)) {
             Send(std::move(*remembered), request.keep_alive() && !_worker.IsStopping());
             return;
         }
@@ -321,7 +321,8 @@ void HttpSession::OnStoreAnswer(unsigned long long request, Outcome outcome) {
 void HttpSession::Send(Outcome outcome, bool keepAlive) {
     ServiceContext& context = _worker.Context();
     ReleaseBodyMemory();
-    const auto duration = std::chrono::steady_clock::now() - _requestStart;
+    const auto now = Clock::now();
+    const auto duration = now - _requestStart;
     context.metrics.Record(outcome.method, outcome.status, duration);
     context.log.Request(_client, _verb, _path, outcome.status, duration);
 
@@ -341,7 +342,7 @@ void HttpSession::Send(Outcome outcome, bool keepAlive) {
     }
     head.corsOrigin = _corsOrigin;
     head.keepAlive = keepAlive;
-    SetDeadline(Clock::now() + context.settings.requestTimeout);
+    SetDeadline(now + context.settings.requestTimeout);
     auto written = [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
         self->OnWritten(error, keepAlive);
     };

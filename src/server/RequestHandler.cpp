@@ -401,13 +401,14 @@ void RequestHandler::Remember(std::string_view target, ServiceMethod method, Ans
     _remembered.insert_or_assign(std::string(target), Memory{method, std::move(hit)});
 }
 
-std::optional<RequestHandler::Outcome> RequestHandler::Remembered(std::string_view target) {
+std::optional<RequestHandler::Outcome> RequestHandler::Remembered(std::string_view target,
+                                                                  Clock::time_point now) {
     const auto found = _remembered.find(target);
     if (found == _remembered.end()) {
         return std::nullopt;
     }
     const AnswerCache::Hit& hit = found->second.hit;
-    if (!_context.cache.IsCurrent(hit.checked) || hit.expires <= Clock::now() ||
+    if (!_context.cache.IsCurrent(hit.checked) || hit.expires <= now ||
         _context.remoteConfig.ServerStatus() == RemoteConfig::STATUS_UNDER_MAINTENANCE) {
         // The cache itself tells, and the next hit there is remembered again.
         _remembered.erase(found);

@@ -81,7 +81,7 @@ public:
                                   std::function<void(Outcome)> reply);
     // The answer of a GET of the target without a body when it is a list page this loop found
     // in the cache before and the page is still good: the target is not read again.
-    std::optional<Outcome> Remembered(std::string_view target);
+    std::optional<Outcome> Remembered(std::string_view target, Clock::time_point now);
 
     static Outcome Busy(ServiceMethod method);
 
