@@ -1,5 +1,7 @@
 #include "server/RequestHandler.h"
 
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "model/CommandLine.h"
@@ -112,6 +114,31 @@ bool IsServedClient(const RequestTarget& target, const ServerSettings& settings)
 
 // Targets remembered by one loop, at most.
 constexpr std::size_t kRememberedTargets = 4096;
+
+// What a loop remembers a target by: without the time the client puts first in its query ("t="
+// and digits, points or commas), which no answer depends on and which changes at every request;
+// any other target as it is. Such a key starts with a tab, which no target holds.
+std::string_view MemoryKey(std::string_view target, std::string& scratch) {
+    const std::size_t query = target.find('?');
+    if (query == std::string_view::npos || target.substr(query + 1, 2) != "t=") {
+        return target;
+    }
+    const std::size_t value = query + 3;
+    std::size_t end = value;
+    while (end < target.size() && (std::isdigit(static_cast<unsigned char>(target[end])) != 0 ||
+                                   target[end] == '.' || target[end] == ',')) {
+        ++end;
+    }
+    if (end == value || (end < target.size() && target[end] != '&')) {
+        return target;
+    }
+    scratch.assign("\t");
+    scratch.append(target.substr(0, query + 1));
+    if (end < target.size()) {
+        scratch.append(target.substr(end + 1));
+    }
+    return scratch;
+}
 
 // The cache key of a list page that only the store can answer, or nothing for a list whose
 // fields do not read (the protocol refuses it) or that is not cached. The unlocked lists are
@@ -395,15 +422,16 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
 }
 
 void RequestHandler::Remember(std::string_view target, ServiceMethod method, AnswerCache::Hit hit) {
-    if (_remembered.size() >= kRememberedTargets && !_remembered.contains(target)) {
+    const std::string_view key = MemoryKey(target, _memoryKey);
+    if (_remembered.size() >= kRememberedTargets && !_remembered.contains(key)) {
         _remembered.clear();
     }
-    _remembered.insert_or_assign(std::string(target), Memory{method, std::move(hit)});
+    _remembered.insert_or_assign(std::string(key), Memory{method, std::move(hit)});
 }
 
 std::optional<RequestHandler::Outcome> RequestHandler::Remembered(std::string_view target,
                                                                   Clock::time_point now) {
-    const auto found = _remembered.find(target);
+    const auto found = _remembered.find(MemoryKey(target, _memoryKey));
     if (found == _remembered.end()) {
         return std::nullopt;
     }

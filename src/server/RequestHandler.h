@@ -109,6 +109,7 @@ private:
     ServiceContext& _context;
     // Of this loop only, so never locked: targets of pages found in the cache.
     std::unordered_map<std::string, Memory, TargetHash, std::equal_to<>> _remembered;
+    std::string _memoryKey;
 };
 
 }  // namespace server

@@ -568,5 +568,33 @@ TEST_F(OperationTest, CachedPagesAWriteChangesReadAsStoredRightAfterIt) {
     check("a solution");
 }
 
+// A list page found in the cache is answered again without its target being read, whatever
+// time the client puts in its query; a target that does not read is still refused.
+TEST_F(OperationTest, RememberedListPagesFollowTheClientsTimeButNoMalformedTarget) {
+    const std::string creator = NewPlayer();
+    PostLevel(SmallLevel(creator));
+    const std::string path = "/level/recent/" + creator + "/1/1";
+    const std::string page = client->Get(path + "?t=1.5&p=QXDESKTOP1&v=351").body;
+    for (const char* time : {"2.25", "3,5", "4", "5.125"}) {
+        const HttpReply reply = client->Get(path + "?t=" + time + "&p=QXDESKTOP1&v=351");
+        EXPECT_EQ(reply.status, 200u) << time;
+        EXPECT_EQ(reply.body, page) << time;
+    }
+    const struct {
+        const char* query;
+        unsigned status;
+    } others[] = {
+        {"?t=%ZZ&p=QXDESKTOP1&v=351", 400u},
+        {"?t=6&p=QXDESKTOP1&v=351&x=%ZZ", 400u},
+        {"?t=7&t=%ZZ&p=QXDESKTOP1&v=351", 400u},
+    };
+    for (const auto& other : others) {
+        EXPECT_EQ(client->Get(path + other.query).status, other.status) << other.query;
+    }
+    // An old client's is still told so.
+    EXPECT_EQ(scrambler.Unscramble(client->Get(path + "?t=8&p=QXDESKTOP1&v=1").body),
+              "WRONG_CLIENT_VERSION");
+}
+
 }  // namespace
 }  // namespace server::test
