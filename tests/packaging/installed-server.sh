@@ -90,7 +90,8 @@ cd "$out/elsewhere"
   --config "$examples/config.json" --threads 1 > "$out/server.log" 2>&1 &
 server_pid=$!
 port=
-for _ in $(seq 200); do
+# A minute at most: a loaded machine can take many seconds to start a sanitized build.
+for _ in $(seq 1200); do
   port=$(sed -n 's/^quoxle-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out/server.log")
   [ -n "$port" ] && break
   kill -0 "$server_pid" 2> /dev/null || break
