@@ -24,6 +24,7 @@ public:
     void PlayTicketButton_SignalRelease();
 
     const std::shared_ptr<UIRoundButton>& GetPlayTicketButton() const { return _playTicketButton; }
+    const std::shared_ptr<engine::Sprite>& Shade() const { return _shade; }
 
 private:
     PageParts _page;

@@ -41,8 +41,6 @@ constexpr float TAP_AREA_WIDTH = 1000;
 constexpr float TAP_AREA_HEIGHT = 800;
 // From the right edge of the screen.
 constexpr float ABOUT_BUTTON_RIGHT_MARGIN = 60;
-// The picture enlarged behind itself, at the sides of a screen wider than it.
-constexpr float BACKDROP_ALPHA = 0.35f;
 constexpr float ABOUT_TOP_MARGIN = 15;
 constexpr float ABOUT_PRESSED_SCALE = 1.25f;
 constexpr float FADE_DURATION = 0.3f;
@@ -80,8 +78,7 @@ void MainMenuPage::Create() {
 }
 
 void MainMenuPage::BuildTitle() {
-    _backdrop = std::make_shared<engine::Sprite>("start_screen");
-    _backdrop->SetAlpha(BACKDROP_ALPHA);
+    _backdrop = std::make_shared<PictureBackdrop>("start_screen");
     AddChild(_backdrop);
     _picture = std::make_shared<engine::Sprite>("start_screen");
     AddChild(_picture);
@@ -119,10 +116,8 @@ void MainMenuPage::LayOutTitle() {
         // The picture's whole height, so that its logo and its ground stay on any screen; a
         // screen wider than it shows it enlarged and dimmed at the sides.
         const float fit = screen.y / size.y;
-        const float cover = std::max(screen.x / size.x, fit);
         _picture->SetScale(fit);
-        _backdrop->SetScale(cover);
-        _backdrop->SetVisible(cover > fit * 1.001f);
+        _backdrop->Cover(screen, fit);
         _logo->SetScale(fit);
         _logo->SetY((size.y / 2 - LOGO_ART_TOP - _logo->GetNaturalSize().y / 2) * fit);
     }

@@ -11,6 +11,7 @@
 #include "engine/Subscription.h"
 #include "menus/SettingsPage.h"
 #include "ui/BasePage.h"
+#include "ui/PictureBackdrop.h"
 #include "ui/UITwoButtonsMessageBox.h"
 
 // The title page: an animated picture, the play and settings buttons, the about panel with the
@@ -72,7 +73,7 @@ private:
     void QuitGame();
 
     bool _isDisplayingPopup = false;
-    std::shared_ptr<engine::Sprite> _backdrop;
+    std::shared_ptr<PictureBackdrop> _backdrop;
     std::shared_ptr<engine::Sprite> _picture;
     std::shared_ptr<engine::Sprite> _logo;
     std::shared_ptr<engine::Button> _playButton;

@@ -111,8 +111,12 @@ void GamePage::Destroy() {
 void GamePage::BuildViews() {
     Popups().CloseAll();
     RemoveAllChildren();
-    const Theme& theme = AssetsManager::CurrentTheme();
-    AddChild(std::make_shared<engine::Sprite>(theme.BackgroundElementName()));
+    const std::string& background = AssetsManager::CurrentTheme().BackgroundElementName();
+    // The board keeps its place: a screen wider than the picture shows it dimmed at its sides.
+    _backdrop = std::make_shared<PictureBackdrop>(background);
+    _backdrop->Cover(VisibleSize(), 1);
+    AddChild(_backdrop);
+    AddChild(std::make_shared<engine::Sprite>(background));
     // The editor draws its board itself while it is sized and painted.
     if (_editor && !_editor->IsShuffling() && !_editor->IsTesting()) {
         return;
@@ -164,6 +168,9 @@ void GamePage::OnResized() {
     if (_teleportButton && !_teleportButton->IsEnabled) {
         _teleportButton->StopAllTweens();
         _teleportButton->SetX(TeleportButtonHiddenX());
+    }
+    if (_backdrop) {
+        _backdrop->Cover(VisibleSize(), 1);
     }
     if (_preview) {
         _preview->OnResized(VisibleSize());

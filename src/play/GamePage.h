@@ -24,6 +24,7 @@
 #include "tutorial/TutorialLesson.h"
 #include "ui/BasePage.h"
 #include "ui/GamePageModeEnum.h"
+#include "ui/PictureBackdrop.h"
 #include "ui/SendingNotice.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
@@ -179,6 +180,7 @@ public:
     const std::shared_ptr<::HintButton>& GetHintButton() const { return _hintButton; }
     const std::shared_ptr<UIRoundButton>& GetPauseButton() const { return _pauseButton; }
     const std::shared_ptr<UIRoundButton>& GetTeleportButton() const { return _teleportButton; }
+    const std::shared_ptr<PictureBackdrop>& Backdrop() const { return _backdrop; }
     // The summary, or the editor's toolbox or warning, open on top; message boxes aside.
     std::shared_ptr<BasePopup> GetOpenPopup() const { return Popups().Top(PopupKindEnum::Popup); }
     // The request of this page whose answer it waits for, if any.
@@ -235,6 +237,7 @@ private:
     // False until the aliens have grown onto the board.
     bool _areAliensShown = false;
 
+    std::shared_ptr<PictureBackdrop> _backdrop;
     std::shared_ptr<UIRoundButton> _pauseButton;
     std::shared_ptr<ScoreBoxView> _scoreBox;
     std::shared_ptr<UIRoundButton> _teleportButton;

@@ -87,21 +87,28 @@ LevelSelectionPage::LevelSelectionPage(NetworkManager* networkManager)
 
 LevelSelectionPage::~LevelSelectionPage() = default;
 
-engine::Vec2 LevelSelectionPage::ScreenSize() const {
-    if (auto* application = engine::Application::Current()) {
-        return application->GetStage().GetVisibleSize();
-    }
-    return {720, engine::Stage::DESIGN_HEIGHT};
-}
-
 void LevelSelectionPage::BuildBackground() {
-    const Theme& theme = AssetsManager::CurrentTheme();
-    auto background = std::make_shared<engine::Sprite>(theme.BackgroundElementName());
+    const std::string& element = AssetsManager::CurrentTheme().BackgroundElementName();
     if (_backgroundSprite) {
         _backgroundSprite->RemoveFromParent();
+        _backdrop->RemoveFromParent();
     }
-    _backgroundSprite = background;
+    _backdrop = std::make_shared<PictureBackdrop>(element);
+    _backdrop->Cover(VisibleSize(), 1);
+    AddChild(_backdrop, -2);
+    _backgroundSprite = std::make_shared<engine::Sprite>(element);
     AddChild(_backgroundSprite, -1);
+}
+
+void LevelSelectionPage::OnResized() {
+    _backdrop->Cover(VisibleSize(), 1);
+    // The campaign grid hangs from the top of the screen.
+    const int nbLevels = static_cast<int>(_campaignLevelButtons.size());
+    for (int i = 0; i < nbLevels; ++i) {
+        const LevelSelectionRules::GridCell cell =
+            LevelSelectionRules::CampaignGridCell(i, nbLevels, VisibleSize().y / 2);
+        _campaignLevelButtons[static_cast<size_t>(i)]->SetPosition(cell.X, cell.Y);
+    }
 }
 
 void LevelSelectionPage::BuildFixedNodes() {
@@ -425,7 +432,7 @@ void LevelSelectionPage::DisplayCampaignLevels() {
     HighlightTab(LevelSelectTabEnum::Campaign);
     ClearContent();
     RefreshCounters();
-    const float halfHeight = ScreenSize().y / 2;
+    const float halfHeight = VisibleSize().y / 2;
     const int nbLevels = static_cast<int>(world.CampaignLevels.size());
     DebugHelper::Log("Campaign grid of world " + std::to_string(world.ID) + ": " +
                          std::to_string(nbLevels) + " levels, " +
@@ -579,7 +586,7 @@ void LevelSelectionPage::GoToNextWorld() {
     _challengeLevelsCurrentPageNumber = 1;
     UserDataManager::StateLevelSelectionChallengeLevelsCurrentPage = 1;
 
-    const engine::Vec2 screen = ScreenSize();
+    const engine::Vec2 screen = VisibleSize();
     engine::Node* stage = GetStage();
     if (stage == nullptr) {
         stage = this;

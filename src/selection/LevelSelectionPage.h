@@ -18,6 +18,7 @@
 #include "model/Level.h"
 #include "network/ServerRequests.h"
 #include "ui/BasePage.h"
+#include "ui/PictureBackdrop.h"
 #include "ui/UILabel.h"
 #include "ui/UIRoundButton.h"
 #include "ui/UIShadowedLabel.h"
@@ -50,6 +51,7 @@ public:
 
     void Create() override;
     void Destroy() override;
+    void OnResized() override;
 
     // ---- tabs
     void HandleTabReleased(engine::Button& button);
@@ -98,6 +100,7 @@ public:
     const std::shared_ptr<engine::Node>& Content() const { return _contentContainer; }
     const std::shared_ptr<BasePopup>& OpenPopupView() const { return _openPopup; }
     const std::shared_ptr<UIRoundButton>& NextWorldButton() const { return _nextWorldButton; }
+    const std::shared_ptr<PictureBackdrop>& Backdrop() const { return _backdrop; }
 
 protected:
     void OnAddedToStage() override;
@@ -141,7 +144,6 @@ private:
                    std::function<void(const std::string&)> onClose);
     void OpenMessageBox(const std::string& titleKey, const std::string& message, float height,
                         float width, std::function<void()> onClose);
-    engine::Vec2 ScreenSize() const;
 
     NetworkManager* _networkManager;
     ServerRequests _requests;
@@ -163,6 +165,7 @@ private:
 
     std::vector<std::shared_ptr<LevelButton>> _campaignLevelButtons;
     std::shared_ptr<engine::Node> _contentContainer;
+    std::shared_ptr<PictureBackdrop> _backdrop;
     std::shared_ptr<engine::Sprite> _backgroundSprite;
     std::shared_ptr<UIShadowedLabel> _worldName;
     std::shared_ptr<engine::Sprite> _listBgColorSprite;

@@ -1,5 +1,6 @@
 // The game page drawn on screens of other shapes, from the built art: world 3's teleport button
-// waits out of sight, just past the right edge, whatever the width; a resize moves it there too.
+// waits out of sight, just past the right edge, whatever the width; the background leaves no black
+// strip beside the board, which keeps its place; a resize lays all of it out again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "play/GameManager.h"
 #include "play/GamePage.h"
 #include "support/RecordingNavigator.h"
+#include "support/ScreenEdges.h"
 #include "userdata/UserDataFixture.h"
 
 namespace {
@@ -66,6 +68,37 @@ protected:
         return button.GetX() - button.GetWidth() * button.GetScale() / 2 > half;
     }
 
+    void Open(std::shared_ptr<Level> level, GamePageModeEnum mode) {
+        // As the navigator does: built before it is on the stage.
+        Page = std::make_shared<GamePage>(std::move(level), mode, nullptr, -1, -1);
+        Page->SetNavigator(Navigation);
+        Page->Create();
+        App.GetStage().AddChild(Page);
+        Run(2);
+    }
+    // Twice as wide a window: the navigator gives the page the new size and it lays out again.
+    void DoubleTheWidth() {
+        App.GetStage().SetScreenSize(GetParam().width * 2, GetParam().height);
+        Page->Resize(App.GetStage().GetVisibleSize());
+        Run(0.5f);
+    }
+    // Behind the picture, or the picture alone, fills the visible screen.
+    bool BackgroundCoversTheScreen() {
+        const engine::Vec2 screen = App.GetStage().GetVisibleSize();
+        const PictureBackdrop& backdrop = *Page->Backdrop();
+        const engine::Vec2 size = backdrop.GetNaturalSize();
+        const float scale = backdrop.IsVisible() ? backdrop.GetScale() : 1;
+        return size.x * scale >= screen.x - 0.5f && size.y * scale >= screen.y - 0.5f;
+    }
+    std::filesystem::path Capture(const std::string& name) {
+        const std::filesystem::path file =
+            std::filesystem::path(QUOXLE_PLAY_SCREENSHOT_DIR) /
+            (name + "-" + std::to_string(App.GetStage().GetPixelWidth()) + "x" +
+             std::to_string(App.GetStage().GetPixelHeight()) + ".png");
+        EXPECT_TRUE(App.CaptureScreen(file));
+        return file;
+    }
+
     engine::Application App;
     quoxle_test::RecordingNavigator Navigation;
     std::shared_ptr<GamePage> Page;
@@ -81,12 +114,7 @@ TEST_P(GamePageScreenTest, TheHiddenTeleportButtonIsOutOfSight) {
         }
     }
     ASSERT_NE(level, nullptr);
-    // As the navigator does: built before it is on the stage.
-    Page = std::make_shared<GamePage>(level, GamePageModeEnum::Game, nullptr, -1, -1);
-    Page->SetNavigator(Navigation);
-    Page->Create();
-    App.GetStage().AddChild(Page);
-    Run(2);
+    Open(level, GamePageModeEnum::Game);
     const std::string name = "game-world3-" + std::to_string(GetParam().width) + "x" +
                              std::to_string(GetParam().height) + ".png";
     App.CaptureScreen(std::filesystem::path(QUOXLE_PLAY_SCREENSHOT_DIR) / name);
@@ -94,11 +122,35 @@ TEST_P(GamePageScreenTest, TheHiddenTeleportButtonIsOutOfSight) {
     ASSERT_FALSE(Page->GetTeleportButton()->IsEnabled);
     EXPECT_TRUE(IsTeleportButtonOutOfSight());
 
-    // Twice as wide a window: the navigator gives the page the new size and it lays out again.
-    App.GetStage().SetScreenSize(GetParam().width * 2, GetParam().height);
-    Page->Resize(App.GetStage().GetVisibleSize());
-    Run(0.5f);
+    DoubleTheWidth();
     EXPECT_TRUE(IsTeleportButtonOutOfSight());
+}
+
+TEST_P(GamePageScreenTest, TheBackgroundCoversTheScreenAndTheBoardKeepsItsPlace) {
+    Open(AssetsManager::CurrentWorld->GetLevel(1), GamePageModeEnum::Game);
+    EXPECT_TRUE(quoxle_test::EdgesShowThePage(Capture("game-background")));
+    EXPECT_TRUE(BackgroundCoversTheScreen());
+    EXPECT_EQ(Page->BoardView->GetPosition(), (engine::Vec2{0, GamePage::BOARD_Y}));
+    // The headless screen keeps its first size: the new shape is judged by the layout alone.
+    DoubleTheWidth();
+    EXPECT_TRUE(BackgroundCoversTheScreen());
+    EXPECT_EQ(Page->BoardView->GetPosition(), (engine::Vec2{0, GamePage::BOARD_Y}));
+}
+
+TEST_P(GamePageScreenTest, ThePreviewsShadeCoversTheScreenAgainAfterAResize) {
+    auto level = std::make_shared<ChallengeLevel>(User("9"));
+    level->GoalMatrix = ItemMatrix<Vehicle>(3, 3, "01.......");
+    level->StartMatrix = ItemMatrix<Passenger>(3, 3, "...01....");
+    level->Solution = Solution("D0D1");
+    Open(level, GamePageModeEnum::Preview);
+    const auto shadeCoversTheScreen = [this] {
+        const engine::Vec2 screen = App.GetStage().GetVisibleSize();
+        const engine::Sprite& shade = *Page->Preview()->Shade();
+        return shade.GetWidth() >= screen.x && shade.GetHeight() >= screen.y;
+    };
+    EXPECT_TRUE(shadeCoversTheScreen());
+    DoubleTheWidth();
+    EXPECT_TRUE(shadeCoversTheScreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GamePageScreenTest,

@@ -242,6 +242,32 @@ TEST_F(LevelSelectionPageTest, EachWorldsGridShowsMedalsStarsResolvedLevelsAndLo
     }
 }
 
+// A window made wider shows no black strip beside the page; made taller, the grid hangs from the
+// new top, as it does on a page built at that shape.
+TEST_F(LevelSelectionPageTest, AResizeLaysThePageOutAgain) {
+    Open(1);
+    _screen.App().GetStage().SetScreenSize(1080, 960);
+    _page->Resize(_screen.Stage().GetVisibleSize());
+    // The headless screen keeps its first size: the new shape is judged by the layout alone.
+    const PictureBackdrop& backdrop = *_page->Backdrop();
+    ASSERT_TRUE(backdrop.IsVisible());
+    EXPECT_GE(backdrop.GetNaturalSize().x * backdrop.GetScale(), 1440 - 0.5f);
+
+    // Taller than 16:9: the start-up's letterbox shrinks the stage to a band.
+    _screen.App().GetStage().SetScreenSize(540, 1170);
+    _screen.App().GetStage().SetScale(1.7777778f / (1170.0f / 540));
+    _page->Resize(_screen.Stage().GetVisibleSize());
+    const float halfHeight = _screen.Stage().GetVisibleSize().y / 2;
+    ASSERT_GT(halfHeight, 640);
+    const auto& buttons = _page->CampaignLevelButtons();
+    ASSERT_EQ(buttons.size(), 30u);
+    for (int i : {0, 29}) {
+        EXPECT_FLOAT_EQ(buttons[static_cast<size_t>(i)]->GetY(),
+                        LevelSelectionRules::CampaignGridCell(i, 30, halfHeight).Y)
+            << i;
+    }
+}
+
 TEST_F(LevelSelectionPageTest, TheGridOpensALevelsSummaryAndItsPlayButtonTheGame) {
     Open(1);
     _screen.Tap(GridButton(1));
