@@ -11,12 +11,12 @@
 #include "editor/LevelPublication.h"
 #include "editor/PendingPostCheck.h"
 #include "engine/AtlasManager.h"
-#include "engine/NineSliceSprite.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
 #include "network/NetworkManager.h"
 #include "popups/LevelResultSummaryView.h"
 #include "popups/ServiceAnswerText.h"
+#include "ui/MessageBoxPanel.h"
 #include "ui/TutorialInstructionView.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
@@ -30,14 +30,17 @@
 namespace {
 
 constexpr float EDITOR_BUTTONS_Y = GamePageLayout::EDITOR_BUTTONS_Y;
+constexpr float EDITOR_BOX_WIDTH = GamePageLayout::EDITOR_BOX_WIDTH;
+constexpr float EDITOR_BOX_HEIGHT = GamePageLayout::EDITOR_BOX_HEIGHT;
 constexpr float SIDE_BUTTON_X = GamePageLayout::SIDE_BUTTON_X;
 constexpr float INSTRUCTION_DELAY = 1;
 constexpr float INSTRUCTION_DURATION = 5;
 constexpr float UNDO_BUTTON_SCALE = 0.7f;
 constexpr float UNDO_BUTTON_RISE = 125;
+constexpr float DISABLED_ALPHA = 0.4f;
+constexpr float SHIP_TOOL_RISE = 30;
 const engine::Color SIZE_LABEL_COLOR{0.227f, 0.725f, 0.804f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
-const engine::Insets MESSAGE_BOX_INSETS{42.0f, 68.0f, 70.0f, 42.0f};
 
 }  // namespace
 
@@ -131,21 +134,34 @@ void EditorMode::LeaveForLevelSelection(bool askFirst) {
 }
 
 void EditorMode::AddUndoButton() {
-    auto undo = std::make_shared<UIRoundButton>("icon_replay", "Poc");
+    _undoButton = std::make_shared<UIRoundButton>("icon_replay", "Poc");
     // Mirrored: the arrow turns back. Over the next button, clear of the bar and the board.
-    undo->GetOverlay()->SetScaleX(-1);
-    undo->SetScale(UNDO_BUTTON_SCALE);
-    undo->SetPosition(SIDE_BUTTON_X, EDITOR_BUTTONS_Y + UNDO_BUTTON_RISE);
+    _undoButton->GetOverlay()->SetScaleX(-1);
+    _undoButton->SetScale(UNDO_BUTTON_SCALE);
+    _undoButton->SetPosition(SIDE_BUTTON_X, EDITOR_BUTTONS_Y + UNDO_BUTTON_RISE);
     _subscriptions.push_back(
-        undo->Button->ReleaseEvent.Subscribe([this](engine::Button&) { Undo(); }));
-    _container->AddChild(undo);
+        _undoButton->Button->ReleaseEvent.Subscribe([this](engine::Button&) { Undo(); }));
+    // Dimmed while there is nothing to take back.
+    _subscriptions.push_back(_undoButton->ScheduleUpdate([this](float) {
+        _undoButton->IsEnabled = CanUndo();
+        _undoButton->SetAlpha(_undoButton->IsEnabled ? 1 : DISABLED_ALPHA);
+    }));
+    _container->AddChild(_undoButton);
+}
+
+bool EditorMode::CanUndo() const {
+    return (_step == EditorStepEnum::SetVehiclesMatrix && !_paintHistory.empty()) ||
+           (_step == EditorStepEnum::SetPassengersMatrix && !_host.PlayedMoves().empty());
 }
 
 void EditorMode::Undo() {
     if (_page.Popups.IsOpen()) {
         return;
     }
-    if (_step == EditorStepEnum::SetVehiclesMatrix && !_paintHistory.empty()) {
+    if (!CanUndo()) {
+        return;
+    }
+    if (_step == EditorStepEnum::SetVehiclesMatrix) {
         _level->GoalMatrix = std::move(_paintHistory.back());
         _paintHistory.pop_back();
         _painted.RefreshShips();
@@ -206,8 +222,7 @@ void EditorMode::Start() {
     ResetContainer();
     ShowInstruction("editor_tutorial_board_size");
     AddBottomBar();
-    _centerBox =
-        std::make_shared<engine::NineSliceSprite>("message_box", MESSAGE_BOX_INSETS, 410, 130);
+    _centerBox = MessageBoxPanel(410, 130);
     _centerBox->SetY(EDITOR_BUTTONS_Y);
     _container->AddChild(_centerBox);
     _boardSizeLabel = std::make_shared<UIShadowedLabel>();
@@ -329,13 +344,12 @@ void EditorMode::StartSettingVehiclesMatrix() {
     ResetContainer();
     ShowInstruction("editor_tutorial_place_ships");
     AddBottomBar();
-    _centerBox =
-        std::make_shared<engine::NineSliceSprite>("message_box", MESSAGE_BOX_INSETS, 215, 130);
+    _centerBox = MessageBoxPanel(EDITOR_BOX_WIDTH, EDITOR_BOX_HEIGHT);
     _centerBox->SetPosition(-80, EDITOR_BUTTONS_Y);
     _container->AddChild(_centerBox);
     _currentTool = AssetsManager::EditorToolsCollection.at(4);
     _toolButton = std::make_shared<EditorToolButton>(*_currentTool, 100, 100);
-    _toolButton->SetPosition(-80, EDITOR_BUTTONS_Y + 30);
+    PlaceToolButton();
     _container->AddChild(_toolButton);
     // The picture's own button lies under a larger one that takes the touches.
     auto invisible = std::make_shared<engine::Button>(engine::AtlasManager::PLAIN_WHITE);
@@ -376,7 +390,17 @@ void EditorMode::SetCurrentTool(const EditorTool& tool) {
     _currentTool = tool;
     if (_toolButton) {
         _toolButton->SetTool(tool);
+        PlaceToolButton();
     }
+}
+
+void EditorMode::PlaceToolButton() {
+    // A ship is drawn low in its control: the control stands above the box's centre. The other
+    // pictures stand above their own centre and would cross the box's top edge from there:
+    // they go to the box's centre (the box stays where it is).
+    const bool isShip = _currentTool && _currentTool->Type == EditorToolTypeEnum::Color;
+    _toolButton->SetPosition(-80, isShip ? EDITOR_BUTTONS_Y + SHIP_TOOL_RISE
+                                         : EDITOR_BUTTONS_Y - EditorToolButton::PICTURE_RAISE);
 }
 
 bool EditorMode::HandleTouch(const engine::Touch& touch) {
@@ -559,6 +583,9 @@ void EditorMode::AwaitPost(const std::function<void(NetworkManager&)>& send) {
                              return;
                          }
                          _sendingNotice.Hide();
+                         if (std::exchange(_isPosting, false)) {
+                             LevelPublication::PostFailed(true);
+                         }
                          ServiceAnswerText::ShowClientVersionRefusal(_page.Popups, [this] {
                              UserDataManager::StateLevelSelectionSelectedTab =
                                  LevelSelectTabEnum::Campaign;
@@ -566,19 +593,20 @@ void EditorMode::AwaitPost(const std::function<void(NetworkManager&)>& send) {
                          });
                      },
                      [this](const std::string& message) {
-                         HandlePostLevelFailure(ServiceAnswerText::OfError(message));
+                         HandlePostLevelFailure(ServiceAnswerText::OfError(message),
+                                                NetworkManager::IsRefusal(message));
                      },
-                     [this] { HandlePostLevelFailure(LocalisationHelper::Get("timeout")); }},
+                     [this] { HandlePostLevelFailure(LocalisationHelper::Get("timeout"), false); }},
                     send);
 }
 
-void EditorMode::HandlePostLevelFailure(const std::string& message) {
+void EditorMode::HandlePostLevelFailure(const std::string& message, bool refused) {
     _sendingNotice.Hide();
     // Unless the service refused it, the level may be online: it stays remembered until settled,
     // by the creator's retry (the service answers a level posted again with its number) or later
     // against the creator's list.
     if (std::exchange(_isPosting, false)) {
-        LevelPublication::PostFailed(NetworkManager::IsRefusal(message));
+        LevelPublication::PostFailed(refused);
     }
     if (std::exchange(_isRepost, false)) {
         OpenMessageBox("error_label", message, 750, 700, 0.7f, nullptr);
@@ -599,7 +627,7 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
     const std::optional<int> number = LevelPublication::AcceptPostAnswer(json);
     if (!number) {
         DebugHelper::LogError("PostLevel: the answer is no level number: " + json);
-        HandlePostLevelFailure(LocalisationHelper::Get("publish_error_text"));
+        HandlePostLevelFailure(LocalisationHelper::Get("publish_error_text"), false);
         return;
     }
     _isPosting = false;

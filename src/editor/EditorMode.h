@@ -84,6 +84,7 @@ public:
     const std::shared_ptr<engine::Node>& EditorContainer() const { return _container; }
     const std::shared_ptr<UIShadowedLabel>& EditorBoardSizeLabel() const { return _boardSizeLabel; }
     const std::shared_ptr<UIRoundButton>& GetPublishButton() const { return _publishButton; }
+    const std::shared_ptr<UIRoundButton>& GetUndoButton() const { return _undoButton; }
     // The level as it is posted.
     const std::shared_ptr<ChallengeLevel>& PostedLevel() const { return _posted; }
     // The board being sized or painted; none in the other steps.
@@ -95,8 +96,8 @@ private:
     // Posts the level by send: its answer comes to the two handlers below.
     void AwaitPost(const std::function<void(NetworkManager&)>& send);
     void HandleLevelPostedSuccessfully(const std::string& json);
-    // Ready to show.
-    void HandlePostLevelFailure(const std::string& message);
+    // The message is ready to show; refused when the service answered and stored nothing.
+    void HandlePostLevelFailure(const std::string& message, bool refused);
     void ShowInstruction(const std::string& key);
     void ResetContainer();
     void AddBottomBar();
@@ -110,6 +111,8 @@ private:
     void Post();
     void BoardView_DimensionsChangedEvent();
     void AddUndoButton();
+    void PlaceToolButton();
+    bool CanUndo() const;
 
     PageParts _page;
     EditorHost& _host;
@@ -132,6 +135,7 @@ private:
     std::shared_ptr<UIRoundButton> _toolboxButton;
     std::shared_ptr<EditorToolboxView> _toolbox;
     std::shared_ptr<UIRoundButton> _publishButton;
+    std::shared_ptr<UIRoundButton> _undoButton;
     // The ship layouts before each painted cell, the last one last.
     std::vector<ItemMatrix<Vehicle>> _paintHistory;
     // The length of the way back the shuffle gave; a shorter solution came from a test.

@@ -11,9 +11,6 @@ namespace {
 using engine::Tween;
 using engine::TweenProperty;
 
-// The pictures of black holes, teleports and the eraser sit a little above the centre.
-constexpr float PICTURE_RAISE = 15;
-
 }  // namespace
 
 EditorToolButton::EditorToolButton(const EditorTool& tool, float width, float height)
@@ -44,17 +41,15 @@ void EditorToolButton::SetTool(const EditorTool& tool) {
             break;
         case EditorToolTypeEnum::BlackHole:
             picture = std::make_shared<engine::Sprite>("cell_blackhole");
-            picture->RunTween(
-                Tween::To(TweenProperty::Rotation, 360, 6).Repeat(Tween::Forever,
-                                                                  engine::LoopMode::Restart));
+            picture->RunTween(Tween::To(TweenProperty::Rotation, 360, 6)
+                                  .Repeat(Tween::Forever, engine::LoopMode::Restart));
             break;
         case EditorToolTypeEnum::Teleport:
             picture = std::make_shared<engine::Sprite>("cell_vortex");
             picture->RunTween(Tween::To(TweenProperty::Scale, 0.7f, 2)
                                   .Repeat(Tween::Forever, engine::LoopMode::Yoyo));
-            picture->RunTween(
-                Tween::To(TweenProperty::Rotation, 360, 5.5f).Repeat(Tween::Forever,
-                                                                     engine::LoopMode::Restart));
+            picture->RunTween(Tween::To(TweenProperty::Rotation, 360, 5.5f)
+                                  .Repeat(Tween::Forever, engine::LoopMode::Restart));
             break;
         default:
             throw ModelError("unkown editor tool type");

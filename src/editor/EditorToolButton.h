@@ -10,6 +10,9 @@
 // character.
 class EditorToolButton : public engine::Node {
 public:
+    // The pictures of black holes, teleports and the eraser sit this far above the centre.
+    static constexpr float PICTURE_RAISE = 15;
+
     EditorToolButton(const EditorTool& tool, float width, float height);
 
     void SetTool(const EditorTool& tool);

@@ -15,6 +15,7 @@ using engine::Tween;
 using engine::TweenProperty;
 
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
+constexpr float HELP_Y = -430;
 
 }  // namespace
 
@@ -30,8 +31,10 @@ void PreviewMode::BuildViews(engine::Vec2 screen) {
     auto title = std::make_shared<UIShadowedLabel>("preview_mode_title");
     title->SetY(590);
     layer.AddChild(title);
+    // Under the board, above the play ticket it speaks of: over the title it would cover the
+    // board's top row.
     auto help = std::make_shared<UIShadowedLabel>("preview_mode_help");
-    help->SetY(545);
+    help->SetY(HELP_Y);
     help->SetScale(Config::SMALL_FONT_SCALE);
     layer.AddChild(help);
     auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");

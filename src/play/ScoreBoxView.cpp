@@ -1,6 +1,7 @@
 #include "play/ScoreBoxView.h"
 
 #include "engine/Tween.h"
+#include "ui/MessageBoxPanel.h"
 #include "views/GamePageLayout.h"
 
 namespace {
@@ -17,17 +18,22 @@ const engine::Color MOVE_COUNTER_COLOR{0.11f, 0.33f, 0.40f, 1};
 }  // namespace
 
 ScoreBoxView::ScoreBoxView(int nbMoves, std::optional<int> target) {
-    auto box = std::make_shared<engine::Sprite>("score_box");
-    box->SetPosition(0, Y);
-    AddChild(box);
     _nbMovesLabel = std::make_shared<UIShadowedLabel>();
     _nbMovesLabel->SetColor(MOVE_COUNTER_COLOR);
     _nbMovesLabel->SetText(std::to_string(nbMoves));
     if (!target) {
+        // The editor's box: the score box's picture keeps a place for the grade icon.
+        auto box =
+            MessageBoxPanel(GamePageLayout::EDITOR_BOX_WIDTH, GamePageLayout::EDITOR_BOX_HEIGHT);
+        box->SetPosition(0, Y);
+        AddChild(box);
         _nbMovesLabel->SetPosition(0, Y);
         AddChild(_nbMovesLabel);
         return;
     }
+    auto box = std::make_shared<engine::Sprite>("score_box");
+    box->SetPosition(0, Y);
+    AddChild(box);
     auto slash = std::make_shared<engine::Sprite>("character_slash");
     slash->SetPosition(-58, Y);
     AddChild(slash);

@@ -100,12 +100,10 @@ void LevelObjectiveSummaryView::BuildChallengeMedal() {
     constexpr float MEDAL_Y = -131;
     std::string sprite = "ntd_failed";
     std::string label;
-    engine::Color color = MEDAL_LABEL_COLOR;
     Glow glow{0.1f, 4};
     if (HasImproved()) {
         sprite = "ntd_improved";
         label = "improved_label";
-        color = WHITE;
         glow = {0.2f, 1};
     } else if (HasWon()) {
         sprite = "ntd_won";
@@ -115,9 +113,11 @@ void LevelObjectiveSummaryView::BuildChallengeMedal() {
                *UserDataManager::ChallengeLevelNbMoves.Find(_level->Number) > 0) {
         label = "failed_label";
     }
-    AddGlowingSprite(*this, sprite, MEDAL_Y, glow.Alpha, glow.Period, 0.9f);
+    const auto medal = AddGlowingSprite(*this, sprite, MEDAL_Y, glow.Alpha, glow.Period, 0.9f);
     if (!label.empty()) {
-        AddLabel(*this, label, "", 0, MEDAL_Y + 14, Config::MEDIUM_FONT_SCALE)->SetColor(color);
+        // White, under the medal: purple would not read on the purple panel.
+        AddLabel(*this, label, "", 0, MedalLabelY(*medal, MEDAL_Y), Config::MEDIUM_FONT_SCALE)
+            ->SetColor(WHITE);
     }
 }
 

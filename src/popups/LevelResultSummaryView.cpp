@@ -25,7 +25,6 @@ using engine::TweenProperty;
 constexpr float GRADE_Y_CHALLENGE = -122;
 constexpr float GRADE_Y_CAMPAIGN = -95;
 constexpr float NEW_BEST_SCORE_SCALE = 0.72f;
-constexpr float GRADE_LABEL_GAP = 18;
 constexpr float PUBLISHING_NOTE_Y = 226;
 constexpr float PUBLISHING_NOTE_WIDTH = 520;
 
@@ -106,28 +105,34 @@ void LevelResultSummaryView::BuildChallengeHeader() {
         return;
     }
     AddLabel(*this, "challenger_label", "", 0, 335, 0.9f);
-    AddLabel(*this, "", std::to_string(level.Solution.NbMoves()), 0, 280, 1)
-        ->SetColor(UIColors::LIGHT_TEXT_COLOR);
-    if (HasImproved()) {
-        if (level.SolutionUser) {
-            auto holder = AddLabel(*this, "", level.SolutionUser->DisplayName, 0, 226, 0.55f);
-            holder->SetColor(UIColors::LIGHT_TEXT_COLOR);
-            holder->RunTween(
+    auto count = AddLabel(*this, "", std::to_string(level.Solution.NbMoves()), 0, 280, 1);
+    count->SetColor(UIColors::LIGHT_TEXT_COLOR);
+    std::shared_ptr<UIShadowedLabel> holder;
+    if (level.SolutionUser) {
+        holder = AddLabel(*this, "", level.SolutionUser->DisplayName, 0, 226, 0.55f);
+        holder->SetColor(UIColors::LIGHT_TEXT_COLOR);
+    }
+    if (!HasImproved()) {
+        return;
+    }
+    // The new record replaces the old one, its move count with its holder's name.
+    const auto replace = [this](const std::shared_ptr<UIShadowedLabel>& old,
+                                const std::string& text, float y, float scale) {
+        if (old) {
+            old->RunTween(
                 Tween::To(TweenProperty::Scale, 0, 0.5f, engine::Easing::QuadOut).Delay(0.5f));
-            holder->RunTween(
+            old->RunTween(
                 Tween::To(TweenProperty::Alpha, 0, 0.5f, engine::Easing::QuadOut).Delay(0.5f));
         }
-        auto player =
-            AddLabel(*this, "", UserDataManager::Player ? UserDataManager::Player->DisplayName : "",
-                     0, 226, 0);
-        player->SetColor(UIColors::LIGHT_TEXT_COLOR);
-        player->SetAlpha(0);
-        player->RunTween(Tween::To(TweenProperty::Scale, 0.55f, 0.5f).Delay(1));
-        player->RunTween(Tween::To(TweenProperty::Alpha, 1, 0.5f).Delay(1));
-    } else if (level.SolutionUser) {
-        AddLabel(*this, "", level.SolutionUser->DisplayName, 0, 226, 0.55f)
-            ->SetColor(UIColors::LIGHT_TEXT_COLOR);
-    }
+        auto label = AddLabel(*this, "", text, 0, y, 0);
+        label->SetColor(UIColors::LIGHT_TEXT_COLOR);
+        label->SetAlpha(0);
+        label->RunTween(Tween::To(TweenProperty::Scale, scale, 0.5f).Delay(1));
+        label->RunTween(Tween::To(TweenProperty::Alpha, 1, 0.5f).Delay(1));
+    };
+    replace(count, std::to_string(_game.NbMoves), 280, 1);
+    replace(holder, UserDataManager::Player ? UserDataManager::Player->DisplayName : "", 226,
+            0.55f);
 }
 
 void LevelResultSummaryView::BuildScore() {
@@ -177,11 +182,8 @@ void LevelResultSummaryView::BuildChallengeGrade() {
     medal->SetScale(0);
     medal->RunTween(
         Tween::To(TweenProperty::Scale, 1, 0.5f, engine::Easing::ElasticOut).Delay(0.4f));
-    // Under the medal: on it, the label crosses the picture.
-    const float labelY = medal->GetHeight() > 0
-                             ? GRADE_Y_CHALLENGE - medal->GetHeight() / 2 - GRADE_LABEL_GAP
-                             : GRADE_Y_CHALLENGE + 14;
-    auto text = AddLabel(*this, label, "", 0, labelY, Config::SMALL_FONT_SCALE);
+    auto text = AddLabel(*this, label, "", 0, MedalLabelY(*medal, GRADE_Y_CHALLENGE),
+                         Config::SMALL_FONT_SCALE);
     // On the purple panel the medal's purple would not read (about 1.25:1).
     text->SetColor(WHITE);
     text->SetAlpha(0);

@@ -54,6 +54,13 @@ void AddCampaignGoal(engine::Node& parent, const Level& level) {
     resolved->SetColor(RESOLVED_COLOR);
 }
 
+float MedalLabelY(const engine::Sprite& medal, float medalY) {
+    constexpr float GAP = 18;
+    // A picture missing from the atlas has no height: the label keeps its place on the centre.
+    constexpr float ON_THE_CENTRE = 14;
+    return medal.GetHeight() > 0 ? medalY - medal.GetHeight() / 2 - GAP : medalY + ON_THE_CENTRE;
+}
+
 std::shared_ptr<engine::Sprite> AddGlowingSprite(engine::Node& parent, const std::string& element,
                                                  float y, float glowAlpha, float glowPeriod,
                                                  float glowDelay) {

@@ -16,7 +16,6 @@ namespace SummaryParts {
 inline const engine::Color STAR_COLOR{0.933f, 0.631f, 0.024f, 1};
 inline const engine::Color MEDAL_COLOR{0.796f, 0.184f, 0.090f, 1};
 inline const engine::Color RESOLVED_COLOR{0.514f, 0.729f, 0.149f, 1};
-inline const engine::Color MEDAL_LABEL_COLOR{0.478f, 0.275f, 0.580f, 1};
 inline const engine::Color WHITE{1, 1, 1, 1};
 
 // The creator's lines of a challenge header, under the background's divider rather than on it.
@@ -40,6 +39,9 @@ void AddCampaignGoal(engine::Node& parent, const Level& level);
 std::shared_ptr<engine::Sprite> AddGlowingSprite(engine::Node& parent, const std::string& element,
                                                  float y, float glowAlpha, float glowPeriod,
                                                  float glowDelay);
+
+// Where a medal's label stands: under the picture, which it would cross on the medal's centre.
+float MedalLabelY(const engine::Sprite& medal, float medalY);
 
 struct Glow {
     float Alpha;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/StoredLevel.h"
@@ -75,9 +76,9 @@ public:
                                                   int offset, int limit) = 0;
 
     virtual std::optional<StoredLevel> FindLevel(int number) = 0;
-    // Raises a level's download count; counts are 64-bit and read back saturated to the
-    // protocol's integer.
-    virtual void AddDownloads(int number, long long count) = 0;
+    // Raises the download count of each level by the number given for it; counts are 64-bit
+    // and read back saturated to the protocol's integer.
+    virtual void AddDownloads(const std::unordered_map<int, long long>& counts) = 0;
 
     virtual RateOutcome Rate(int number, const std::string& playerId, double rating,
                              const std::string& date) = 0;

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,8 @@ constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7218004551)
 // rows in its own order (ratings, solutions, download counts) and holds them to its commit:
 // two groups at once lock each other out until a deadlock or the lock time-out ends one.
 constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(7218004552)";
+constexpr const char* kSavepoint = "SAVEPOINT w";
+constexpr const char* kReleaseSavepoint = "RELEASE SAVEPOINT w";
 
 struct Statement {
     const char* name;
@@ -45,17 +48,23 @@ const std::vector<Statement>& Statements() {
          "INSERT INTO levels (world_id, nb_rows, nb_cols, goal_matrix, start_matrix, solution, "
          "solution_length, creator_id, creator_name, created_at, top_score) "
          "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING number"},
-        {"recent", SelectLevels("WHERE world_id = $1 ORDER BY number DESC LIMIT $2 OFFSET $3")},
+        // Newest first, each list by an order that only its own index yields (levels_recent,
+        // levels_top, levels_created), so that no plan walks another index and filters.
+        {"recent", SelectLevels("WHERE world_id = $1 ORDER BY -number LIMIT $2 OFFSET $3")},
         {"top", SelectLevels("WHERE world_id = $1 ORDER BY top_score DESC, number DESC "
                              "LIMIT $2 OFFSET $3")},
-        {"created", SelectLevels("WHERE creator_id = $1 AND world_id = $2 ORDER BY number DESC "
+        {"created", SelectLevels("WHERE creator_id = $1 AND world_id = $2 ORDER BY 0 - number "
                                  "LIMIT $3 OFFSET $4")},
         // An unlocked list is a handful of numbers: "+ 0" keeps the planner from walking the
         // world's index and has it look each number up by primary key.
         {"listed", SelectLevels("WHERE number = ANY($1::integer[]) AND world_id + 0 = $2 "
                                 "ORDER BY number DESC LIMIT $3 OFFSET $4")},
         {"find", SelectLevels("WHERE number = $1")},
-        {"add_downloads", "UPDATE levels SET downloads = downloads + $2 WHERE number = $1"},
+        // All the counts of a group in one statement: level numbers and counts side by side.
+        {"add_downloads",
+         "UPDATE levels SET downloads = levels.downloads + counted.count "
+         "FROM unnest($1::integer[], $2::bigint[]) AS counted (number, count) "
+         "WHERE levels.number = counted.number"},
         {"probe", "SELECT count(*) FROM (SELECT 1 FROM levels LIMIT 1) AS one"},
         // One statement: the rating is inserted only for a level of someone else, and the
         // level's figures move only when the insert happened.
@@ -70,14 +79,18 @@ const std::vector<Statement>& Statements() {
          "(rating_count + 1 + $6::float8) "
          "WHERE number = $1::integer AND EXISTS (SELECT 1 FROM inserted) RETURNING 1) "
          "SELECT (SELECT creator_id FROM level), (SELECT count(*) FROM updated)"},
-        {"publish_better",
-         "UPDATE levels SET solution = $2, solution_length = $3, solution_user_id = $4, "
-         "solution_user_name = $5, solution_date = $6, improved = TRUE "
-         "WHERE number = $1 AND solution_length > $3"},
-        {"publish_first",
-         "UPDATE levels SET solution = $2, solution_user_id = $4, solution_user_name = $5, "
-         "solution_date = $6 WHERE number = $1 AND solution_length = $3 "
-         "AND solution_user_id IS NULL AND creator_id <> $4"},
+        // One statement: a strictly shorter solution replaces the best one, an equally short
+        // one makes its player the holder while the creator's own stands. The two conditions
+        // exclude each other, so at most one of the updates changes the row.
+        {"publish",
+         "WITH better AS (UPDATE levels SET solution = $2, solution_length = $3, "
+         "solution_user_id = $4, solution_user_name = $5, solution_date = $6, improved = TRUE "
+         "WHERE number = $1 AND solution_length > $3 RETURNING 1), "
+         "first AS (UPDATE levels SET solution = $2, solution_user_id = $4, "
+         "solution_user_name = $5, solution_date = $6 WHERE number = $1 "
+         "AND solution_length = $3 AND solution_user_id IS NULL AND creator_id <> $4 "
+         "RETURNING 1) "
+         "SELECT (SELECT count(*) FROM better), (SELECT count(*) FROM first)"},
         {"count_levels", "SELECT count(*) FROM levels"},
         {"count_players", "SELECT count(*) FROM players"},
     };
@@ -135,11 +148,15 @@ void PostgresLevelStore::Connect() {
     PQfinish(_connection);
     _connection = nullptr;
     // The time-outs come after the URL and so take precedence over its own: a database that
-    // does not answer must not hold a connection for ever.
+    // does not answer must not hold a connection for ever. Every statement is an index lookup
+    // whose generic plan serves any parameters (PostgresPlanTest), so none is planned again
+    // for each execution.
     const std::string connectSeconds =
         std::to_string(std::max<long long>(1, (_statementTimeout.count() + 999) / 1000));
-    const std::string options = "-c statement_timeout=" + std::to_string(_statementTimeout.count()) +
-                                " -c lock_timeout=" + std::to_string(_statementTimeout.count());
+    const std::string options =
+        "-c statement_timeout=" + std::to_string(_statementTimeout.count()) +
+        " -c lock_timeout=" + std::to_string(_statementTimeout.count()) +
+        " -c plan_cache_mode=force_generic_plan";
     const char* keys[] = {"dbname", "connect_timeout", "options", nullptr};
     const char* values[] = {_url.c_str(), connectSeconds.c_str(), options.c_str(), nullptr};
     _connection = PQconnectdbParams(keys, values, 1);
@@ -155,9 +172,18 @@ void PostgresLevelStore::Connect() {
         _connection, [](void*, const char*) {}, nullptr);
     _writable = !SessionIsReadOnly(_connection);
     _inGroup = false;
+    _deferred.clear();
 }
 
 PostgresLevelStore::Result PostgresLevelStore::Run(const char* sql) {
+    if (!_deferred.empty()) {
+        return SendAfterDeferred(
+            [&] {
+                return PQsendQueryParams(_connection, sql, 0, nullptr, nullptr, nullptr, nullptr,
+                                         0);
+            },
+            sql);
+    }
     Result result(PQexec(_connection, sql));
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -220,7 +246,7 @@ void PostgresLevelStore::Prepare() {
 }
 
 PostgresLevelStore::Result PostgresLevelStore::ExecuteOnce(const char* statement,
-                                                            const std::vector<const char*>& values) {
+                                                           const std::vector<const char*>& values) {
     // A connection lost earlier (server restart, network) is opened again for the next request;
     // a request that failed on it was never acknowledged.
     if (_connection == nullptr || PQstatus(_connection) != CONNECTION_OK) {
@@ -230,8 +256,17 @@ PostgresLevelStore::Result PostgresLevelStore::ExecuteOnce(const char* statement
         Connect();
         Prepare();
     }
-    Result result(PQexecPrepared(_connection, statement, static_cast<int>(values.size()),
-                                 values.data(), nullptr, nullptr, 0));
+    const int count = static_cast<int>(values.size());
+    if (!_deferred.empty()) {
+        return SendAfterDeferred(
+            [&] {
+                return PQsendQueryPrepared(_connection, statement, count, values.data(), nullptr,
+                                           nullptr, 0);
+            },
+            statement);
+    }
+    Result result(
+        PQexecPrepared(_connection, statement, count, values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         throw StoreError(std::string("postgresql: ") + statement + ": " +
@@ -257,9 +292,9 @@ PostgresLevelStore::Result PostgresLevelStore::Execute(
         if (!lost || _inGroup || !_writable || std::string_view(statement).starts_with("add_")) {
             throw;
         }
-        static const std::string_view reads[] = {"recent", "top",   "created",      "listed",
-                                                 "find",   "probe", "player_exists", "count_levels",
-                                                 "count_players"};
+        static const std::string_view reads[] = {"recent",        "top",          "created",
+                                                 "listed",        "find",         "probe",
+                                                 "player_exists", "count_levels", "count_players"};
         if (std::find(std::begin(reads), std::end(reads), statement) == std::end(reads)) {
             throw;
         }
@@ -267,30 +302,82 @@ PostgresLevelStore::Result PostgresLevelStore::Execute(
     }
 }
 
+PostgresLevelStore::Result PostgresLevelStore::SendAfterDeferred(const std::function<int()>& send,
+                                                                 std::string_view what) {
+    std::vector<const char*> commands;
+    commands.swap(_deferred);
+    bool sent = PQenterPipelineMode(_connection) == 1;
+    for (const char* command : commands) {
+        sent = sent && PQsendQueryParams(_connection, command, 0, nullptr, nullptr, nullptr,
+                                         nullptr, 0) == 1;
+    }
+    sent = sent && send() == 1 && PQpipelineSync(_connection) == 1;
+    std::string error = sent ? "" : PQerrorMessage(_connection);
+    Result last;
+    // Each command's result is followed by a null; the sync's ends the round trip. The first
+    // error stands for the whole: the commands after it were not run.
+    for (int nulls = 0; sent;) {
+        PGresult* result = PQgetResult(_connection);
+        if (result == nullptr) {
+            if (++nulls == 2 || PQstatus(_connection) != CONNECTION_OK) {
+                error = error.empty() ? PQerrorMessage(_connection) : error;
+                break;
+            }
+            continue;
+        }
+        nulls = 0;
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error.empty()) {
+            error = PQresultErrorMessage(result);
+            error = error.empty() ? "a command of the pipeline was not run" : error;
+        }
+        last.reset(result);
+    }
+    if (PQexitPipelineMode(_connection) != 1) {
+        // Results still due: the connection is in no state to go on.
+        PQfinish(_connection);
+        _connection = nullptr;
+        error = error.empty() ? "the connection broke inside a pipeline" : error;
+    }
+    if (!error.empty() || !last) {
+        throw StoreError("postgresql: " + std::string(what) + ": " + error);
+    }
+    return last;
+}
+
 void PostgresLevelStore::BeginGroup() {
     if (_connection == nullptr || PQstatus(_connection) != CONNECTION_OK) {
         Connect();
         Prepare();
     }
+    // One round trip: the transaction and the lock that serialises it with other processes.
+    const auto begin = [this] {
+        _deferred.assign({"BEGIN"});
+        Run(kWriterLock);
+    };
     try {
-        Run("BEGIN");
+        begin();
     } catch (const StoreError&) {
-        // A connection the database dropped (a restart) shows only now; nothing of the group
-        // has been sent yet, so it starts again on a fresh one.
-        if (PQstatus(_connection) == CONNECTION_OK) {
+        if (_connection != nullptr && PQstatus(_connection) == CONNECTION_OK) {
+            RollbackGroup();
             throw;
         }
+        // A connection the database dropped (a restart) shows only now; nothing of the group
+        // has been sent yet, so it starts again on a fresh one.
         Connect();
         Prepare();
-        Run("BEGIN");
+        try {
+            begin();
+        } catch (...) {
+            RollbackGroup();
+            throw;
+        }
     }
     _inGroup = true;
-    try {
-        Run(kWriterLock);
-    } catch (...) {
-        RollbackGroup();
-        throw;
-    }
 }
 
 void PostgresLevelStore::CommitGroup() {
@@ -300,22 +387,33 @@ void PostgresLevelStore::CommitGroup() {
 
 void PostgresLevelStore::RollbackGroup() {
     _inGroup = false;
+    _deferred.clear();
     if (_connection != nullptr && PQstatus(_connection) == CONNECTION_OK) {
         PQclear(PQexec(_connection, "ROLLBACK"));
     }
 }
 
+// Savepoints and their releases go out with the next statement, in its round trip; a write
+// that sent nothing leaves nothing to undo.
 void PostgresLevelStore::Savepoint() {
-    Run("SAVEPOINT w");
+    _deferred.push_back(kSavepoint);
 }
 
 void PostgresLevelStore::ReleaseSavepoint() {
-    Run("RELEASE SAVEPOINT w");
+    if (!_deferred.empty() && std::string_view(_deferred.back()) == kSavepoint) {
+        _deferred.pop_back();
+        return;
+    }
+    _deferred.push_back(kReleaseSavepoint);
 }
 
 void PostgresLevelStore::RollbackToSavepoint() {
-    Run("ROLLBACK TO SAVEPOINT w");
-    Run("RELEASE SAVEPOINT w");
+    if (!_deferred.empty() && std::string_view(_deferred.back()) == kSavepoint) {
+        _deferred.pop_back();
+        return;
+    }
+    _deferred.push_back("ROLLBACK TO SAVEPOINT w");
+    Run(kReleaseSavepoint);
 }
 
 void PostgresLevelStore::Probe() {
@@ -411,8 +509,17 @@ std::optional<StoredLevel> PostgresLevelStore::FindLevel(int number) {
     return std::move(levels.front());
 }
 
-void PostgresLevelStore::AddDownloads(int number, long long count) {
-    Execute("add_downloads", {Text(number), std::to_string(count)});
+void PostgresLevelStore::AddDownloads(const std::unordered_map<int, long long>& counts) {
+    if (counts.empty()) {
+        return;
+    }
+    std::string numbers = "{";
+    std::string additions = "{";
+    for (const auto& [number, count] : counts) {
+        numbers += (numbers.size() == 1 ? "" : ",") + std::to_string(number);
+        additions += (additions.size() == 1 ? "" : ",") + std::to_string(count);
+    }
+    Execute("add_downloads", {numbers + "}", additions + "}"});
 }
 
 RateOutcome PostgresLevelStore::Rate(int number, const std::string& playerId, double rating,
@@ -430,14 +537,14 @@ RateOutcome PostgresLevelStore::Rate(int number, const std::string& playerId, do
 }
 
 PublishOutcome PostgresLevelStore::PublishSolution(const PublishedSolution& solution) {
-    for (const char* statement : {"publish_better", "publish_first"}) {
-        const Result result = Execute(
-            statement, {Text(solution.number), solution.solution, Text(solution.solutionLength),
-                        solution.userId, solution.userName, solution.date});
-        if (std::string_view(PQcmdTuples(result.get())) == "1") {
-            return std::string_view(statement) == "publish_better" ? PublishOutcome::Better
-                                                                   : PublishOutcome::First;
-        }
+    const Result result =
+        Execute("publish", {Text(solution.number), solution.solution, Text(solution.solutionLength),
+                            solution.userId, solution.userName, solution.date});
+    if (std::string_view(PQgetvalue(result.get(), 0, 0)) != "0") {
+        return PublishOutcome::Better;
+    }
+    if (std::string_view(PQgetvalue(result.get(), 0, 1)) != "0") {
+        return PublishOutcome::First;
     }
     return PublishOutcome::NotBetter;
 }
@@ -481,6 +588,40 @@ std::vector<std::string> PostgresLevelStore::ExplainListQueries() {
         throw;
     }
     return plans;
+}
+
+std::string PostgresLevelStore::AnalyzeGenericPlan(std::string_view statement,
+                                                   const std::vector<std::string>& params) {
+    const auto& statements = Statements();
+    if (std::none_of(statements.begin(), statements.end(),
+                     [&](const Statement& known) { return known.name == statement; })) {
+        throw std::invalid_argument("no statement " + std::string(statement));
+    }
+    std::string query =
+        "EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF) EXECUTE " + std::string(statement) + "(";
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        char* literal = PQescapeLiteral(_connection, params[i].c_str(), params[i].size());
+        if (literal == nullptr) {
+            throw StoreError(std::string("postgresql: ") + PQerrorMessage(_connection));
+        }
+        query += (i == 0 ? "" : ", ") + std::string(literal);
+        PQfreemem(literal);
+    }
+    query += ")";
+    Run("BEGIN");
+    std::string plan;
+    try {
+        Run("SET LOCAL plan_cache_mode = force_generic_plan");
+        const Result result = Run(query.c_str());
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            plan += std::string(PQgetvalue(result.get(), row, 0)) + "\n";
+        }
+    } catch (...) {
+        PQclear(PQexec(_connection, "ROLLBACK"));
+        throw;
+    }
+    Run("ROLLBACK");
+    return plan;
 }
 
 }  // namespace server

@@ -49,6 +49,19 @@ CREATE TABLE ratings (
      "ALTER TABLE levels ALTER COLUMN downloads TYPE BIGINT;"},
     {3, "levels nobody rated ranked below the rated ones in top",
      "UPDATE levels SET top_score = 0 WHERE rating_count = 0;"},
+    // A generic plan cannot see a list's world, creator or limit, and the primary key walked
+    // backwards looked cheaper to it than the list's own index while filtering out whole
+    // worlds. Each list is now ordered by an expression that only its own index yields. The
+    // old indexes go last, so reads wait for their lock only until the commit.
+    {4, "list indexes that every plan uses: builds two indexes of levels, long on a large store",
+     R"sql(
+CREATE INDEX levels_recent_by_expression ON levels (world_id, (-number));
+CREATE INDEX levels_created_by_expression ON levels (creator_id, world_id, (0 - number));
+DROP INDEX levels_recent;
+DROP INDEX levels_created;
+ALTER INDEX levels_recent_by_expression RENAME TO levels_recent;
+ALTER INDEX levels_created_by_expression RENAME TO levels_created;
+)sql"},
 };
 
 }  // namespace

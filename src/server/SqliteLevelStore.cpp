@@ -130,8 +130,8 @@ SqliteLevelStore::SqliteLevelStore(const std::string& path, int walLimitFrames,
                              " does not exist");
         }
         if (!std::filesystem::exists(file, error) && ::access(folder.c_str(), W_OK) != 0) {
-            throw StoreError("sqlite: cannot create " + path + ": the folder " +
-                             folder.string() + " is not writable");
+            throw StoreError("sqlite: cannot create " + path + ": the folder " + folder.string() +
+                             " is not writable");
         }
     }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
@@ -141,9 +141,9 @@ SqliteLevelStore::SqliteLevelStore(const std::string& path, int walLimitFrames,
         // "mode=ro" does not go with SQLITE_OPEN_CREATE.
         sqlite3_close_v2(_db);
         _db = nullptr;
-        opened = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX |
-                                                         (uri ? SQLITE_OPEN_URI : 0),
-                                 nullptr);
+        opened = sqlite3_open_v2(
+            path.c_str(), &_db,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (uri ? SQLITE_OPEN_URI : 0), nullptr);
     }
     if (opened != SQLITE_OK) {
         const std::string message = _db == nullptr ? "out of memory" : sqlite3_errmsg(_db);
@@ -476,11 +476,14 @@ std::optional<StoredLevel> SqliteLevelStore::FindLevel(int number) {
     return std::move(levels.front());
 }
 
-void SqliteLevelStore::AddDownloads(int number, long long count) {
+void SqliteLevelStore::AddDownloads(const std::unordered_map<int, long long>& counts) {
     InWriteTransaction([&] {
-        return _statements->addDownloads.Bind(1, static_cast<long long>(number))
-            .Bind(2, count)
-            .Execute();
+        for (const auto& [number, count] : counts) {
+            _statements->addDownloads.Bind(1, static_cast<long long>(number))
+                .Bind(2, count)
+                .Execute();
+        }
+        return counts.size();
     });
 }
 

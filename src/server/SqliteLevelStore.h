@@ -46,7 +46,7 @@ public:
     std::vector<StoredLevel> ListedLevels(const std::vector<int>& numbers, int worldId, int offset,
                                           int limit) override;
     std::optional<StoredLevel> FindLevel(int number) override;
-    void AddDownloads(int number, long long count) override;
+    void AddDownloads(const std::unordered_map<int, long long>& counts) override;
     RateOutcome Rate(int number, const std::string& playerId, double rating,
                      const std::string& date) override;
     PublishOutcome PublishSolution(const PublishedSolution& solution) override;

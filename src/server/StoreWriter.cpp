@@ -36,10 +36,7 @@ long long Nanos(StoreWriter::Clock::time_point time) {
 
 StoreWriter::StoreWriter(std::unique_ptr<LevelStore> store, DownloadCounter& downloads,
                          const ServiceLog& log)
-    : _store(std::move(store)),
-      _downloads(downloads),
-      _log(log),
-      _writable(_store->IsWritable()) {
+    : _store(std::move(store)), _downloads(downloads), _log(log), _writable(_store->IsWritable()) {
     RefreshFigures();
     _thread = std::thread([this] { Loop(); });
 }
@@ -189,9 +186,7 @@ void StoreWriter::RunGroup(std::deque<Job>& jobs) {
         if (!counts.empty()) {
             _store->Savepoint();
             try {
-                for (const auto& [number, count] : counts) {
-                    _store->AddDownloads(number, count);
-                }
+                _store->AddDownloads(counts);
                 _store->ReleaseSavepoint();
             } catch (const std::exception& error) {
                 _store->RollbackToSavepoint();

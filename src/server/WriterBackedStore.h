@@ -43,7 +43,7 @@ public:
         return _reads->ListedLevels(numbers, worldId, offset, limit);
     }
     std::optional<StoredLevel> FindLevel(int number) override { return _reads->FindLevel(number); }
-    void AddDownloads(int, long long) override { Refuse(); }
+    void AddDownloads(const std::unordered_map<int, long long>&) override { Refuse(); }
     RateOutcome Rate(int, const std::string&, double, const std::string&) override { Refuse(); }
     PublishOutcome PublishSolution(const PublishedSolution&) override { Refuse(); }
     long long CountLevels() override { return _writer.Levels(); }

@@ -6,6 +6,7 @@
 #include "engine/AtlasManager.h"
 #include "engine/Easing.h"
 #include "engine/Tween.h"
+#include "ui/MessageBoxPanel.h"
 #include "ui/ThemeColors.h"
 
 namespace {
@@ -42,8 +43,7 @@ BasePopup::BasePopup(float width, float height, bool displayBackground, bool doE
         _mask->RunTween(Tween::To(TweenProperty::Alpha, SHADE_ALPHA, SHADE_DURATION));
         AddChild(_mask);
     }
-    _background = std::make_shared<engine::NineSliceSprite>(
-        "message_box", engine::Insets{42.0f, 68.0f, 70.0f, 42.0f}, width, height);
+    _background = MessageBoxPanel(width, height);
     AddChild(_background);
 
     // Invisible until Create() opens it.

@@ -346,6 +346,11 @@ TEST_F(GamePageEditorTest, AFailedPostKeepsTheLevelAndItsRetryStoresItOnce) {
         // The client's wait of 90 s, in frames of half a second.
         ASSERT_TRUE(Until(boxShown, 3000, 0.5f)) << static_cast<int>(fault);
         EXPECT_EQ(UserDataManager::LandingPermitPoints, 1);
+        // A service that says it is unavailable stored nothing; after the others the level may
+        // be online.
+        EXPECT_EQ(LevelPublication::HasPendingPost(),
+                  fault != FaultProxy::Fault::ServiceUnavailable)
+            << static_cast<int>(fault);
         std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back())
             ->RaiseClosePopupEvent("Ok");
         Run(0.5f);
@@ -602,10 +607,19 @@ TEST_F(GamePageEditorTest, UndoTakesBackTheLastPaintAndTheLastShuffleMove) {
     UserDataManager::SetPlayer(User("5"));
     OpenEditor();
     Page->Editor()->EditorNextButton_SignalRelease();
+    // Dimmed while there is nothing to take back.
+    const auto undoable = [this] {
+        Run(0.1f);
+        const auto& undo = Page->Editor()->GetUndoButton();
+        EXPECT_EQ(undo->IsEnabled, undo->GetAlpha() == 1);
+        return undo->IsEnabled;
+    };
+    EXPECT_FALSE(undoable());
     const std::string empty = Page->Level->GoalMatrix.Serialize();
     Page->Editor()->Undo();
     EXPECT_EQ(Page->Level->GoalMatrix.Serialize(), empty);
     Paint('0', {{0, 0}, {1, 0}});
+    EXPECT_TRUE(undoable());
     const std::string twoShips = Page->Level->GoalMatrix.Serialize();
     Paint('1', {{0, 0}});
     Page->Editor()->Undo();
@@ -613,15 +627,18 @@ TEST_F(GamePageEditorTest, UndoTakesBackTheLastPaintAndTheLastShuffleMove) {
     Page->Editor()->Undo();
     Page->Editor()->Undo();
     EXPECT_EQ(Page->Level->GoalMatrix.Serialize(), empty);
+    EXPECT_FALSE(undoable());
     Paint('0', {{0, 0}, {1, 0}});
     Paint('1', {{0, 3}, {1, 3}});
     Run(0.5f);
     Page->Editor()->EditorNextButton_SignalRelease();
     ASSERT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetPassengersMatrix);
     Run(1);
+    EXPECT_FALSE(undoable());
     const std::string solved = Page->Board->Matrix.Serialize();
     Page->HandleSlide(DirectionEnum::Up, 0);
     Run(0.5f);
+    EXPECT_TRUE(undoable());
     const std::string afterOne = Page->Board->Matrix.Serialize();
     Page->HandleSlide(DirectionEnum::Up, 3);
     Run(0.5f);
@@ -634,6 +651,7 @@ TEST_F(GamePageEditorTest, UndoTakesBackTheLastPaintAndTheLastShuffleMove) {
     Page->Editor()->Undo();
     EXPECT_EQ(GameManager::NbMoves(), 0);
     EXPECT_EQ(Page->Board->Matrix.Serialize(), solved);
+    EXPECT_FALSE(undoable());
 }
 
 // The back key asks to leave on every step of making the level, as the list button does, in

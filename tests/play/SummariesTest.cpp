@@ -8,6 +8,7 @@
 #include "popups/RatingView.h"
 #include "popups/RewardSelectView.h"
 #include "popups/ShakeUtil.h"
+#include "ui/UIShadowedLabel.h"
 
 namespace {
 
@@ -155,6 +156,29 @@ TEST_F(SummariesTest, AnImprovedChallengeRewardsOnceAndItsRatingReachesTheServic
     EXPECT_EQ(again->GetRewardSelectView(), nullptr);
     EXPECT_EQ(again->GetRatingView(), nullptr);
     EXPECT_EQ(Requests.Ratings.size(), 1u);
+}
+
+// The record line after an improvement is the new record: the player's move count with the
+// player's name, the old count and holder gone.
+TEST_F(SummariesTest, AnImprovedRecordShowsTheNewLengthWithTheNewHolder) {
+    auto level = Challenge("99");
+    EndGame(level, 3);  // one move fewer than the solution
+    auto view = ShowResult(level);
+    ASSERT_TRUE(view->HasImproved());
+    Run(2);
+    const auto shownAt = [&](float y) {
+        std::vector<std::string> texts;
+        for (const auto& child : view->GetChildren()) {
+            const auto label = std::dynamic_pointer_cast<UIShadowedLabel>(child);
+            if (label && label->GetY() == y && label->GetAlpha() > 0.5f &&
+                label->GetScale() > 0.1f) {
+                texts.push_back(label->GetText());
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(shownAt(280), std::vector<std::string>{"3"});
+    EXPECT_EQ(shownAt(226), std::vector<std::string>{UserDataManager::Player->DisplayName});
 }
 
 TEST_F(SummariesTest, ThePlayersOwnChallengeOffersNeitherRewardNorRating) {

@@ -195,7 +195,7 @@ TEST_F(ConcurrencyTest, SqliteWalStartsOverAtItsBoundUnderConstantReads) {
         writer.Savepoint();
         const int number = writer.InsertLevel(level);
         writer.ReleaseSavepoint();
-        writer.AddDownloads(1 + groups * 7919 % number, 1);
+        writer.AddDownloads({{1 + groups * 7919 % number, 1}});
         writer.CommitGroup();
         writer.AfterGroup();
         ++groups;

@@ -167,7 +167,10 @@ const char* const PLAYER_SCRIPT =
     "wait 2.5\n"
     "tap 37 307\n"
     "wait 2\n"
-    "screenshot journey-my-challenges.png\n";
+    "screenshot journey-my-challenges.png\n"
+    "tap 0 206\n"
+    "wait 1.5\n"
+    "screenshot journey-objective-improved.png\n";
 
 // Back on the creator's side: the levels they made, now with the shorter solution and a rating.
 const char* const CREATOR_LIST_SCRIPT =
@@ -330,7 +333,8 @@ TEST(EditorFlowTest, OnePlayerMakesAChallengeAndAnotherUnlocksImprovesAndRatesIt
           "creator/journey-editor-published.png", "creator/journey-my-created.png",
           "player/journey-challenge-list.png", "player/journey-preview.png",
           "player/journey-result-reward.png", "player/journey-result.png",
-          "player/journey-my-challenges.png", "creator/journey-creator-improved.png"}) {
+          "player/journey-my-challenges.png", "player/journey-objective-improved.png",
+          "creator/journey-creator-improved.png"}) {
         EXPECT_TRUE(fs::exists(folder / shot)) << shot;
         quoxle_test::KeepScreenshot(folder / shot);
     }
