@@ -27,15 +27,29 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quoxle-server quoxle-server-seed >/dev/null
 [ -n "$server" ] || server="$build/src/server/quoxle-server"
 
-# Two cores for each of the three processes, four for nginx, three for wrk, the rest
-# PostgreSQL's: one process answers list pages faster than two cores of nginx pass them on.
+# With 15 cores: two for each of the three processes, four for nginx, three for wrk, the rest
+# PostgreSQL's (one process answers list pages faster than two cores of nginx pass them on).
+# With 4 to 14 (run it under taskset): the processes share two, nginx and wrk share one, and
+# PostgreSQL has the rest, so the figures compare the counts of processes at the same CPU.
 mapfile -t usable < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
   awk -F- '{ if (NF == 2) for (i = $1; i <= $2; i++) print i; else print $1 }')
-[ "${#usable[@]}" -ge 15 ] || { echo "scale-out: needs 15 cores, has ${#usable[@]}" >&2; exit 1; }
-node_cores=("${usable[0]},${usable[1]}" "${usable[2]},${usable[3]}" "${usable[4]},${usable[5]}")
-nginx_cores="${usable[6]},${usable[7]},${usable[8]},${usable[9]}"
-wrk_cores="${usable[10]},${usable[11]},${usable[12]}"
-db_cores=$(IFS=,; echo "${usable[*]:13}")
+if [ "${#usable[@]}" -ge 15 ]; then
+  node_cores=("${usable[0]},${usable[1]}" "${usable[2]},${usable[3]}" "${usable[4]},${usable[5]}")
+  nginx_cores="${usable[6]},${usable[7]},${usable[8]},${usable[9]}"
+  wrk_cores="${usable[10]},${usable[11]},${usable[12]}"
+  db_cores=$(IFS=,; echo "${usable[*]:13}")
+elif [ "${#usable[@]}" -ge 4 ]; then
+  shared="${usable[0]},${usable[1]}"
+  node_cores=("$shared" "$shared" "$shared")
+  nginx_cores="${usable[2]}"
+  wrk_cores="${usable[2]}"
+  db_cores=$(IFS=,; echo "${usable[*]:3}")
+else
+  echo "scale-out: needs 4 cores at least, has ${#usable[@]}" >&2
+  exit 1
+fi
+nginx_workers=$(tr ',' '\n' <<< "$nginx_cores" | wc -l)
+wrk_threads=$(tr ',' '\n' <<< "$wrk_cores" | wc -l)
 
 work=$(mktemp -d /tmp/quoxle-scale.XXXXXX)
 chmod 755 "$work"
@@ -80,7 +94,7 @@ start_nodes() {
     upstream+="    server 127.0.0.1:${ports[$i]};"$'\n'
   done
   cat > "$work/nginx.conf" <<CONF
-worker_processes 4;
+worker_processes $nginx_workers;
 pid $work/nginx.pid;
 error_log $work/nginx.log;
 events { worker_connections 4096; }
@@ -124,7 +138,7 @@ for count in 1 2 3; do
   echo "== $count process(es) on cores ${node_cores[*]:0:$count}; nginx on $nginx_cores, wrk on $wrk_cores, PostgreSQL on $db_cores"
   for script in list mix; do
     runs=$((runs + 1))
-    QUOXLE_BENCH_RUN=$runs taskset -c "$wrk_cores" wrk --latency -t 3 -c "$connections" \
+    QUOXLE_BENCH_RUN=$runs taskset -c "$wrk_cores" wrk --latency -t "$wrk_threads" -c "$connections" \
       -d "$duration" -s "$here/$script.lua" "http://127.0.0.1:$balancer" > "$work/out"
     echo "-- $script"
     grep -E 'Requests/sec|Non-2xx|Socket errors|^ +(50|99)%' "$work/out" || true

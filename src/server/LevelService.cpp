@@ -45,10 +45,12 @@ std::unique_ptr<LevelStore> OpenWhenReachable(const StoreOpener& openStore,
 }
 
 // SQLite's reads take a core as an event loop does: with a reader for every two loops the loops
-// keep their cores (more readers only lengthen the tail). A database server's reads wait on it,
-// so more of them overlap.
+// keep their cores (more readers only lengthen the tail). A database server's reads wait on it:
+// a reader for each loop overlaps them, and more readers than that made the service slower by a
+// quarter with the database server on the same cores (their switches cost more than the waits
+// they overlap). A distant server's longer round trips may want more: --store-threads.
 unsigned DefaultStoreThreads(const ServerSettings& settings, unsigned loops) {
-    return NamesSqliteStore(settings.databaseUrl) ? std::max(1u, loops / 2) : 2 * loops;
+    return NamesSqliteStore(settings.databaseUrl) ? std::max(1u, loops / 2) : loops;
 }
 
 }  // namespace

@@ -421,9 +421,11 @@ void PostgresLevelStore::Probe() {
 }
 
 void PostgresLevelStore::ProbeWrite() {
-    // "" is no player id the service gives.
-    Run("INSERT INTO players (id, created_at) VALUES ('', '') ON CONFLICT DO NOTHING");
-    Run("DELETE FROM players WHERE id = ''");
+    // A row as large as a player's: on a full disk a smaller one can still find room in a page
+    // where a player's does not. No player id the service gives has a letter.
+    Run("INSERT INTO players (id, created_at) VALUES ('p0000000000000000000', "
+        "'0000-00-00T00:00:00.000Z') ON CONFLICT DO NOTHING");
+    Run("DELETE FROM players WHERE id = 'p0000000000000000000'");
     Run("UPDATE levels SET downloads = downloads WHERE number = 0");
 }
 

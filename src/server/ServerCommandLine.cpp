@@ -96,7 +96,8 @@ void ServerCommandLine::Describe(CLI::App& app) {
                    "sqlite:PATH (default sqlite:quoxle-levels.db) or postgresql://...")
         ->type_name("URL");
     app.add_option_function<int>(
-           "--db-wait-seconds", [&s](int seconds) { s.databaseWait = std::chrono::seconds(seconds); },
+           "--db-wait-seconds",
+           [&s](int seconds) { s.databaseWait = std::chrono::seconds(seconds); },
            "how long to wait at start for a database server that cannot be\n"
            "reached yet, trying each second (default 30)")
         ->type_name("N")
@@ -107,7 +108,7 @@ void ServerCommandLine::Describe(CLI::App& app) {
         ->check(CLI::Range(0, 1024).description(""));
     app.add_option("--store-threads", s.storeThreads,
                    "threads that read the store, each with its own database connection\n"
-                   "(default: half --threads on SQLite, at least 1; twice --threads on\n"
+                   "(default: half --threads on SQLite, at least 1; --threads on\n"
                    "PostgreSQL); as many check writing requests,\n"
                    "whose writes one writer thread commits")
         ->type_name("N")
@@ -225,7 +226,8 @@ void ServerCommandLine::Describe(CLI::App& app) {
                for (const std::string& origin : origins) {
                    if (!IsOrigin(origin)) {
                        throw CLI::ValidationError(
-                           "--cors-origin", origin + " is not an origin such as https://example.org");
+                           "--cors-origin",
+                           origin + " is not an origin such as https://example.org");
                    }
                }
                s.corsOrigins = origins;

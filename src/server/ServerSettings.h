@@ -23,7 +23,7 @@ struct ServerSettings {
     unsigned threads = 0;
     // Threads that run store reads, each with its own database connection; 0 = half the
     // event-loop threads (at least one) on SQLite, whose reads take a core of their own, and
-    // twice them on a database server, whose reads wait on it. As many check writing requests,
+    // as many as them on a database server, whose reads wait on it. As many check writing requests,
     // whose writes one writer thread (with a connection of its own) commits.
     unsigned storeThreads = 0;
     // How long the service waits at start for a database server that cannot be reached yet

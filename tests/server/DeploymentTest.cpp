@@ -67,10 +67,15 @@ private:
 // A small disk of its own for a store to fill: a tmpfs, which only root may mount.
 class SmallDisk {
 public:
-    explicit SmallDisk(std::filesystem::path at) : _path(std::move(at)) {
+    // user, group: the owner of its top folder (a PostgreSQL server's, for a tablespace).
+    SmallDisk(std::filesystem::path at, std::size_t mebibytes, uid_t user, gid_t group)
+        : _path(std::move(at)) {
         std::filesystem::create_directory(_path);
+        const std::string options = "size=" + std::to_string(mebibytes) +
+                                    "m,mode=0700,uid=" + std::to_string(user) +
+                                    ",gid=" + std::to_string(group);
         _mounted = ::mount("tmpfs", _path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                           "size=4m,mode=0700") == 0;
+                           options.c_str()) == 0;
     }
     // Detached at once; gone once the store has closed its files.
     ~SmallDisk() {
@@ -285,20 +290,39 @@ TEST_F(DeploymentTest, NodeWhoseWritesFailIsNotReady) {
 }
 
 TEST_F(DeploymentTest, NodeOnAFullDiskIsNotReadyAndRecoversOnceThereIsRoom) {
+    // The SQLite files, or the PostgreSQL database's tablespace, on a disk of their own.
+    struct stat server {};
     if (database.IsPostgres()) {
-        GTEST_SKIP() << "the database server's disk is its own";
+        ASSERT_EQ(::stat(std::getenv("QUOXLE_TEST_POSTGRES_HOST"), &server), 0);
+        // The server's user passes through the folder to the disk.
+        std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+    } else {
+        server.st_uid = ::getuid();
+        server.st_gid = ::getgid();
     }
-    const SmallDisk disk(folder.Path() / "disk");
+    // A new PostgreSQL database takes about 8 MB.
+    const SmallDisk disk(folder.Path() / "disk", database.IsPostgres() ? 24 : 4, server.st_uid,
+                         server.st_gid);
     if (!disk.Mounted()) {
         GTEST_SKIP() << "mounting a small disk needs root";
     }
     service.Stop();
-    settings.databaseUrl = "sqlite:" + (disk.Path() / "levels.db").string();
+    const std::string tablespace = "small_" + database.PostgresName();
+    if (database.IsPostgres()) {
+        database.RunAdminSql("CREATE TABLESPACE " + tablespace + " LOCATION '" +
+                             disk.Path().string() + "'");
+        database.RunAdminSql("ALTER DATABASE " + database.PostgresName() + " SET TABLESPACE " +
+                             tablespace);
+    } else {
+        settings.databaseUrl = "sqlite:" + (disk.Path() / "levels.db").string();
+    }
     service.Start(settings);
     client = std::make_unique<HttpTestClient>(service.Port());
     const std::string n = std::to_string(PostLevel(SmallLevel(NewPlayer())));
     disk.Fill();
-    // Writes may go on for a while in room the store holds already (its log is reused).
+    // Writes may go on for a while in room the store holds already (SQLite reuses its log,
+    // PostgreSQL fills its pages).
     unsigned status = 200;
     for (int i = 0; i < 500 && status == 200; ++i) {
         status = Call("newUser").status;
@@ -310,6 +334,12 @@ TEST_F(DeploymentTest, NodeOnAFullDiskIsNotReadyAndRecoversOnceThereIsRoom) {
     disk.Free();
     EXPECT_TRUE(ReadyAnswers(200, std::chrono::seconds(12)));
     EXPECT_EQ(Call("newUser").status, 200u);
+    if (database.IsPostgres()) {
+        service.Stop();
+        database.RunAdminSql("ALTER DATABASE " + database.PostgresName() +
+                             " SET TABLESPACE pg_default");
+        database.RunAdminSql("DROP TABLESPACE " + tablespace);
+    }
 }
 
 TEST_F(DeploymentTest, BackupOfAMissingDatabaseCreatesNothingAndACopyIsPrivate) {
