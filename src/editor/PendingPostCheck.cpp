@@ -59,7 +59,8 @@ void PendingPostCheck::Look(const std::string& identity, int world, int page) {
                                  _onSettled(identity, settled);
                                  return;
                              case LevelPublication::PendingPostState::Unknown:
-                                 EndLook(identity, true);
+                                 // No list, or settled meanwhile: not asked again at once.
+                                 EndLook(identity, false);
                                  return;
                          }
                      },

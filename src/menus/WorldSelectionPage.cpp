@@ -204,6 +204,7 @@ void WorldSelectionPage::BuildWorlds() {
                            area.count.y);
         GrowIn(*medal, MEDAL_ICON_SCALE, area.countDelay);
         _worldsContainer->AddChild(medal);
+        _worldLabels.insert(_worldLabels.end(), {name, count, medal});
 
         auto tapArea = std::make_shared<PlanetArea>(*map);
         _worldsContainer->AddChild(tapArea);
@@ -238,6 +239,7 @@ void WorldSelectionPage::ManageWheel() {
     }
     AudioManager::StopMusic();
     _isDisplayingWheel = true;
+    ShowWorldLabels(false);
     _backButton->IsEnabled = false;
     _backButton->Button->SetEnabled(false);
     _wheel = std::make_shared<WheelView>();
@@ -250,7 +252,14 @@ void WorldSelectionPage::CloseWheel() {
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
     AudioManager::PlayMusic(MUSIC);
+    ShowWorldLabels(true);
     OfferOwedReward();
+}
+
+void WorldSelectionPage::ShowWorldLabels(bool isVisible) {
+    // A popup covers the map: the names would show cut at its edges.
+    for (const auto& label : _worldLabels)
+        label->SetVisible(isVisible);
 }
 
 void WorldSelectionPage::OfferOwedReward() {
@@ -259,6 +268,7 @@ void WorldSelectionPage::OfferOwedReward() {
         return;
     _backButton->IsEnabled = false;
     _backButton->Button->SetEnabled(false);
+    ShowWorldLabels(false);
     _owedReward = std::make_shared<OwedRewardView>(std::move(*owed));
     Popups().Open(_owedReward, [this](const std::string&) { CloseOwedReward(); });
 }
@@ -267,6 +277,7 @@ void WorldSelectionPage::CloseOwedReward() {
     _owedReward.reset();
     _backButton->IsEnabled = true;
     _backButton->Button->SetEnabled(true);
+    ShowWorldLabels(true);
     // One reward after the other.
     OfferOwedReward();
 }
@@ -297,6 +308,7 @@ void WorldSelectionPage::Destroy() {
     RemoveAllChildren();
     _stars.clear();
     _worldAreas.clear();
+    _worldLabels.clear();
     if (auto* application = engine::Application::Current())
         application->GetRenderContext().ClearBatches();
 }

@@ -61,6 +61,7 @@ private:
     void CloseWheel();
     void OfferOwedReward();
     void CloseOwedReward();
+    void ShowWorldLabels(bool isVisible);
     bool IsDisplayingPopup() const { return _isDisplayingWheel || _owedReward != nullptr; }
 
     std::shared_ptr<engine::Node> _worldsContainer;
@@ -70,6 +71,8 @@ private:
     std::vector<float> _starsBrightness;
     std::vector<float> _starsSpeeds;
     std::vector<std::shared_ptr<engine::Button>> _worldAreas;
+    // Each world's name, medal count and medal icon.
+    std::vector<std::shared_ptr<engine::Node>> _worldLabels;
     bool _isDisplayingWheel = false;
     std::shared_ptr<WheelView> _wheel;
     std::vector<engine::Subscription> _subscriptions;

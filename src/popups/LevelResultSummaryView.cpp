@@ -464,4 +464,8 @@ void LevelResultSummaryView::DisplayRewardsTutorial() {
     _shadowContainer->SetAlpha(0);
     _shadowContainer->RunTween(
         Tween::To(TweenProperty::Alpha, 1, SHADOW_FADE_DURATION).Delay(1.8f));
+    // The lesson's title asks for the choice in its place, clear of the arrows.
+    if (_infoLabel) {
+        _infoLabel->RunTween(Tween::To(TweenProperty::Alpha, 0, SHADOW_FADE_DURATION).Delay(1.8f));
+    }
 }

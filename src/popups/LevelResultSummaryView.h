@@ -11,9 +11,9 @@
 #include "popups/PlayedGameFacts.h"
 #include "popups/RatingView.h"
 #include "popups/RewardSelectView.h"
-#include "ui/UIRoundButton.h"
 #include "ui/BasePopup.h"
 #include "ui/UIHtmlLabel.h"
+#include "ui/UIRoundButton.h"
 
 // What a finished game earned: the score, the grade, a new-best-score stamp, then the reward
 // choice, the rating of a challenge and the way on. In the editor it is the publishing form.
@@ -61,6 +61,7 @@ public:
         return _rewardSelectView;
     }
     const std::shared_ptr<RatingView>& GetRatingView() const { return _ratingView; }
+    const std::shared_ptr<UIHtmlLabel>& GetInfoLabel() const { return _infoLabel; }
     // The navigation buttons shown, by icon.
     std::shared_ptr<engine::Node> FindButton(const std::string& icon) const;
     bool ShowsNewBestScore() const { return _newBestScore != nullptr; }
@@ -74,7 +75,7 @@ private:
     void BuildCampaignGrade();
     void BuildNewBestScore();
     std::shared_ptr<UIRoundButton> AddNavigationButton(const std::string& icon, float x,
-                                                      const char* returnCode);
+                                                       const char* returnCode);
 
     std::shared_ptr<Level> _level;
     std::optional<LevelResult> _result;

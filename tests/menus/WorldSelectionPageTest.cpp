@@ -256,6 +256,52 @@ TEST_F(WorldSelectionPageTest, EachPlanetOpensItsWorldWhereverItIsDrawnAndNowher
     }
 }
 
+// A node's box on the stage.
+engine::Rect StageBox(const engine::Node& node) {
+    const engine::Rect box = node.GetContentRect();
+    const engine::Vec2 low = node.LocalToStage({box.x, box.y});
+    const engine::Vec2 high = node.LocalToStage({box.x + box.width, box.y + box.height});
+    return {std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+            std::abs(high.y - low.y)};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The worlds' names and medal counts stay clear of the other worlds' labels; while the wheel covers
+// the map they are hidden (they showed cut at the edges of its panel).
+TEST_F(WorldSelectionPageTest, TheWorldsLabelsKeepClearOfEachOtherAndHideUnderTheWheel) {
+    UserDataManager::WheelLastPlayDate = Today - 1;
+    auto page = Open<WorldSelectionPage>();
+    Run(2, 0.1f);
+    ASSERT_TRUE(page->IsDisplayingWheel());
+    std::vector<std::shared_ptr<UIShadowedLabel>> labels;  // name and count of each world
+    for (const auto& child : page->GetWorldsContainer()->GetChildren()) {
+        if (const auto label = std::dynamic_pointer_cast<UIShadowedLabel>(child)) {
+            labels.push_back(label);
+        }
+    }
+    ASSERT_EQ(labels.size(), 6u);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i]->GetText());
+        EXPECT_FALSE(labels[i]->IsVisible());
+        const engine::Rect box = StageBox(*labels[i]->GetLabel());
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            if (i / 2 != j / 2) {
+                EXPECT_FALSE(Overlap(box, StageBox(*labels[j]->GetLabel())))
+                    << labels[j]->GetText();
+            }
+        }
+    }
+    Tap(*page->GetWheel()->GetCloseButton());
+    Run(1, 0.1f);
+    for (const auto& label : labels) {
+        EXPECT_TRUE(label->IsVisible()) << label->GetText();
+    }
+}
+
 TEST_F(WorldSelectionPageTest, AWorldOnAnotherThemeAtlasSwapsAtlasesAndResetsTheRememberedTabs) {
     UserDataManager::WheelLastPlayDate = Today;
     UserDataManager::StateLevelSelectionSelectedTab = LevelSelectTabEnum::Challenge;

@@ -93,6 +93,47 @@ protected:
         ASSERT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetPassengersMatrix);
         Run(1);
     }
+
+    // A 3 x 3 world-3 level of the player's: ships of colours a and b in the first two cells of
+    // the top row, their aliens one cell to the right.
+    static ChallengeLevel SmallLevel(char a, char b) {
+        ChallengeLevel level(*UserDataManager::Player);
+        level.WorldID = 3;
+        std::string goal(9, '.');
+        std::string start = goal;
+        goal[0] = start[1] = a;
+        goal[1] = start[2] = b;
+        level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, goal);
+        level.StartMatrix = ItemMatrix<Passenger>(3, 3, start);
+        level.Solution = Solution("R0R0");
+        return level;
+    }
+
+    // Posted by the client alone, no editor; the service's answer (the level's number).
+    std::string PostDirectly(const ChallengeLevel& level) {
+        Client.ClearLastReturnedValue();
+        Client.PostNewLevel(level);
+        EXPECT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
+        return Client.ServerReturnedValue().value_or("");
+    }
+
+    // Remembered as the post of an earlier run, whose game was killed before its answer.
+    static void RememberAsAnEarlierRunsPost(const ChallengeLevel& level) {
+        LevelPublication::RememberPendingPost(level);
+        LevelPublication::PostAbandoned();
+    }
+
+    // That level shuffled by columns 0 and 3 up and tested as it stands: the publishing form.
+    void OpenPublishingForm() {
+        BuildLevel();
+        Page->HandleSlide(DirectionEnum::Up, 0);
+        Run(0.5f);
+        Page->HandleSlide(DirectionEnum::Up, 3);
+        Run(0.5f);
+        Page->Editor()->EditorNextButton_SignalRelease();
+        Run(1.5f);
+        Page->Editor()->EditorNextButton_SignalRelease();
+    }
 };
 
 TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
@@ -293,14 +334,7 @@ TEST_F(GamePageEditorTest, ATestLostInTheBlackHoleStillPublishesTheRecordedSolut
 
 TEST_F(GamePageEditorTest, APostSpendsOneTicketAndTheLevelCanBeFound) {
     GoOnline();
-    BuildLevel();
-    Page->HandleSlide(DirectionEnum::Up, 0);
-    Run(0.5f);
-    Page->HandleSlide(DirectionEnum::Up, 3);
-    Run(0.5f);
-    Page->Editor()->EditorNextButton_SignalRelease();
-    Run(1.5f);
-    Page->Editor()->EditorNextButton_SignalRelease();
+    OpenPublishingForm();
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
     ASSERT_TRUE(Until([this] { return Page->Level->Number > 0; }));
     EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
@@ -324,14 +358,7 @@ TEST_F(GamePageEditorTest, AFailedPostKeepsTheLevelAndItsRetryStoresItOnce) {
     FaultProxy proxy(Service.Url());
     Service.SetConfig(1, proxy.Url());
     GoOnline();
-    BuildLevel();
-    Page->HandleSlide(DirectionEnum::Up, 0);
-    Run(0.5f);
-    Page->HandleSlide(DirectionEnum::Up, 3);
-    Run(0.5f);
-    Page->Editor()->EditorNextButton_SignalRelease();
-    Run(1.5f);
-    Page->Editor()->EditorNextButton_SignalRelease();
+    OpenPublishingForm();
     const auto boxShown = [this] {
         return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back()) != nullptr;
     };
@@ -376,14 +403,7 @@ TEST_F(GamePageEditorTest, AFailedPostKeepsTheLevelAndItsRetryStoresItOnce) {
 TEST_F(GamePageEditorTest, WithoutATicketNothingIsPostedAndTheFormSaysWhy) {
     UserDataManager::LandingPermitPoints = 0;
     GoOnline();
-    BuildLevel();
-    Page->HandleSlide(DirectionEnum::Up, 0);
-    Run(0.5f);
-    Page->HandleSlide(DirectionEnum::Up, 3);
-    Run(0.5f);
-    Page->Editor()->EditorNextButton_SignalRelease();
-    Run(1.5f);
-    Page->Editor()->EditorNextButton_SignalRelease();
+    OpenPublishingForm();
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
     Until([] { return false; }, 60);
     auto box = std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
@@ -405,17 +425,10 @@ TEST_F(GamePageEditorTest, WithoutATicketNothingIsPostedAndTheFormSaysWhy) {
 // it, from the creator's list, and spends the ticket once for a level that went online.
 TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
     GoOnline();
-    ChallengeLevel level(*UserDataManager::Player);
-    level.WorldID = 3;
-    level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "01.......");
-    level.StartMatrix = ItemMatrix<Passenger>(3, 3, ".01......");
-    level.Solution = Solution("R0R0");
     // It reached the service, but its answer never reached the game.
-    Client.PostNewLevel(level);
-    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
-    const std::string number = *Client.ServerReturnedValue();
-    LevelPublication::RememberPendingPost(level);
-    LevelPublication::PostAbandoned();
+    ChallengeLevel level = SmallLevel('0', '1');
+    const std::string number = PostDirectly(level);
+    RememberAsAnEarlierRunsPost(level);
     UserDataManager::LandingPermitPoints = 2;
     const int created = UserDataManager::NbLevelsCreated;
 
@@ -435,10 +448,8 @@ TEST_F(GamePageEditorTest, APostOfAKilledGameIsSettledWhenTheEditorOpens) {
     EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetDimensions);
 
     // One that never reached the service costs nothing, and the creator may post it now.
-    level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "10.......");
-    level.StartMatrix = ItemMatrix<Passenger>(3, 3, ".10......");
-    LevelPublication::RememberPendingPost(level);
-    LevelPublication::PostAbandoned();
+    level = SmallLevel('1', '0');
+    RememberAsAnEarlierRunsPost(level);
     OpenEditor();
     ASSERT_TRUE(Until([&] { return box() != nullptr; }));
     EXPECT_NE(
@@ -463,14 +474,7 @@ TEST_F(GamePageEditorTest, AShownFailureThatReachedTheServiceIsSettledWhenTheCre
     FaultProxy proxy(Service.Url());
     Service.SetConfig(1, proxy.Url());
     GoOnline();
-    BuildLevel();
-    Page->HandleSlide(DirectionEnum::Up, 0);
-    Run(0.5f);
-    Page->HandleSlide(DirectionEnum::Up, 3);
-    Run(0.5f);
-    Page->Editor()->EditorNextButton_SignalRelease();
-    Run(1.5f);
-    Page->Editor()->EditorNextButton_SignalRelease();
+    OpenPublishingForm();
     proxy.FailNext("level", FaultProxy::Fault::SwallowAnswer);
     ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
     const auto box = [this] {
@@ -500,27 +504,13 @@ TEST_F(GamePageEditorTest, AShownFailureThatReachedTheServiceIsSettledWhenTheCre
 // still found.
 TEST_F(GamePageEditorTest, APendingPostIsFoundBeyondTheFirstPageOfTheCreatorsLevels) {
     GoOnline();
-    const auto post = [this](int index) {
-        ChallengeLevel level(*UserDataManager::Player);
-        level.WorldID = 3;
-        std::string goal(9, '.');
-        std::string start = goal;
-        goal[0] = start[1] = static_cast<char>('0' + index % 5);
-        goal[1] = start[2] = static_cast<char>('0' + index / 5 % 5);
-        level.GoalMatrix = ItemMatrix<Vehicle>(3, 3, goal);
-        level.StartMatrix = ItemMatrix<Passenger>(3, 3, start);
-        level.Solution = Solution("R0R0");
-        Client.ClearLastReturnedValue();
-        Client.PostNewLevel(level);
-        EXPECT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
-        return level;
+    const auto level = [](int index) {
+        return SmallLevel(static_cast<char>('0' + index % 5), static_cast<char>('0' + index / 5));
     };
-    const ChallengeLevel pending = post(0);
-    const std::string number = *Client.ServerReturnedValue();
-    LevelPublication::RememberPendingPost(pending);
-    LevelPublication::PostAbandoned();
+    const std::string number = PostDirectly(level(0));
+    RememberAsAnEarlierRunsPost(level(0));
     for (int i = 1; i <= 12; ++i) {
-        post(i);
+        PostDirectly(level(i));
     }
     UserDataManager::LandingPermitPoints = 2;
     const auto box = [this] {
@@ -543,21 +533,10 @@ TEST_F(GamePageEditorTest, PostsOfAnEarlierRunAreSettledWithoutTheEditor) {
     FaultProxy proxy(Service.Url());
     Service.SetConfig(1, proxy.Url());
     GoOnline();
-    ChallengeLevel online(*UserDataManager::Player);
-    online.WorldID = 3;
-    online.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "01.......");
-    online.StartMatrix = ItemMatrix<Passenger>(3, 3, ".01......");
-    online.Solution = Solution("R0R0");
-    Client.PostNewLevel(online);
-    ASSERT_TRUE(Until([this] { return Client.ServerReturnedValue().has_value(); }));
-    const int number = std::stoi(*Client.ServerReturnedValue());
-    ChallengeLevel lost = online;
-    lost.GoalMatrix = ItemMatrix<Vehicle>(3, 3, "10.......");
-    lost.StartMatrix = ItemMatrix<Passenger>(3, 3, ".10......");
-    for (const ChallengeLevel& level : {online, lost}) {
-        LevelPublication::RememberPendingPost(level);
-        LevelPublication::PostAbandoned();
-    }
+    const ChallengeLevel online = SmallLevel('0', '1');
+    const int number = std::stoi(PostDirectly(online));
+    RememberAsAnEarlierRunsPost(online);
+    RememberAsAnEarlierRunsPost(SmallLevel('1', '0'));
     UserDataManager::LandingPermitPoints = 3;
     const int created = UserDataManager::NbLevelsCreated;
 

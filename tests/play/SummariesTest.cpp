@@ -105,6 +105,10 @@ TEST_F(SummariesTest, TheRewardsLessonShadesAroundTheChoiceUntilARewardIsChosen)
     EXPECT_EQ(view->GetChildren().back()->GetAlpha(), 0);  // on top, fading in
     Run(2.5f);
     EXPECT_FLOAT_EQ(view->GetChildren().back()->GetAlpha(), 1);
+    // The lesson's own title asks for the choice: the summary's line under the shade, which its
+    // arrows would cross, is gone.
+    ASSERT_NE(view->GetInfoLabel(), nullptr);
+    EXPECT_FLOAT_EQ(view->GetInfoLabel()->GetAlpha(), 0);
     view->HandleRewardSelected({GameReward(RewardTypeEnum::LandingPermitPoint, 1)});
     EXPECT_FALSE(view->IsShowingRewardsTutorial());
     EXPECT_NE(view->FindButton("icon_list"), nullptr);

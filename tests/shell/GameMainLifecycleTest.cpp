@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,8 +15,8 @@
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
-#include "model/Config.h"
 #include "menus/MainMenuPage.h"
+#include "model/Config.h"
 #include "shell/GameMain.h"
 #include "shell/NavigationManager.h"
 #include "userdata/UserDataManager.h"
@@ -47,8 +48,8 @@ std::optional<double> CommittedReal(const fs::path& file, const char* key) {
     std::optional<double> value;
     if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1,
-                               &statement, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &statement,
+                               nullptr) == SQLITE_OK) {
             sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
             if (sqlite3_step(statement) == SQLITE_ROW)
                 value = sqlite3_column_double(statement, 0);
@@ -160,16 +161,62 @@ std::optional<std::string> CommittedText(const fs::path& file, const char* key) 
     return value;
 }
 
-// Another instance of the game holds the store: the player is told, and what this run earns is
-// written as soon as that one has gone (it saved nothing meanwhile).
+// A second process holding a store's instance lock, as a running game does, until it quits.
+class OtherInstance {
+public:
+    explicit OtherInstance(const fs::path& lockFile) {
+        int ready[2];
+        int quit[2];
+        if (pipe(ready) != 0 || pipe(quit) != 0)
+            return;
+        _pid = fork();
+        if (_pid == 0) {
+            // Only calls a forked child of a threaded process may make.
+            const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+            const char held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &held, 1);
+            close(quit[1]);
+            char byte;
+            (void)!read(quit[0], &byte, 1);  // until the test closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        close(quit[0]);
+        _quit = quit[1];
+        char held = 'n';
+        _isHolding = _pid > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
+        close(ready[0]);
+    }
+    ~OtherInstance() { Quit(); }
+    OtherInstance(const OtherInstance&) = delete;
+    OtherInstance& operator=(const OtherInstance&) = delete;
+
+    bool IsHolding() const { return _isHolding; }
+    void Quit() {
+        if (_quit >= 0)
+            close(_quit);
+        _quit = -1;
+        if (_pid > 0)
+            waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
+
+private:
+    pid_t _pid = -1;
+    int _quit = -1;
+    bool _isHolding = false;
+};
+
+// Another instance of the game, a second process, holds the store: the player is told, and what
+// this run earns is written as soon as that one has gone (it saved nothing meanwhile).
 TEST(GameMainLifecycleTest, AStoreHeldByAnotherInstanceIsToldOnScreenAndSavedOnceItIsFree) {
     const fs::path folder =
         fs::temp_directory_path() / ("quoxle-held-" + std::to_string(std::random_device()()));
     const fs::path file = folder / engine::PreferenceStore::FILE_NAME;
     engine::PreferenceStore::OpenFile(file)->SetString("PlayerId", "p-1");
     // The lock every running instance takes beside its store.
-    const int otherInstance = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-    ASSERT_EQ(flock(otherInstance, LOCK_EX | LOCK_NB), 0);
+    OtherInstance otherInstance(file.string() + ".lock");
+    ASSERT_TRUE(otherInstance.IsHolding());
 
     engine::Resources::SetRoot(QUOXLE_ASSETS_DIR);
     engine::ApplicationSettings settings;
@@ -195,7 +242,7 @@ TEST(GameMainLifecycleTest, AStoreHeldByAnotherInstanceIsToldOnScreenAndSavedOnc
             application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
         EXPECT_EQ(CommittedText(file, "PlayerProgress"), std::nullopt);
 
-        close(otherInstance);  // the other instance quits
+        otherInstance.Quit();
         for (int i = 0; i < 200; ++i)
             application.RunFrame(engine::Application::HEADLESS_FRAME_TIME);
         const std::optional<std::string> progress = CommittedText(file, "PlayerProgress");
