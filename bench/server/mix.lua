@@ -2,7 +2,8 @@
 -- new levels. Every request is one the service accepts (answers 200).
 package.path = os.getenv("QUOXLE_BENCH_DIR") .. "/?.lua;" .. package.path
 local common = require("common")
-local data, suffix = common.data, common.suffix
+local data = common.data
+local suffix = common.suffix
 local form = { ["Content-Type"] = "application/x-www-form-urlencoded" }
 local lists = { "recent", "top", "user" }
 -- Up to this many wrk threads get pairs of their own to rate.
@@ -31,7 +32,7 @@ local function new_level()
   local json = '{"WI":1,"NR":' .. rows .. ',"NC":3,"GM":"' .. goal .. '","SM":"' .. start
     .. '","S":"R0R0","CI":"' .. creator .. '","CN":"Creator"}'
   json = json:gsub("[^%w]", function(c) return string.format("%%%02X", string.byte(c)) end)
-  return wrk.format("POST", "/level" .. suffix, form, "json=" .. json)
+  return wrk.format("POST", "/level" .. suffix(), form, "json=" .. json)
 end
 
 -- Each (player, level) pair is rated once: thread t takes pairs t, t + 16, t + 32, ...
@@ -41,14 +42,14 @@ local function rating()
   local players = #data.players
   local player = data.players[k % players + 1]
   local level = math.floor(k / players) % data.last_level + 1
-  return wrk.format("POST", "/level/rate" .. suffix, form,
+  return wrk.format("POST", "/level/rate" .. suffix(), form,
     "number=" .. level .. "&userId=" .. player .. "&rating=4%2C50")
 end
 
 local function solution()
   local level = math.random(data.last_level)
   local player = data.players[math.random(#data.players)]
-  return wrk.format("POST", "/level/solution" .. suffix, form,
+  return wrk.format("POST", "/level/solution" .. suffix(), form,
     "number=" .. level .. "&userId=" .. player .. "&userName=Bench&solution=U1D1L0")
 end
 
@@ -59,13 +60,13 @@ request = function()
     local list = lists[math.random(#lists)]
     local world = math.random(3)
     return wrk.format("GET", "/level/" .. list .. "/" .. player .. "/" .. world .. "/"
-      .. math.random(3) .. suffix)
+      .. math.random(3) .. suffix())
   elseif r <= 60 then
     local a, b = math.random(data.last_level), math.random(data.last_level)
     return wrk.format("GET", "/level/my/[" .. a .. "," .. b .. "]/" .. math.random(3) .. "/1"
-      .. suffix)
+      .. suffix())
   elseif r <= 85 then
-    return wrk.format("GET", "/level/get/" .. math.random(data.last_level) .. suffix)
+    return wrk.format("GET", "/level/get/" .. math.random(data.last_level) .. suffix())
   elseif r <= 92 then
     return rating()
   elseif r <= 97 then

@@ -6,9 +6,12 @@
 # --busy-disk runs a neighbour beside it that writes and syncs a file over and over on the
 # store's disk, as other programs on a shared machine do: the service's syncs then take long.
 # --access-log runs both with their access logs on, as operators do: the service's to a file
-# through its standard error, nginx's buffered.
+# through its standard error, nginx's buffered. --connections "256" runs the flat-out runs with
+# that many connections only (default "64 256"); --rate 20000 sets the fixed rate of the last two
+# runs (default about 10000 requests/s).
 #   bench/server/run.sh [--db postgresql://...] [--duration 10s] [--server BINARY]
 #                       [--cores 2,3] [--wrk-cores 4,5] [--busy-disk] [--access-log]
+#                       [--connections "64 256"] [--rate 10000]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -17,6 +20,8 @@ db=""
 server=""
 busy_disk=""
 access_log=""
+connection_counts="64 256"
+fixed_rate=10000
 # Two cores for the service (and nginx, in turn), two others for wrk.
 mapfile -t usable < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
   awk -F- '{ if (NF == 2) for (i = $1; i <= $2; i++) print i; else print $1 }')
@@ -31,7 +36,9 @@ while [ $# -gt 0 ]; do
     --wrk-cores) wrk_cores=$2; shift 2 ;;
     --busy-disk) busy_disk=1; shift ;;
     --access-log) access_log=1; shift ;;
-    *) echo "usage: $0 [--db URL] [--duration 10s] [--server BINARY] [--cores A,B] [--wrk-cores C,D] [--busy-disk] [--access-log]" >&2
+    --connections) connection_counts=$2; shift 2 ;;
+    --rate) fixed_rate=$2; shift 2 ;;
+    *) echo "usage: $0 [--db URL] [--duration 10s] [--server BINARY] [--cores A,B] [--wrk-cores C,D] [--busy-disk] [--access-log] [--connections \"64 256\"] [--rate 10000]" >&2
        exit 2 ;;
   esac
 done
@@ -116,7 +123,7 @@ run() {
   rate[$key]=$(awk '/Requests\/sec/ { print $2 }' "$work/out")
   p99[$key]=$(awk '$1 == "99%" { print $2 }' "$work/out")
 }
-for connections in 64 256; do
+for connections in $connection_counts; do
   run "nginx$connections" "nginx, same bytes, $connections connections" -t 2 -c "$connections" \
     -d "$duration" "http://127.0.0.1:18189/page"
   run "list$connections" "list page, $connections connections" -t 2 -c "$connections" \
@@ -124,17 +131,18 @@ for connections in 64 256; do
   run "mix$connections" "mix, $connections connections" -t 2 -c "$connections" -d "$duration" \
     -s "$here/mix.lua" "http://127.0.0.1:$port"
 done
-# A fixed rate (256 connections, one request each 25 ms = about 10000 per second): plain wrk
-# runs flat out and so understates the tail a steady load sees.
+# A fixed rate (256 connections, each waiting 25 ms between requests = about 10000 per second):
+# plain wrk runs flat out and so understates the tail a steady load sees.
+delay_ms=$(awk -v r="$fixed_rate" 'BEGIN { printf "%.0f", 256 * 1000 / r }')
 for script in list mix; do
-  QUOXLE_BENCH_DELAY_MS=25 run "${script}Rate" "$script at about 10000 requests/s, 256 connections" \
+  QUOXLE_BENCH_DELAY_MS=$delay_ms run "${script}Rate" "$script at about $fixed_rate requests/s, 256 connections" \
     -t 2 -c 256 -d "$duration" -s "$here/$script.lua" "http://127.0.0.1:$port"
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo
 echo "== summary (service / nginx, same run)"
-for connections in 64 256; do
-  echo "$connections connections: list $(ratio "${rate[list$connections]}" "${rate[nginx$connections]}") x nginx (p99 ${p99[list$connections]}), mix ${rate[mix$connections]} req/s (p99 ${p99[mix$connections]})"
+for connections in $connection_counts; do
+  echo "$connections connections: list $(ratio "${rate[list$connections]}" "${rate[nginx$connections]}") x nginx (p99 ${p99[list$connections]}, nginx ${p99[nginx$connections]}), mix ${rate[mix$connections]} req/s (p99 ${p99[mix$connections]})"
 done
-echo "at ~10000/s: list ${rate[listRate]} req/s p99 ${p99[listRate]}; mix ${rate[mixRate]} req/s p99 ${p99[mixRate]}"
+echo "at ~$fixed_rate/s: list ${rate[listRate]} req/s p99 ${p99[listRate]}; mix ${rate[mixRate]} req/s p99 ${p99[mixRate]}"

@@ -1,7 +1,8 @@
 // The yardstick of the game's start-up: the least a program on the same platform does before
 // its first picture. It opens SDL (a window, or an off-screen picture with the software
 // renderer when headless, as the game does), opens OpenAL (the null output when headless),
-// decodes one PNG atlas with SDL_image, turns it into a texture, draws one frame and exits.
+// decodes one PNG atlas with SDL_image, turns it into a texture, draws one frame, says so on its
+// standard output and exits.
 //   quoxle-bare-startup [--headless] [--width W] [--height H] ATLAS.png
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     SDL_PumpEvents();
+    // The moment the first picture is shown, for the timer.
+    std::puts("shown");
+    std::fflush(stdout);
 
     SDL_DestroyTexture(texture);
     if (context) {

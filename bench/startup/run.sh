@@ -2,23 +2,32 @@
 # Start-up of the game against a bare SDL2 + SDL_image + OpenAL program that decodes one 2048²
 # atlas, draws one frame and exits (quoxle-bare-startup). Times, as medians of several runs
 # taken in turns: start to the first page (the main menu) and start to level 1-1 (--level 1-1),
-# each to the exit after the first frame that shows the page (--quit-when-shown), and the peak
-# resident memory; then prints each as a ratio of the bare program's in the same run.
-#   bench/startup/run.sh [--runs 15] [--window] [--game BINARY]
+# each to the first frame that shows the page and to the exit right after it
+# (--quit-when-shown), and the peak resident memory; then prints each as a ratio of the bare
+# program's in the same run.
+#   bench/startup/run.sh [--runs 15] [--window] [--size WxH] [--game BINARY] [--against BINARY]
 # Headless by default (the software renderer into memory, OpenAL's null output, as CI runs the
 # game); --window opens real windows on $DISPLAY, or on a virtual one when there is none.
+# --size opens the game at another size (at 810x1440 and above, the art of twice the
+# resolution, and the bare program decodes that of its atlas). --against times a second game
+# binary (an older build) in the same turns.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 runs=15
 window=0
 game=""
+against=""
+size=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --window) window=1; shift ;;
     --game) game=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--window] [--game BINARY]" >&2; exit 2 ;;
+    --against) against=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
+    *) echo "usage: $0 [--runs N] [--window] [--size WxH] [--game BINARY] [--against BINARY]" >&2
+       exit 2 ;;
   esac
 done
 
@@ -30,7 +39,17 @@ cmake --build "$build" --target quoxle quoxle-bare-startup quoxle-startup-timer 
 [ -n "$game" ] || game="$build/src/shell/quoxle"
 timer="$build/bench/startup/quoxle-startup-timer"
 bare="$build/bench/startup/quoxle-bare-startup"
-atlas="$build/assets/Atlases/Themes1.png"
+width=540
+height=960
+if [ -n "$size" ]; then
+  width=${size%x*}
+  height=${size#*x}
+fi
+# The game's rule: art of twice the resolution when the screen's longer side passes 1280.
+longest=$((width > height ? width : height))
+suffix=""
+[ "$longest" -le 1280 ] || suffix=_Scale2
+atlas="$build/assets/Atlases/Themes1$suffix.png"
 
 work=$(mktemp -d /tmp/quoxle-startup.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -46,35 +65,55 @@ if [ "$window" = 1 ]; then
   bare_mode=()
   if [ -z "${DISPLAY:-}" ]; then
     command -v xvfb-run >/dev/null || "$root/scripts/install-deps"
-    wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+    wrap=(xvfb-run -a -s "-screen 0 $((width + 200))x$((height + 200))x24")
   fi
 fi
-first=("$game" "${mode[@]}" --quit-when-shown --seed 1 --data-dir "$data")
-level=("${first[@]}" --level 1-1)
+[ -z "$size" ] || mode+=(--size "$size")
+bare_mode+=(--width "$width" --height "$height")
+
+games=("$game")
+names=("")
+if [ -n "$against" ]; then
+  games=("$against" "$game")
+  names=(" (against)" "")
+fi
+commands=()
+labels=()
+for page in first level; do
+  for i in "${!games[@]}"; do
+    command=("${games[$i]}" "${mode[@]}" --quit-when-shown --seed 1 --data-dir "$data")
+    [ "$page" = first ] || command+=(--level 1-1)
+    commands+=(-- "${command[@]}")
+    if [ "$page" = first ]; then labels+=("first page${names[$i]}"); else labels+=("level 1-1${names[$i]}"); fi
+  done
+done
 
 # A returning player's start: the data folder (preferences, the embedded service's store) is
 # made by a first run that is not measured.
-"${wrap[@]}" "${first[@]}" >/dev/null 2>&1
+"${wrap[@]}" "${games[0]}" "${mode[@]}" --quit-when-shown --seed 1 --data-dir "$data" \
+  >/dev/null 2>&1
 
 read -r -d '' -a figures < <("${wrap[@]}" "$timer" "$runs" -- "$bare" "${bare_mode[@]}" "$atlas" \
-  -- "${first[@]}" -- "${level[@]}" && printf '\0') || {
+  "${commands[@]}" && printf '\0') || {
   echo "a run failed; run it by hand to see why" >&2
   exit 1
 }
 
-awk -v runs="$runs" -v mode="$([ "$window" = 1 ] && echo window || echo headless)" \
-    -v f="${figures[*]}" 'BEGIN {
+label_list=$(IFS='|'; echo "${labels[*]}")
+mode_name=headless
+[ "$window" = 0 ] || mode_name=window
+awk -v runs="$runs" -v mode="$mode_name" \
+    -v size="${width}x${height}" -v f="${figures[*]}" -v labels="$label_list" 'BEGIN {
   n = split(f, v, " ")
-  printf "start-up, median of %d runs each, %s, 540x960\n", runs, mode
-  printf "%-14s %9s %9s %12s %12s\n", "", "ms", "peak MB", "time x bare", "memory x bare"
-  printf "%-14s %9.1f %9.1f\n", "bare program", v[1], v[2] / 1024
-  split("first page|level 1-1", names, "|")
-  split("2|2.5", targets, "|")
-  for (i = 1; i <= 2; i++) {
-    t = v[2 * i + 1] / v[1]
-    m = v[2 * i + 2] / v[2]
-    printf "%-14s %9.1f %9.1f %12.2f %12.2f   %s\n", names[i], v[2 * i + 1], v[2 * i + 2] / 1024,
-           t, m, (t <= targets[i] && m <= 3) ? "within target" : "over target"
+  count = split(labels, names, "|")
+  printf "start-up, median of %d runs each, %s, %s\n", runs, mode, size
+  printf "%-24s %9s %9s %9s %9s %9s %9s\n", "", "shown ms", "exit ms", "peak MB", "shown x",
+         "exit x", "memory x"
+  printf "%-24s %9.1f %9.1f %9.1f\n", "bare program", v[3], v[1], v[2] / 1024
+  for (i = 1; i <= count; i++) {
+    printf "%-24s %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f\n", names[i], v[3 * i + 3], v[3 * i + 1],
+           v[3 * i + 2] / 1024, v[3 * i + 3] / v[3], v[3 * i + 1] / v[1], v[3 * i + 2] / v[2]
   }
-  print "targets: first page <= 2 x bare, level 1-1 <= 2.5 x, peak memory <= 3 x"
+  print "targets: first page <= 1.25 x bare headless, <= 1.35 x in a window, both to the first"
+  print "frame shown and to the exit; level 1-1 <= 1.5 x; at 810x1440 memory <= 1.5 x"
 }'

@@ -177,6 +177,8 @@ void Application::FitFramedWindow() {
 }
 
 Application::~Application() {
+    // No page draws any more: the decodes under way end while the rest closes.
+    AtlasManager::StopDecoding();
     LogFrameLengths();
     gCurrent = nullptr;
     _stage->RemoveAllChildren();

@@ -113,10 +113,10 @@ AtlasSource Atlas::ReadSource(const std::string& resourcePath) {
     return source;
 }
 
-void Atlas::DecodePixels(AtlasSource& source) {
+void Atlas::DecodePixels(AtlasSource& source, const std::atomic<bool>* stop) {
     if (!source.error.empty() || source.pixels)
         return;
-    source.pixels.reset(Texture::DecodeFile(source.imageFile, source.error));
+    source.pixels.reset(Texture::DecodeFile(source.imageFile, source.error, stop));
     if (!source.pixels)
         return;
     for (auto& [name, element] : source.elements)
@@ -129,7 +129,8 @@ std::shared_ptr<Atlas> Atlas::Make(AtlasSource source) {
         Log::Error(source.error);
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(source.pixels.release(), source.imageFile);
+    auto texture = std::make_shared<Texture>(source.pixels.release(), source.imageFile,
+                                             std::move(source.pixelsHold));
     return std::shared_ptr<Atlas>(new Atlas(OpacityKnown{}, source.resourcePath, std::move(texture),
                                             source.scale, std::move(source.elements)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,6 +37,9 @@ struct AtlasSource {
     std::filesystem::path imageFile;
     // RGBA32, with the elements' opacity already worked out; none until decoded.
     std::unique_ptr<SDL_Surface, SurfaceFree> pixels;
+    // Kept as long as the pixels (by the texture, until they are uploaded): whoever decoded
+    // them counts their memory until then.
+    std::shared_ptr<const void> pixelsHold;
     // Why the atlas cannot be made (logged when it is made); empty while it can.
     std::string error;
 };
@@ -53,10 +57,11 @@ public:
     // with the reason logged, when either is missing or malformed.
     static std::shared_ptr<Atlas> Load(const std::string& resourcePath);
     // Load in three steps. ReadSource reads the descriptor (main thread: it uses Resources);
-    // DecodePixels may run on any thread and logs nothing; Make logs the error of a failed
-    // source and returns none, else makes the atlas (main thread).
+    // DecodePixels may run on any thread and logs nothing (set, stop ends it early with an
+    // error); Make logs the error of a failed source and returns none, else makes the atlas
+    // (main thread).
     static AtlasSource ReadSource(const std::string& resourcePath);
-    static void DecodePixels(AtlasSource& source);
+    static void DecodePixels(AtlasSource& source, const std::atomic<bool>* stop = nullptr);
     static std::shared_ptr<Atlas> Make(AtlasSource source);
     // Parses a descriptor; throws std::runtime_error with the reason.
     static std::map<std::string, AtlasElement> ParseElements(const std::string& json, float& scale,

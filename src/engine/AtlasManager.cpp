@@ -6,13 +6,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Texture.h"
 #include "engine/WorkerThreads.h"
 
 namespace engine {
@@ -22,44 +23,103 @@ std::vector<AtlasManager::Entry>& AtlasManager::Entries() {
     return entries;
 }
 
+namespace {
+
+// What the worker threads share with the jobs they decode: the queue, and the memory of the
+// pictures they decoded ahead that the main thread has not taken yet.
+struct DecodeQueue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<AtlasManager::DecodeJob>> jobs;
+    size_t aheadBytes = 0;
+    size_t aheadLimit = AtlasManager::DECODE_AHEAD_LIMIT;
+    bool stopping = false;
+
+    void Release(size_t bytes) {
+        {
+            std::lock_guard lock(mutex);
+            aheadBytes -= bytes;
+        }
+        wake.notify_all();
+    }
+};
+
+// The memory a worker counts for a picture it decodes, until the picture is let go.
+class AheadPixels {
+public:
+    AheadPixels(std::shared_ptr<DecodeQueue> queue, size_t bytes)
+        : _queue(std::move(queue)), _bytes(bytes) {}
+    ~AheadPixels() { _queue->Release(_bytes); }
+    AheadPixels(const AheadPixels&) = delete;
+    AheadPixels& operator=(const AheadPixels&) = delete;
+
+private:
+    const std::shared_ptr<DecodeQueue> _queue;
+    const size_t _bytes;
+};
+
+}  // namespace
+
 // One picture to decode: by a worker, or by the main thread when it needs the picture before a
 // worker began.
 class AtlasManager::DecodeJob {
 public:
-    explicit DecodeJob(AtlasSource source) : _source(std::move(source)) {}
+    explicit DecodeJob(AtlasSource source)
+        : _source(std::move(source)), _bytes(Texture::DecodedBytes(_source.imageFile)) {}
 
-    // A worker's turn: nothing when the job was taken or dropped meanwhile.
-    void RunIfQueued() {
+    size_t Bytes() const { return _bytes; }
+    bool IsQueued() {
+        std::lock_guard lock(_mutex);
+        return _state == State::Queued;
+    }
+    // A worker's turn, with what counts the memory of the pixels: nothing is done when the job
+    // was taken or dropped meanwhile.
+    void RunIfQueued(std::shared_ptr<const void> pixelsHold) {
         {
             std::lock_guard lock(_mutex);
             if (_state != State::Queued)
                 return;
             _state = State::Running;
+            _source.pixelsHold = std::move(pixelsHold);
         }
-        Atlas::DecodePixels(_source);
+        Atlas::DecodePixels(_source, &_stop);
+        std::shared_ptr<const void> stopped;
         {
             std::lock_guard lock(_mutex);
             _state = State::Done;
+            if (_stop && !_source.pixels) {
+                // Stopped half way: the main thread decodes it should it be looked up after all.
+                _source.error.clear();
+                _state = State::Dropped;
+                stopped = std::move(_source.pixelsHold);
+            }
+            _stop = false;
         }
         _done.notify_all();
     }
     // The decoded source, decoded here when no worker has begun.
     AtlasSource Take() {
         std::unique_lock lock(_mutex);
-        if (_state == State::Queued || _state == State::Dropped) {
+        _done.wait(lock, [this] { return _state != State::Running; });
+        if (_state != State::Done) {
             _state = State::Running;
             lock.unlock();
             Atlas::DecodePixels(_source);
             lock.lock();
             _state = State::Done;
         }
-        _done.wait(lock, [this] { return _state == State::Done; });
         return std::move(_source);
     }
     void Drop() {
         std::lock_guard lock(_mutex);
         if (_state == State::Queued)
             _state = State::Dropped;
+    }
+    // Ends a worker's decode under way early (main thread: the main thread's own never is).
+    void Stop() {
+        std::lock_guard lock(_mutex);
+        if (_state == State::Running)
+            _stop = true;
     }
 
 private:
@@ -68,22 +128,31 @@ private:
     std::condition_variable _done;
     State _state = State::Queued;
     AtlasSource _source;
+    const size_t _bytes;
+    std::atomic<bool> _stop = false;
 };
 
 namespace {
 
-// The worker threads: started when there is work, gone when the queue is empty.
+// The worker threads: started when there is work, gone when the queue is empty. A worker begins
+// a picture only while the pictures the workers decoded that are still in memory (until the
+// renderer has them), with this one, fit in the queue's limit, or when there are none: pictures
+// decoded ahead are memory no page uses yet.
 class DecodeWorkers {
 public:
     ~DecodeWorkers() { Stop(); }
 
-    template <typename Job>
-    void Add(std::shared_ptr<Job> job) {
+    DecodeQueue& Queue() { return *_queue; }
+
+    // Puts the jobs, in their order, ahead of those queued before: what is asked for last is
+    // needed soonest (start-up queues what the first pages might draw).
+    void Add(const std::vector<std::shared_ptr<AtlasManager::DecodeJob>>& jobs) {
         // Without threads a queued job waits for the main thread to take it.
         if constexpr (!HAS_WORKER_THREADS)
             return;
-        std::lock_guard lock(_mutex);
-        _queue.push_back([job = std::move(job)] { job->RunIfQueued(); });
+        std::lock_guard lock(_queue->mutex);
+        _queue->jobs.insert(_queue->jobs.begin(), jobs.begin(), jobs.end());
+        _queue->stopping = false;
         std::erase_if(_threads, [](Worker& w) {
             if (!*w.finished)
                 return false;
@@ -91,18 +160,31 @@ public:
             return true;
         });
         const unsigned wanted = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u);
-        if (_working < wanted) {
+        while (_working < wanted && _working < _queue->jobs.size()) {
             ++_working;
             auto finished = std::make_shared<std::atomic<bool>>(false);
             _threads.push_back({std::thread([this, finished] { Work(*finished); }), finished});
         }
+        _queue->wake.notify_all();
     }
-    // Lets go of the queue and waits for the decodes under way.
+    // Lets go of the queue and stops the decodes under way, without waiting for them.
+    void AskToStop() {
+        std::deque<std::shared_ptr<AtlasManager::DecodeJob>> dropped;
+        {
+            std::lock_guard lock(_queue->mutex);
+            dropped.swap(_queue->jobs);
+            _queue->stopping = true;
+            for (const auto& job : _running)
+                job->Stop();
+        }
+        _queue->wake.notify_all();
+    }
+    // The same, then waits for the workers.
     void Stop() {
+        AskToStop();
         std::vector<Worker> threads;
         {
-            std::lock_guard lock(_mutex);
-            _queue.clear();
+            std::lock_guard lock(_queue->mutex);
             threads.swap(_threads);
         }
         for (Worker& w : threads)
@@ -114,19 +196,40 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;
     };
+    // The next job worth a turn, its memory counted; none when there is no more work.
+    std::shared_ptr<AtlasManager::DecodeJob> Next(std::unique_lock<std::mutex>& lock) {
+        auto& jobs = _queue->jobs;
+        for (;;) {
+            // Jobs the main thread took or dropped meanwhile are no one's work.
+            while (!jobs.empty() && !jobs.front()->IsQueued())
+                jobs.pop_front();
+            if (jobs.empty() || _queue->stopping)
+                return nullptr;
+            const size_t bytes = jobs.front()->Bytes();
+            if (_queue->aheadBytes == 0 || _queue->aheadBytes + bytes <= _queue->aheadLimit) {
+                _queue->aheadBytes += bytes;
+                auto job = std::move(jobs.front());
+                jobs.pop_front();
+                return job;
+            }
+            _queue->wake.wait(lock);
+        }
+    }
     void Work(std::atomic<bool>& finished) {
         for (;;) {
-            std::function<void()> job;
+            std::shared_ptr<AtlasManager::DecodeJob> job;
             {
-                std::lock_guard lock(_mutex);
-                if (_queue.empty()) {
+                std::unique_lock lock(_queue->mutex);
+                job = Next(lock);
+                if (!job) {
                     --_working;
                     break;
                 }
-                job = std::move(_queue.front());
-                _queue.pop_front();
+                _running.push_back(job);
             }
-            job();
+            job->RunIfQueued(std::make_shared<AheadPixels>(_queue, job->Bytes()));
+            std::lock_guard lock(_queue->mutex);
+            std::erase(_running, job);
         }
         // SDL keeps its error text in memory of the thread, which only SDL's own threads free
         // by themselves.
@@ -134,9 +237,9 @@ private:
         finished = true;
     }
 
-    std::mutex _mutex;
-    std::deque<std::function<void()>> _queue;
+    const std::shared_ptr<DecodeQueue> _queue = std::make_shared<DecodeQueue>();
     std::vector<Worker> _threads;
+    std::vector<std::shared_ptr<AtlasManager::DecodeJob>> _running;
     unsigned _working = 0;
 };
 
@@ -160,6 +263,7 @@ std::string AtlasManager::ResourcePathOf(const std::string& name, const std::str
 }
 
 void AtlasManager::Preload(const std::vector<std::string>& names, const std::string& suffix) {
+    std::vector<std::shared_ptr<DecodeJob>> jobs;
     for (const std::string& name : names) {
         const std::string path = ResourcePathOf(name, suffix);
         const bool pending =
@@ -175,10 +279,11 @@ void AtlasManager::Preload(const std::vector<std::string>& names, const std::str
             for (const auto& [element, frame] : source.elements)
                 preloaded.elementNames.insert(element);
             preloaded.job = std::make_shared<DecodeJob>(std::move(source));
-            Workers().Add(preloaded.job);
+            jobs.push_back(preloaded.job);
         }
         Preloads().push_back(std::move(preloaded));
     }
+    Workers().Add(jobs);
 }
 
 void AtlasManager::DropPreload(const std::string& name) {
@@ -191,9 +296,26 @@ void AtlasManager::DropPreload(const std::string& name) {
     });
 }
 
+void AtlasManager::SetDecodeAheadLimit(size_t bytes) {
+    {
+        std::lock_guard lock(Workers().Queue().mutex);
+        Workers().Queue().aheadLimit = bytes;
+    }
+    Workers().Queue().wake.notify_all();
+}
+
+size_t AtlasManager::DecodedAheadBytes() {
+    std::lock_guard lock(Workers().Queue().mutex);
+    return Workers().Queue().aheadBytes;
+}
+
 bool AtlasManager::IsPreloaded(const std::string& name) {
     return std::any_of(Preloads().begin(), Preloads().end(),
                        [&](const Preloaded& p) { return p.name == name; });
+}
+
+void AtlasManager::StopDecoding() {
+    Workers().AskToStop();
 }
 
 void AtlasManager::DropPreloads() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,14 +23,17 @@ struct ElementRef {
 // there. An atlas unloaded here lives on only while sprites still draw from it.
 //
 // Decoding a picture is the slow part of loading: Preload queues it for two worker threads (one
-// on a two-core machine), in the order given; the main thread decodes a queued picture itself
-// when it needs it before a worker began. A preloaded atlas is loaded at once from its descriptor,
-// and made (its decode waited for, its texture made) when one of its elements is first looked up,
-// so that a page waits only for the atlases it draws from. Loading and lookups stay on the main
-// thread; the textures are made there.
+// on a two-core machine), in the order given, ahead of pictures queued before; the main thread
+// decodes a queued picture itself when it needs it before a worker began. Workers decode ahead
+// only as much as fits a memory cap beside pictures decoded and not yet made. A preloaded atlas is
+// loaded at once from its descriptor, and made (its decode waited for, its texture made) when one
+// of its elements is first looked up, so that a page waits only for the atlases it draws from.
+// Loading and lookups stay on the main thread; the textures are made there.
 class AtlasManager {
 public:
     static constexpr const char* PLAIN_WHITE = "PlainWhite";
+    // Every start-up atlas at 540 x 960; one at a time at twice that resolution.
+    static constexpr size_t DECODE_AHEAD_LIMIT = size_t{64} << 20;
 
     // Loads "Atlases/" + name + the resources' scale suffix (falling back to the 1x files when the
     // 2x ones are missing). False, with the reason logged, when it cannot be read; a preloaded
@@ -43,11 +47,19 @@ public:
     // Drops the preloaded picture of an atlas no longer wanted; a decode under way goes on to its
     // end unwaited for.
     static void DropPreload(const std::string& name);
-    // Drops every preloaded picture not loaded yet and stops the workers once their decodes
-    // under way have finished (before the image library shuts down). Loaded atlases still
-    // queued are decoded by the main thread when looked up.
+    // Drops every preloaded picture not loaded yet, ends the decodes under way and stops the
+    // workers (before the image library shuts down). Loaded atlases not decoded are decoded by
+    // the main thread when looked up.
     static void DropPreloads();
+    // Its first step alone, which does not wait: the queue let go of, the decodes under way told
+    // to end (so that they end while the caller does something else before DropPreloads).
+    static void StopDecoding();
     static bool IsPreloaded(const std::string& name);
+    // The memory the workers may fill with pictures decoded ahead (DECODE_AHEAD_LIMIT unless
+    // set), and what they fill now: pictures they decoded or are decoding that the renderer
+    // has not taken yet.
+    static void SetDecodeAheadLimit(size_t bytes);
+    static size_t DecodedAheadBytes();
     static void Unload(const std::string& name);
     static bool IsLoaded(const std::string& name);
     // Adds an atlas built in memory (tools and tests).
@@ -58,8 +70,10 @@ public:
     static ElementRef FindElement(const std::string& elementName);
     static void Reset();
 
-private:
+    // A picture on its way to the worker threads (defined where they are).
     class DecodeJob;
+
+private:
     struct Preloaded {
         std::string name;
         std::string resourcePath;

@@ -301,7 +301,13 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
             return;
         }
     }
-    Batch& batch = BatchFor(sdlTexture, blend, corners);
+    // A window's renderer draws a plain colour without sampling a texture, an opaque one without
+    // blending: the pixels are the same, and a software GL draws them several times faster.
+    const bool plain = texture.IsPlainWhite() && !_copyRectangles;
+    const SDL_BlendMode mode = plain && c.a == 255 && blend == BlendMode::Normal
+                                   ? SDL_BLENDMODE_NONE
+                                   : SDL_BlendModeOf(blend);
+    Batch& batch = BatchFor(plain ? nullptr : sdlTexture, mode, corners);
     const float w = static_cast<float>(texture.GetWidth());
     const float h = static_cast<float>(texture.GetHeight());
     const float u0 = source.x / w, v0 = source.y / h;
@@ -328,7 +334,7 @@ void RenderContext::DrawQuad(Texture& texture, const Rect& source, const Vec2 co
     ++_quads;
 }
 
-RenderContext::Batch& RenderContext::BatchFor(SDL_Texture* texture, BlendMode blend,
+RenderContext::Batch& RenderContext::BatchFor(SDL_Texture* texture, SDL_BlendMode blend,
                                               const Vec2 corners[4]) {
     float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
     for (int i = 1; i < 4; ++i) {
@@ -396,9 +402,13 @@ void RenderContext::FillScreen(const Color& color) {
 void RenderContext::Flush() {
     for (size_t i = 0; i < _pending; ++i) {
         Batch& batch = _open[i];
-        SDL_SetTextureColorMod(batch.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(batch.texture, 255);
-        SDL_SetTextureBlendMode(batch.texture, SDL_BlendModeOf(batch.blend));
+        if (batch.texture) {
+            SDL_SetTextureColorMod(batch.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(batch.texture, 255);
+            SDL_SetTextureBlendMode(batch.texture, batch.blend);
+        } else {
+            SDL_SetRenderDrawBlendMode(_renderer, batch.blend);
+        }
         _rendererBusy = true;
         SDL_RenderGeometry(_renderer, batch.texture, batch.vertices.data(),
                            static_cast<int>(batch.vertices.size()), batch.indices.data(),

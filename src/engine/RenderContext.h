@@ -60,8 +60,9 @@ public:
 
 private:
     struct Batch {
+        // None: plain colour.
         SDL_Texture* texture = nullptr;
-        BlendMode blend = BlendMode::Normal;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
         // Where its quads lie, in pixels.
@@ -99,8 +100,8 @@ private:
     // The canvas, once everything asked of the renderer is drawn.
     SoftwareCanvas& Canvas();
     void DropScaledCopies(bool all);
-    // The batch a quad of this texture and blend at these corners joins.
-    Batch& BatchFor(SDL_Texture* texture, BlendMode blend, const Vec2 corners[4]);
+    // The batch a quad of this texture (none: plain colour) and blend at these corners joins.
+    Batch& BatchFor(SDL_Texture* texture, SDL_BlendMode blend, const Vec2 corners[4]);
     // Into how many pieces across and down a turned quad is cut for the software triangles.
     static int TrianglePieces(const Vec2 corners[4], const Rect& source);
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 
 #include "engine/Log.h"
 
@@ -17,6 +19,39 @@ std::set<Texture*>& Texture::Live() {
 }
 
 namespace {
+
+SDL_RWops* FileOf(SDL_RWops* reads) {
+    return static_cast<SDL_RWops*>(reads->hidden.unknown.data1);
+}
+
+// Reads of a file that fail once stop is set: the image library then gives up the decode.
+SDL_RWops* StoppableReads(SDL_RWops* file, const std::atomic<bool>& stop) {
+    SDL_RWops* reads = SDL_AllocRW();
+    if (!reads)
+        return file;
+    reads->type = SDL_RWOPS_UNKNOWN;
+    reads->hidden.unknown.data1 = file;
+    reads->hidden.unknown.data2 = const_cast<std::atomic<bool>*>(&stop);
+    reads->size = [](SDL_RWops* ops) -> Sint64 { return SDL_RWsize(FileOf(ops)); };
+    reads->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+        return SDL_RWseek(FileOf(ops), offset, whence);
+    };
+    reads->read = [](SDL_RWops* ops, void* buffer, size_t size, size_t count) -> size_t {
+        if (*static_cast<const std::atomic<bool>*>(ops->hidden.unknown.data2)) {
+            SDL_SetError("stopped");
+            return 0;
+        }
+        return SDL_RWread(FileOf(ops), buffer, size, count);
+    };
+    reads->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    reads->close = [](SDL_RWops* ops) -> int {
+        const int closed = SDL_RWclose(FileOf(ops));
+        SDL_FreeRW(ops);
+        return closed;
+    };
+    return reads;
+}
+
 SDL_Surface* AsRgba(SDL_Surface* surface) {
     if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32)
         return surface;
@@ -28,9 +63,11 @@ SDL_Surface* AsRgba(SDL_Surface* surface) {
 }
 }  // namespace
 
-Texture::Texture(SDL_Surface* surface, std::filesystem::path file)
+Texture::Texture(SDL_Surface* surface, std::filesystem::path file,
+                 std::shared_ptr<const void> pixelsHold)
     : _surface(AsRgba(surface)),
       _file(std::move(file)),
+      _pixelsHold(std::move(pixelsHold)),
       _width(_surface ? _surface->w : 0),
       _height(_surface ? _surface->h : 0) {
     Live().insert(this);
@@ -78,12 +115,36 @@ Texture::~Texture() {
         SDL_FreeSurface(_surface);
 }
 
-SDL_Surface* Texture::DecodeFile(const std::filesystem::path& file, std::string& error) {
-    SDL_Surface* surface = AsRgba(IMG_Load(file.string().c_str()));
+SDL_Surface* Texture::DecodeFile(const std::filesystem::path& file, std::string& error,
+                                 const std::atomic<bool>* stop) {
+    const std::string name = file.string();
+    SDL_RWops* source = SDL_RWFromFile(name.c_str(), "rb");
+    if (source && stop)
+        source = StoppableReads(source, *stop);
+    const std::string extension = file.extension().string();
+    SDL_Surface* surface =
+        source ? AsRgba(IMG_LoadTyped_RW(source, 1,
+                                         extension.empty() ? nullptr : extension.c_str() + 1))
+               : nullptr;
     // SDL keeps its error text per thread.
     if (!surface)
-        error = "Cannot read picture " + file.string() + ": " + IMG_GetError();
+        error = "Cannot read picture " + name + ": " + (stop && *stop ? "stopped" : IMG_GetError());
     return surface;
+}
+
+size_t Texture::DecodedBytes(const std::filesystem::path& file) {
+    // The signature, then the header chunk's length, type, width and height (big-endian).
+    unsigned char header[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
+        std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0)
+        return 0;
+    const auto number = [&](int at) {
+        return size_t{header[at]} << 24 | size_t{header[at + 1]} << 16 |
+               size_t{header[at + 2]} << 8 | size_t{header[at + 3]};
+    };
+    return number(16) * number(20) * 4;
 }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
@@ -148,6 +209,7 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         // The renderer keeps its own copy.
         SDL_FreeSurface(_surface);
         _surface = nullptr;
+        _pixelsHold.reset();
     }
     return _texture;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,8 +23,10 @@ namespace engine {
 class Texture {
 public:
     // Takes ownership of the surface (kept as RGBA bytes). With a file, the pixels are dropped
-    // after the upload and read again from there when needed.
-    explicit Texture(SDL_Surface* surface, std::filesystem::path file = {});
+    // after the upload and read again from there when needed; pixelsHold, whoever counts the
+    // memory of the pixels, is let go with them.
+    explicit Texture(SDL_Surface* surface, std::filesystem::path file = {},
+                     std::shared_ptr<const void> pixelsHold = {});
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -37,8 +41,13 @@ public:
     // The same of RGBA32 pixels not yet made a texture (any thread may ask).
     static bool IsOpaque(const SDL_Surface* pixels, const Rect& area);
     // The pixels of a PNG file as RGBA32, or none with the reason in error. Touches nothing
-    // shared, so worker threads may decode while the main thread draws.
-    static SDL_Surface* DecodeFile(const std::filesystem::path& file, std::string& error);
+    // shared, so worker threads may decode while the main thread draws. Once stop is set, a
+    // decode under way gives up at its next read of the file.
+    static SDL_Surface* DecodeFile(const std::filesystem::path& file, std::string& error,
+                                   const std::atomic<bool>* stop = nullptr);
+    // The bytes of a PNG file's pixels once decoded (RGBA32), read from its header; 0 when the
+    // file is not a PNG.
+    static size_t DecodedBytes(const std::filesystem::path& file);
 
     // The decoded pixels (RGBA32); none once they were dropped after the upload.
     const SDL_Surface* GetPixels() const { return _surface; }
@@ -62,6 +71,7 @@ private:
 
     SDL_Surface* _surface;
     std::filesystem::path _file;
+    std::shared_ptr<const void> _pixelsHold;
     SDL_Texture* _texture = nullptr;
     SDL_Renderer* _renderer = nullptr;
     int _width;

@@ -2,10 +2,11 @@
 
 #include <pthread.h>
 
+#include <stdexcept>
+
 #include <boost/asio/post.hpp>
 
 #include "server/HttpSession.h"
-#include <stdexcept>
 
 namespace server {
 
@@ -19,7 +20,7 @@ constexpr std::chrono::milliseconds kAcceptPause{100};
 }  // namespace
 
 struct HttpServer::Waiting {
-    tcp::socket socket;
+    HttpWorker::Socket socket;
     std::string address;
     std::string limitKey;
     HttpWorker* worker;
@@ -72,48 +73,47 @@ void HttpServer::Start() {
 void HttpServer::Accept() {
     HttpWorker& worker = *_workers[_nextWorker];
     _nextWorker = (_nextWorker + 1) % _workers.size();
-    _acceptor->async_accept(
-        worker.IoContext(), [this, &worker](boost::system::error_code error, tcp::socket socket) {
-            if (error == net::error::operation_aborted || !_acceptor->is_open()) {
-                return;
-            }
-            if (error) {
-                // Out of file descriptors or the like: pause rather than spin, then go on.
-                _context.log.Error("accept: " + error.message());
-                _acceptPause->expires_after(kAcceptPause);
-                _acceptPause->async_wait([this](boost::system::error_code waited) {
-                    if (!waited) {
-                        Accept();
-                    }
-                });
-                return;
-            }
-            // Over a cap: closed at once, before it costs more than its descriptor.
-            const auto peer = socket.remote_endpoint(error);
-            const std::string address = error ? "unknown" : peer.address().to_string();
-            const bool exempt = !error && _context.proxies.Trusts(peer.address());
-            const auto admission = error ? ConnectionLimiter::Admission::Refused
-                                         : _context.connections.Admit(address, exempt);
-            if (admission == ConnectionLimiter::Admission::Refused) {
-                socket.close(error);
-                Accept();
-                return;
-            }
-            socket.set_option(tcp::no_delay(true), error);
-            if (admission == ConnectionLimiter::Admission::AddressFull) {
-                MakeRoom(std::make_shared<Waiting>(
-                             Waiting{std::move(socket), address, LimitKey(address), &worker}),
-                         0);
-                Accept();
-                return;
-            }
-            net::post(worker.IoContext(),
-                      [&worker, socket = std::move(socket), address, exempt]() mutable {
-                          std::make_shared<HttpSession>(std::move(socket), worker, address, exempt)
-                              ->Start();
-                      });
+    _acceptor->async_accept(worker.IoContext(), [this, &worker](boost::system::error_code error,
+                                                                HttpWorker::Socket socket) {
+        if (error == net::error::operation_aborted || !_acceptor->is_open()) {
+            return;
+        }
+        if (error) {
+            // Out of file descriptors or the like: pause rather than spin, then go on.
+            _context.log.Error("accept: " + error.message());
+            _acceptPause->expires_after(kAcceptPause);
+            _acceptPause->async_wait([this](boost::system::error_code waited) {
+                if (!waited) {
+                    Accept();
+                }
+            });
+            return;
+        }
+        // Over a cap: closed at once, before it costs more than its descriptor.
+        const auto peer = socket.remote_endpoint(error);
+        const std::string address = error ? "unknown" : peer.address().to_string();
+        const bool exempt = !error && _context.proxies.Trusts(peer.address());
+        const auto admission = error ? ConnectionLimiter::Admission::Refused
+                                     : _context.connections.Admit(address, exempt);
+        if (admission == ConnectionLimiter::Admission::Refused) {
+            socket.close(error);
             Accept();
-        });
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), error);
+        if (admission == ConnectionLimiter::Admission::AddressFull) {
+            MakeRoom(std::make_shared<Waiting>(
+                         Waiting{std::move(socket), address, LimitKey(address), &worker}),
+                     0);
+            Accept();
+            return;
+        }
+        net::post(
+            worker.IoContext(), [&worker, socket = std::move(socket), address, exempt]() mutable {
+                std::make_shared<HttpSession>(std::move(socket), worker, address, exempt)->Start();
+            });
+        Accept();
+    });
 }
 
 void HttpServer::MakeRoom(std::shared_ptr<Waiting> waiting, std::size_t index) {

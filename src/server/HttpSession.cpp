@@ -46,16 +46,17 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, std::string peer,
+HttpSession::HttpSession(HttpWorker::Socket socket, HttpWorker& worker, std::string peer,
                          bool exempt)
     : _worker(worker),
-      _stream(std::move(socket)),
-      _storeTimer(_stream.get_executor()),
+      _socket(std::move(socket)),
+      _deadlineTimer(_socket.get_executor()),
+      _storeTimer(_socket.get_executor()),
       _peer(std::move(peer)),
       _limitKey(LimitKey(_peer)),
       _exempt(exempt) {
     beast::error_code error;
-    const auto endpoint = _stream.socket().remote_endpoint(error);
+    const auto endpoint = _socket.remote_endpoint(error);
     if (!error) {
         _peerAddress = endpoint.address();
     }
@@ -70,11 +71,43 @@ HttpSession::~HttpSession() {
 }
 
 void HttpSession::Start() {
+    SetDeadline(Clock::now() + _worker.Context().settings.requestTimeout);
     if (_worker.IsStopping()) {
         Close();
         return;
     }
     ReadRequest();
+}
+
+void HttpSession::SetDeadline(Clock::time_point deadline) {
+    _deadline = deadline;
+    if (!_timerWaiting || deadline < _deadlineTimer.expiry()) {
+        _timerWaiting = true;
+        _deadlineTimer.expires_at(deadline);
+        // The timer never keeps a finished connection alive.
+        _deadlineTimer.async_wait([weak = weak_from_this()](beast::error_code error) {
+            auto self = weak.lock();
+            if (!error && self) {
+                self->_timerWaiting = false;
+                self->OnTimer();
+            }
+        });
+    }
+}
+
+void HttpSession::OnTimer() {
+    if (_awaitingStore) {
+        // The store's own bound answers first, and the answer sets the next deadline.
+        return;
+    }
+    if (Clock::now() < _deadline) {
+        SetDeadline(_deadline);
+        return;
+    }
+    // What is pending ends with an error, and the connection with it.
+    _timedOut = true;
+    beast::error_code ignored;
+    _socket.close(ignored);
 }
 
 bool HttpSession::CloseIfIdle() {
@@ -84,7 +117,7 @@ bool HttpSession::CloseIfIdle() {
     // Nothing to linger for: close at once; the pending read then ends the session.
     _closing = true;
     beast::error_code ignored;
-    _stream.socket().close(ignored);
+    _socket.close(ignored);
     return true;
 }
 
@@ -109,8 +142,8 @@ void HttpSession::ReadRequest() {
     _waitingForRequest = true;
     // One deadline for the whole request: an idle keep-alive connection and a client that
     // trickles its headers are both dropped when it passes.
-    _stream.expires_after(settings.requestTimeout);
-    http::async_read_header(_stream, _buffer, *_parser,
+    SetDeadline(Clock::now() + settings.requestTimeout);
+    http::async_read_header(_socket, _buffer, *_parser,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
                                 self->OnHeader(error);
                             });
@@ -128,7 +161,7 @@ void HttpSession::ReadRequestLineFromBuffer() {
 
 void HttpSession::OnHeader(beast::error_code error) {
     _waitingForRequest = false;
-    _requestStart = std::chrono::steady_clock::now();
+    _requestStart = Clock::now();
     // The request line is known once parsed, also when the fields after it were refused; a
     // line the parser refused is still in the buffer.
     const auto& started = _parser->get();
@@ -159,12 +192,19 @@ void HttpSession::OnHeader(beast::error_code error) {
         _client = context.proxies.ClientOf(_peerAddress, View(request["X-Forwarded-For"]),
                                            View(request[http::field::forwarded]));
     }
+    const bool hasBody = !_parser->is_done();
+    if (request.method() == http::verb::get && !hasBody) {
+        // The list pages players ask for most, again and again.
+        if (auto remembered = _worker.Handler().Remembered(View(request.target()), _requestStart)) {
+            Send(std::move(*remembered), request.keep_alive() && !_worker.IsStopping());
+            return;
+        }
+    }
     const bool forwarded = request.find("X-Forwarded-For") != request.end() ||
                            request.find(http::field::forwarded) != request.end();
     auto screened = _worker.Handler().Screen(
         VerbOf(request.method()), View(request.target()), _client, forwarded,
         {View(request[http::field::accept_encoding]), View(request[http::field::if_none_match])});
-    const bool hasBody = !_parser->is_done();
     if (auto* refusal = std::get_if<Outcome>(&screened)) {
         // The body of a refused request is never read: the connection closes after the answer.
         Send(std::move(*refusal), request.keep_alive() && !hasBody && !_worker.IsStopping());
@@ -192,7 +232,7 @@ void HttpSession::OnHeader(beast::error_code error) {
 void HttpSession::ReadBody(RequestHandler::Screened screened) {
     auto shared = std::make_shared<RequestHandler::Screened>(std::move(screened));
     auto readBody = [self = shared_from_this(), shared] {
-        http::async_read(self->_stream, self->_buffer, *self->_parser,
+        http::async_read(self->_socket, self->_buffer, *self->_parser,
                          [self, shared](beast::error_code error, std::size_t) {
                              self->OnRequest(error, std::move(*shared));
                          });
@@ -201,7 +241,7 @@ void HttpSession::ReadBody(RequestHandler::Screened screened) {
     const auto expect = request.find(http::field::expect);
     if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
         boost::asio::async_write(
-            _stream, boost::asio::buffer(kContinue.data(), kContinue.size()),
+            _socket, boost::asio::buffer(kContinue.data(), kContinue.size()),
             [self = shared_from_this(), readBody](beast::error_code error, std::size_t) {
                 if (error) {
                     self->Close();
@@ -215,8 +255,7 @@ void HttpSession::ReadBody(RequestHandler::Screened screened) {
 }
 
 void HttpSession::RefuseUnreadable(beast::error_code error) {
-    if (error == http::error::end_of_stream || error == beast::error::timeout ||
-        !_parser->got_some()) {
+    if (_timedOut || error == http::error::end_of_stream || !_parser->got_some()) {
         Close();
         return;
     }
@@ -245,7 +284,7 @@ void HttpSession::Dispatch(RequestHandler::Screened screened, std::string body) 
     const unsigned long long number = ++_requestNumber;
     _keepAliveAfterStore = _parser->get().keep_alive() && !_worker.IsStopping();
     const auto deadline = std::chrono::steady_clock::now() + context.settings.storeTimeout;
-    auto executor = _stream.get_executor();
+    auto executor = _socket.get_executor();
     auto now = _worker.Handler().Answer(
         std::move(screened), std::move(body), deadline,
         [self = shared_from_this(), executor, number](Outcome outcome) mutable {
@@ -282,55 +321,48 @@ void HttpSession::OnStoreAnswer(unsigned long long request, Outcome outcome) {
 void HttpSession::Send(Outcome outcome, bool keepAlive) {
     ServiceContext& context = _worker.Context();
     ReleaseBodyMemory();
-    const auto duration = std::chrono::steady_clock::now() - _requestStart;
+    const auto now = Clock::now();
+    const auto duration = now - _requestStart;
     context.metrics.Record(outcome.method, outcome.status, duration);
     context.log.Request(_client, _verb, _path, outcome.status, duration);
 
-    _response = {};
-    _response.version(11);
-    _response.result(outcome.status);
-    _response.set(http::field::content_type,
-                  beast::string_view(outcome.contentType.data(), outcome.contentType.size()));
-    _response.set(http::field::cache_control,
-                  beast::string_view(outcome.cacheControl.data(), outcome.cacheControl.size()));
-    std::string vary(outcome.vary);
-    if (!_corsOrigin.empty()) {
-        _response.set(http::field::access_control_allow_origin, _corsOrigin);
-        vary += vary.empty() ? "Origin" : ", Origin";
+    AnswerHead head;
+    if (outcome.ready) {
+        head = outcome.ready->Head();
+    } else {
+        head.status = outcome.status;
+        head.contentType = outcome.contentType;
+        head.cacheControl = outcome.cacheControl;
+        head.allow = outcome.allow;
+        head.retryAfter = outcome.retryAfter;
+        head.contentLength = outcome.body.size();
+        head.contentEncoding = outcome.contentEncoding;
+        head.etag = outcome.etag;
+        head.vary = outcome.vary;
     }
-    if (!vary.empty()) {
-        _response.set(http::field::vary, vary);
+    head.corsOrigin = _corsOrigin;
+    head.keepAlive = keepAlive;
+    SetDeadline(now + context.settings.requestTimeout);
+    auto written = [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+        self->OnWritten(error, keepAlive);
+    };
+    if (outcome.ready && head == outcome.ready->Head()) {
+        // A cached page as it was kept: one buffer, one write.
+        _ready = std::move(outcome.ready);
+        const std::string_view bytes = _ready->Bytes();
+        boost::asio::async_write(_socket, boost::asio::buffer(bytes.data(), bytes.size()),
+                                 std::move(written));
+        return;
     }
-    if (!outcome.etag.empty()) {
-        _response.set(http::field::etag,
-                      beast::string_view(outcome.etag.data(), outcome.etag.size()));
-    }
-    if (!outcome.contentEncoding.empty()) {
-        _response.set(
-            http::field::content_encoding,
-            beast::string_view(outcome.contentEncoding.data(), outcome.contentEncoding.size()));
-    }
-    if (!outcome.allow.empty()) {
-        _response.set(http::field::allow,
-                      beast::string_view(outcome.allow.data(), outcome.allow.size()));
-    }
-    if (outcome.retryAfter != 0) {
-        _response.set(http::field::retry_after, std::to_string(outcome.retryAfter));
-    }
-    _response.body() = std::move(outcome.body);
-    _response.keep_alive(keepAlive);
-    // A 304 has no body, and no length of one.
-    if (outcome.status != 304) {
-        _response.prepare_payload();
-    }
-    _stream.expires_after(context.settings.requestTimeout);
-    http::async_write(_stream, _response,
-                      [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-                          self->OnWritten(error, keepAlive);
-                      });
+    _body = outcome.ready ? std::string(outcome.ready->Body()) : std::move(outcome.body);
+    _head.clear();
+    head.AppendTo(_head);
+    const std::array buffers{boost::asio::buffer(_head), boost::asio::buffer(_body)};
+    boost::asio::async_write(_socket, buffers, std::move(written));
 }
 
 void HttpSession::OnWritten(beast::error_code error, bool keepAlive) {
+    _ready.reset();
     if (error || !keepAlive || _worker.IsStopping()) {
         Close();
         return;
@@ -347,16 +379,17 @@ void HttpSession::Close() {
     // moment passes): closing a socket with unread data would reset the connection and could
     // destroy the answer before the client has read it.
     beast::error_code ignored;
-    _stream.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
-    _stream.expires_after(kLingerTime);
+    _socket.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+    SetDeadline(Clock::now() + kLingerTime);
     Discard();
 }
 
 void HttpSession::Discard() {
-    _stream.async_read_some(boost::asio::buffer(_discard),
+    _socket.async_read_some(boost::asio::buffer(_discard),
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
                                 if (error) {
-                                    self->_stream.close();
+                                    beast::error_code ignored;
+                                    self->_socket.close(ignored);
                                     return;
                                 }
                                 self->Discard();

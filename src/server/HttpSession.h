@@ -7,15 +7,14 @@
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "server/AnswerHead.h"
+#include "server/HttpWorker.h"
 #include "server/RequestHandler.h"
 
 namespace server {
-
-class HttpWorker;
 
 // One client connection: reads requests one at a time within the request time limit and the
 // header and body size limits, answers each, and keeps the connection open between requests
@@ -26,8 +25,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     // peer: the TCP peer's address, admitted already by the connection caps (exempt: counted
     // only in the total).
-    HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, std::string peer,
-                bool exempt);
+    HttpSession(HttpWorker::Socket socket, HttpWorker& worker, std::string peer, bool exempt);
     ~HttpSession();
 
     void Start();
@@ -41,6 +39,7 @@ public:
 private:
     using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
     using Outcome = RequestHandler::Outcome;
+    using Clock = std::chrono::steady_clock;
 
     void ReadRequest();
     void OnHeader(boost::beast::error_code error);
@@ -53,6 +52,11 @@ private:
     void Send(Outcome outcome, bool keepAlive);
     void OnWritten(boost::beast::error_code error, bool keepAlive);
     void ReleaseBodyMemory();
+    // The connection closes when this passes and no answer is awaited from the store. One
+    // timer per connection: moving the deadline later costs nothing, the timer catches up when
+    // it fires.
+    void SetDeadline(Clock::time_point deadline);
+    void OnTimer();
     // The verb and path of a request line the parser could not take (too long headers).
     void ReadRequestLineFromBuffer();
     // Ends the connection gracefully; safe to call more than once.
@@ -60,11 +64,18 @@ private:
     void Discard();
 
     HttpWorker& _worker;
-    boost::beast::tcp_stream _stream;
+    HttpWorker::Socket _socket;
+    HttpWorker::Timer _deadlineTimer;
+    Clock::time_point _deadline;
+    bool _timerWaiting = false;
+    bool _timedOut = false;
     boost::beast::flat_buffer _buffer;
     std::optional<Parser> _parser;
-    boost::beast::http::response<boost::beast::http::string_body> _response;
-    boost::asio::steady_timer _storeTimer;
+    // The answer being written: its head and body, or the ready one it came with.
+    std::string _head;
+    std::string _body;
+    std::shared_ptr<const ReadyAnswer> _ready;
+    HttpWorker::Timer _storeTimer;
     boost::asio::ip::address _peerAddress;
     std::string _peer;
     std::string _limitKey;
@@ -74,7 +85,7 @@ private:
     std::string _path;
     // The request's Origin when it is one the operator let read the answers, else empty.
     std::string _corsOrigin;
-    std::chrono::steady_clock::time_point _requestStart;
+    Clock::time_point _requestStart;
     unsigned long long _requestNumber = 0;
     bool _awaitingStore = false;
     bool _keepAliveAfterStore = false;

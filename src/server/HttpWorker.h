@@ -5,6 +5,8 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "server/RequestHandler.h"
 #include "server/ServiceContext.h"
@@ -17,6 +19,12 @@ class HttpSession;
 // locked; what needs the store is handed to the store threads.
 class HttpWorker {
 public:
+    // A connection's socket and timers, bound to one loop's own executor (no type-erased
+    // executor copied at each operation).
+    using Executor = boost::asio::io_context::executor_type;
+    using Socket = boost::asio::ip::tcp::socket::rebind_executor<Executor>::other;
+    using Timer = boost::asio::steady_timer::rebind_executor<Executor>::other;
+
     explicit HttpWorker(ServiceContext& context);
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;

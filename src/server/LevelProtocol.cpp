@@ -73,23 +73,24 @@ ProtocolStep LevelProtocol::CreateNewInternalUser() {
         for (int attempt = 0; attempt < 4; ++attempt) {
             std::string id = NewPlayerId();
             if (store.CreatePlayer(id, Now())) {
-                return ProtocolWrite::Result{ServiceAnswer::Success(std::move(id)), 0, 0, 1};
+                return ProtocolWrite::Result{ServiceAnswer::Success(std::move(id)), std::nullopt, 0,
+                                             1};
             }
         }
         throw StoreError("could not draw a free player id");
     }};
 }
 
-ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
-                                     const std::vector<std::string>& segments) {
+LevelProtocol::ListAnswer LevelProtocol::GetList(ServiceMethod method,
+                                                 const std::vector<std::string>& segments) {
     const auto world =
         ParseInteger(segments[3], WorldFacts::FIRST_WORLD_ID, WorldFacts::LAST_PLAYABLE_WORLD_ID);
     if (!world) {
-        return ServiceAnswer::Refusal(400, "Malformed or unknown world");
+        return {ServiceAnswer::Refusal(400, "Malformed or unknown world")};
     }
     const auto page = ParseInteger(segments[4], 1, MAX_PAGE_NUMBER_TEXT);
     if (!page) {
-        return ServiceAnswer::Refusal(400, "Malformed page number");
+        return {ServiceAnswer::Refusal(400, "Malformed page number")};
     }
     // Deeper pages are not scanned: past the last page served the list has ended, as a page
     // after the last level says.
@@ -99,31 +100,38 @@ ServiceAnswer LevelProtocol::GetList(ServiceMethod method,
     if (method == ServiceMethod::GetMyChallengeLevels) {
         const auto numbers = ParseLevelNumberList(segments[2], MAX_LISTED_LEVELS);
         if (!numbers) {
-            return ServiceAnswer::Refusal(400, "Malformed list of level numbers");
+            return {ServiceAnswer::Refusal(400, "Malformed list of level numbers")};
         }
         if (isPastTheLastPage) {
-            return ServiceAnswer::Success(LevelListPayload({}));
+            return {ServiceAnswer::Success(LevelListPayload({}))};
         }
-        return ServiceAnswer::Success(
-            LevelListPayload(_store.ListedLevels(*numbers, *world, offset, PAGE_SIZE)));
+        return {ServiceAnswer::Success(
+            LevelListPayload(_store.ListedLevels(*numbers, *world, offset, PAGE_SIZE)))};
     }
     if (auto refusal = RefuseMalformedPlayer(&segments[2])) {
-        return *refusal;
+        return {*refusal};
     }
     if (isPastTheLastPage) {
-        return ServiceAnswer::Success(LevelListPayload({}));
+        return {ServiceAnswer::Success(LevelListPayload({}))};
     }
+    ListKind kind = ListKind::Created;
+    std::vector<StoredLevel> levels;
     switch (method) {
         case ServiceMethod::GetRecentLevels:
-            return ServiceAnswer::Success(
-                LevelListPayload(_store.RecentLevels(*world, offset, PAGE_SIZE)));
+            kind = ListKind::Recent;
+            levels = _store.RecentLevels(*world, offset, PAGE_SIZE);
+            break;
         case ServiceMethod::GetTopLevels:
-            return ServiceAnswer::Success(
-                LevelListPayload(_store.TopLevels(*world, offset, PAGE_SIZE)));
+            kind = ListKind::Top;
+            levels = _store.TopLevels(*world, offset, PAGE_SIZE);
+            break;
         default:
-            return ServiceAnswer::Success(
-                LevelListPayload(_store.CreatedLevels(segments[2], *world, offset, PAGE_SIZE)));
+            levels = _store.CreatedLevels(segments[2], *world, offset, PAGE_SIZE);
+            break;
     }
+    ListedPage listed = ListedPage::Of(
+        kind, *world, kind == ListKind::Created ? segments[2] : std::string(), levels, PAGE_SIZE);
+    return {ServiceAnswer::Success(LevelListPayload(levels)), std::move(listed)};
 }
 
 ServiceAnswer LevelProtocol::DownloadLevel(const std::string& number, std::string_view client) {
@@ -169,12 +177,14 @@ ProtocolStep LevelProtocol::PostLevel(const FormData& form) {
     return ProtocolWrite{[level = std::move(*validation.level), recorded](LevelStore& store) {
         // Looked up by the one writer, so a repost racing its first post still finds it.
         if (const auto stored = FindRepostedLevel(store, level)) {
-            return ProtocolWrite::Result{ServiceAnswer::Success(std::to_string(*stored)), 0, 0, 0};
+            return ProtocolWrite::Result{ServiceAnswer::Success(std::to_string(*stored))};
         }
         const bool created = !recorded && store.CreatePlayer(level.creatorId, level.creationDate);
         const int number = store.InsertLevel(level);
-        return ProtocolWrite::Result{ServiceAnswer::Success(std::to_string(number)), level.worldId,
-                                     1, created ? 1 : 0};
+        return ProtocolWrite::Result{
+            ServiceAnswer::Success(std::to_string(number)),
+            ListChange{ListChange::Kind::NewLevel, level.worldId, number, level.creatorId}, 1,
+            created ? 1 : 0};
     }};
 }
 
@@ -194,25 +204,25 @@ ProtocolStep LevelProtocol::RateLevel(const FormData& form) {
         return *refusal;
     }
     const bool recorded = IsRecorded(*player);
-    return ProtocolWrite{[number = *number, player = *player, rating = *rating,
-                          recorded](LevelStore& store) {
-        const std::string date = Now();
-        const bool created = !recorded && store.CreatePlayer(player, date);
-        const auto answer = [&](ServiceAnswer given) {
-            return ProtocolWrite::Result{std::move(given), 0, 0, created ? 1 : 0};
-        };
-        switch (store.Rate(number, player, rating, date)) {
-            case RateOutcome::Rated:
-                return answer(ServiceAnswer::Success("OK"));
-            case RateOutcome::AlreadyRated:
-                return answer(ServiceAnswer::Refusal(409, "You have already rated this level"));
-            case RateOutcome::OwnLevel:
-                return answer(ServiceAnswer::Refusal(403, "You cannot rate your own level"));
-            case RateOutcome::UnknownLevel:
-                break;
-        }
-        return answer(ServiceAnswer::Refusal(404, "Unknown level"));
-    }};
+    return ProtocolWrite{
+        [number = *number, player = *player, rating = *rating, recorded](LevelStore& store) {
+            const std::string date = Now();
+            const bool created = !recorded && store.CreatePlayer(player, date);
+            const auto answer = [&](ServiceAnswer given) {
+                return ProtocolWrite::Result{std::move(given), std::nullopt, 0, created ? 1 : 0};
+            };
+            switch (store.Rate(number, player, rating, date)) {
+                case RateOutcome::Rated:
+                    return answer(ServiceAnswer::Success("OK"));
+                case RateOutcome::AlreadyRated:
+                    return answer(ServiceAnswer::Refusal(409, "You have already rated this level"));
+                case RateOutcome::OwnLevel:
+                    return answer(ServiceAnswer::Refusal(403, "You cannot rate your own level"));
+                case RateOutcome::UnknownLevel:
+                    break;
+            }
+            return answer(ServiceAnswer::Refusal(404, "Unknown level"));
+        }};
 }
 
 ProtocolStep LevelProtocol::PublishSolution(const FormData& form) {
@@ -249,25 +259,26 @@ ProtocolStep LevelProtocol::PublishSolution(const FormData& form) {
         return ServiceAnswer::Refusal(422,
                                       "This solution does not solve the level: " + check.Reason);
     }
-    PublishedSolution published{*number, *player, *name, solution->Serialize(),
-                                solution->NbMoves(), Now()};
-    return ProtocolWrite{[published = std::move(published), world = stored->worldId,
-                          recorded](LevelStore& store) {
+    PublishedSolution published{*number, *player, *name, solution->Serialize(), solution->NbMoves(),
+                                Now()};
+    const ListChange change{ListChange::Kind::Solution, stored->worldId, *number,
+                            stored->creatorId};
+    return ProtocolWrite{[published = std::move(published), change, recorded](LevelStore& store) {
         const bool created = !recorded && store.CreatePlayer(published.userId, published.date);
         const PublishOutcome outcome = store.PublishSolution(published);
-        const auto answer = [&](const char* text, int changed) {
-            return ProtocolWrite::Result{ServiceAnswer::Success(text), changed, 0,
+        const auto answer = [&](const char* text, std::optional<ListChange> changed) {
+            return ProtocolWrite::Result{ServiceAnswer::Success(text), std::move(changed), 0,
                                          created ? 1 : 0};
         };
         switch (outcome) {
             case PublishOutcome::First:
-                return answer("First", world);
+                return answer("First", change);
             case PublishOutcome::Better:
-                return answer("Better", world);
+                return answer("Better", change);
             case PublishOutcome::NotBetter:
                 break;
         }
-        return answer("NotBetter", 0);
+        return answer("NotBetter", std::nullopt);
     }};
 }
 

@@ -3,6 +3,7 @@
 #include "model/Config.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -11,6 +12,7 @@
 #include "server/DownloadCounter.h"
 #include "server/FormData.h"
 #include "server/LevelStore.h"
+#include "server/ListChange.h"
 #include "server/ServerSettings.h"
 #include "server/ServiceExchange.h"
 #include "server/ServiceMethod.h"
@@ -22,8 +24,8 @@ namespace server {
 struct ProtocolWrite {
     struct Result {
         ServiceAnswer answer;
-        // The world whose lists the write changed, or 0.
-        int changedWorld = 0;
+        // What the write changed of the lists, if anything.
+        std::optional<ListChange> change;
         long long newLevels = 0;
         long long newPlayers = 0;
     };
@@ -47,10 +49,15 @@ public:
     LevelProtocol(LevelStore& store, const ServerSettings& settings, DownloadCounter& downloads);
 
     ProtocolStep CreateNewInternalUser();
+    struct ListAnswer {
+        ServiceAnswer answer;
+        // The page read from the store (not for unlocked lists, or pages past the last).
+        std::optional<ListedPage> page;
+    };
     // segments: "level", the list kind, the player id (or the unlocked numbers for "my"), the
     // world id and the page number. The player's id must be well formed; a player not seen
     // yet simply has no levels of their own.
-    ServiceAnswer GetList(ServiceMethod method, const std::vector<std::string>& segments);
+    ListAnswer GetList(ServiceMethod method, const std::vector<std::string>& segments);
     // A read: the download is counted apart (DownloadCounter), so a store that cannot write
     // still serves its levels.
     ServiceAnswer DownloadLevel(const std::string& number, std::string_view client);

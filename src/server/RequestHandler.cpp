@@ -1,5 +1,7 @@
 #include "server/RequestHandler.h"
 
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "model/CommandLine.h"
@@ -110,6 +112,34 @@ bool IsServedClient(const RequestTarget& target, const ServerSettings& settings)
     return number && *number >= settings.minClientVersion;
 }
 
+// Targets remembered by one loop, at most.
+constexpr std::size_t kRememberedTargets = 4096;
+
+// What a loop remembers a target by: without the time the client puts first in its query ("t="
+// and digits, points or commas), which no answer depends on and which changes at every request;
+// any other target as it is. Such a key starts with a tab, which no target holds.
+std::string_view MemoryKey(std::string_view target, std::string& scratch) {
+    const std::size_t query = target.find('?');
+    if (query == std::string_view::npos || target.substr(query + 1, 2) != "t=") {
+        return target;
+    }
+    const std::size_t value = query + 3;
+    std::size_t end = value;
+    while (end < target.size() && (std::isdigit(static_cast<unsigned char>(target[end])) != 0 ||
+                                   target[end] == '.' || target[end] == ',')) {
+        ++end;
+    }
+    if (end == value || (end < target.size() && target[end] != '&')) {
+        return target;
+    }
+    scratch.assign("\t");
+    scratch.append(target.substr(0, query + 1));
+    if (end < target.size()) {
+        scratch.append(target.substr(end + 1));
+    }
+    return scratch;
+}
+
 // The cache key of a list page that only the store can answer, or nothing for a list whose
 // fields do not read (the protocol refuses it) or that is not cached. The unlocked lists are
 // not: each player's is their own.
@@ -218,7 +248,7 @@ std::variant<RequestHandler::Outcome, RequestHandler::Screened> RequestHandler::
             return refusal;
         }
     }
-    return Screened{route->method, verb, std::move(*parsed), std::move(client), forwarded};
+    return Screened{route->method, verb, std::move(*parsed), std::move(client), forwarded, target};
 }
 
 std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, std::string body,
@@ -245,10 +275,13 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, 
             break;
     }
     const auto key = ListKey(request, _context.settings.maxPageNumber);
-    std::optional<AnswerCache::Ticket> ticket;
+    AnswerCache::Ticket ticket;
     if (key) {
-        if (auto cached = _context.cache.Find(key->first, key->second)) {
-            return Outcome::Text(request.method, 200, *cached);
+        if (auto hit = _context.cache.Find(key->first)) {
+            Outcome outcome = Outcome::Text(request.method, 200, {});
+            outcome.ready = hit->answer;
+            Remember(request.received, request.method, std::move(*hit));
+            return outcome;
         }
         ticket = _context.cache.Take(key->second);
     }
@@ -264,13 +297,21 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, 
                 return;
             }
             Outcome outcome;
+            std::optional<ListedPage> page;
             try {
-                ProtocolStep step = Dispatch(*slot, shared->first, shared->second);
-                if (auto* write = std::get_if<ProtocolWrite>(&step)) {
-                    Write(method, std::move(*write), deadline, std::move(reply));
-                    return;
+                if (key) {
+                    LevelProtocol::ListAnswer list =
+                        slot->protocol.GetList(method, shared->first.target.segments);
+                    outcome = Finish(method, std::move(list.answer));
+                    page = std::move(list.page);
+                } else {
+                    ProtocolStep step = Dispatch(*slot, shared->first, shared->second);
+                    if (auto* write = std::get_if<ProtocolWrite>(&step)) {
+                        Write(method, std::move(*write), deadline, std::move(reply));
+                        return;
+                    }
+                    outcome = Finish(method, std::move(std::get<ServiceAnswer>(step)));
                 }
-                outcome = Finish(method, std::move(std::get<ServiceAnswer>(step)));
             } catch (const StoreError& error) {
                 _context.log.Error(std::string(NameOf(method)) + ": " + error.what());
                 outcome = Busy(method);
@@ -278,9 +319,11 @@ std::optional<RequestHandler::Outcome> RequestHandler::Answer(Screened request, 
                 _context.log.Error(std::string(NameOf(method)) + ": " + error.what());
                 outcome = Outcome::Text(method, 500, "Internal error");
             }
-            if (key && outcome.status == 200) {
-                _context.cache.Store(key->first, *ticket,
-                                     std::make_shared<const std::string>(outcome.body));
+            if (page && outcome.status == 200) {
+                _context.cache.Store(
+                    key->first, ticket, std::move(*page),
+                    std::make_shared<const ReadyAnswer>(outcome.status, outcome.contentType,
+                                                        outcome.cacheControl, outcome.body));
             }
             reply(std::move(outcome));
         },
@@ -309,8 +352,8 @@ void RequestHandler::Write(ServiceMethod method, ProtocolWrite write, Clock::tim
                 return;
             }
             // Committed: lists read from now on show the write.
-            if (result->changedWorld != 0) {
-                _context.cache.DropWorld(result->changedWorld);
+            if (result->change) {
+                _context.cache.Apply(std::move(*result->change));
             }
             _context.writer->AddLevels(result->newLevels);
             _context.writer->AddPlayers(result->newPlayers);
@@ -361,7 +404,7 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
         case ServiceMethod::GetTopLevels:
         case ServiceMethod::GetUserLevels:
         case ServiceMethod::GetMyChallengeLevels:
-            return protocol.GetList(request.method, segments);
+            return protocol.GetList(request.method, segments).answer;
         case ServiceMethod::DownloadLevel:
             return protocol.DownloadLevel(segments[2], request.client);
         case ServiceMethod::SearchLevel:
@@ -376,6 +419,32 @@ ProtocolStep RequestHandler::Dispatch(StoreSlot& slot, const Screened& request,
             break;
     }
     return ServiceAnswer::Refusal(404, "Unknown address");
+}
+
+void RequestHandler::Remember(std::string_view target, ServiceMethod method, AnswerCache::Hit hit) {
+    const std::string_view key = MemoryKey(target, _memoryKey);
+    if (_remembered.size() >= kRememberedTargets && !_remembered.contains(key)) {
+        _remembered.clear();
+    }
+    _remembered.insert_or_assign(std::string(key), Memory{method, std::move(hit)});
+}
+
+std::optional<RequestHandler::Outcome> RequestHandler::Remembered(std::string_view target,
+                                                                  Clock::time_point now) {
+    const auto found = _remembered.find(MemoryKey(target, _memoryKey));
+    if (found == _remembered.end()) {
+        return std::nullopt;
+    }
+    const AnswerCache::Hit& hit = found->second.hit;
+    if (!_context.cache.IsCurrent(hit.checked) || hit.expires <= now ||
+        _context.remoteConfig.ServerStatus() == RemoteConfig::STATUS_UNDER_MAINTENANCE) {
+        // The cache itself tells, and the next hit there is remembered again.
+        _remembered.erase(found);
+        return std::nullopt;
+    }
+    Outcome outcome = Outcome::Text(found->second.method, 200, {});
+    outcome.ready = hit.answer;
+    return outcome;
 }
 
 std::string RequestHandler::MetricsText() const {

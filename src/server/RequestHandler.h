@@ -5,8 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 
+#include "server/AnswerHead.h"
 #include "server/RequestTarget.h"
 #include "server/ServiceContext.h"
 #include "server/ServiceExchange.h"
@@ -37,6 +40,8 @@ public:
         std::string_view contentEncoding;
         std::string_view etag;
         std::string_view vary;
+        // A cached answer, ready to send: its head and body stand in for the fields above.
+        std::shared_ptr<const ReadyAnswer> ready;
 
         static Outcome Text(ServiceMethod method, unsigned status, std::string body) {
             Outcome outcome;
@@ -55,6 +60,8 @@ public:
         std::string client;
         // The request names a client of a proxy (believed or not).
         bool forwarded = false;
+        // The target as received; good while Answer runs.
+        std::string_view received;
     };
 
     // The header fields a file of the web root is answered by.
@@ -72,6 +79,9 @@ public:
     // called once, from one of them, by the deadline or soon after it.
     std::optional<Outcome> Answer(Screened request, std::string body, Clock::time_point deadline,
                                   std::function<void(Outcome)> reply);
+    // The answer of a GET of the target without a body when it is a list page this loop found
+    // in the cache before and the page is still good: the target is not read again.
+    std::optional<Outcome> Remembered(std::string_view target, Clock::time_point now);
 
     static Outcome Busy(ServiceMethod method);
 
@@ -83,8 +93,23 @@ private:
     void Write(ServiceMethod method, ProtocolWrite write, Clock::time_point deadline,
                std::function<void(Outcome)> reply);
     std::string MetricsText() const;
+    void Remember(std::string_view target, ServiceMethod method, AnswerCache::Hit hit);
+
+    struct Memory {
+        ServiceMethod method;
+        AnswerCache::Hit hit;
+    };
+    struct TargetHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
 
     ServiceContext& _context;
+    // Of this loop only, so never locked: targets of pages found in the cache.
+    std::unordered_map<std::string, Memory, TargetHash, std::equal_to<>> _remembered;
+    std::string _memoryKey;
 };
 
 }  // namespace server

@@ -1,11 +1,13 @@
 #include "shell/LoadingScene.h"
 
+#include <algorithm>
+
 #include "engine/AtlasManager.h"
 #include "engine/Stage.h"
 #include "model/DebugHelper.h"
 
-LoadingScene::LoadingScene(std::function<void()> loadGameScene)
-    : _loadGameScene(std::move(loadGameScene)) {
+LoadingScene::LoadingScene(std::function<void()> loadGameScene, float waited)
+    : _loadGameScene(std::move(loadGameScene)), _waited(waited) {
     SetZ(OVERLAY_Z);
     _overlay = std::make_shared<engine::Sprite>(engine::AtlasManager::PLAIN_WHITE);
     _overlay->SetColor(engine::Color::Black());
@@ -18,7 +20,7 @@ void LoadingScene::OnAddedToStage() {
     _started = true;
     engine::Vec2 screen = GetStage()->GetVisibleSize();
     _overlay->SetSize(screen.x, screen.y);
-    Wait(INITIAL_WAIT, [this] {
+    Wait(std::max(0.0f, INITIAL_WAIT - _waited), [this] {
         DebugHelper::Log("Tracking permission is not requested on this platform", false);
         LoadGameScene();
     });

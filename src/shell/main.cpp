@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -84,6 +85,7 @@ void TellAlreadyRunning() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     CLI::App app(
         "Quoxle, a sliding puzzle game: slide rows and columns of aliens into their "
         "ships.",
@@ -181,7 +183,13 @@ int main(int argc, char** argv) {
     if (instance)
         instance->BringForward(&*application);
     GameMain game(*application, options, std::move(store));
-    application->GetStage().AddChild(std::make_shared<LoadingScene>([&] { game.Start(); }));
+    // A window's loading wait runs from the start of the program, not from its first frame;
+    // headless frames pass fixed time, and so does their wait.
+    const float waited =
+        options.headless
+            ? 0.0f
+            : std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+    application->GetStage().AddChild(std::make_shared<LoadingScene>([&] { game.Start(); }, waited));
     engine::Subscription quitWhenShown;
     if (options.quitWhenShown) {
         // Frame hooks run before drawing: the frame that first has a page still draws it.
@@ -194,6 +202,12 @@ int main(int argc, char** argv) {
         application->Run([&] { script->BeforeFrame(*application); });
     } else {
         application->Run();
+    }
+    if (options.quitWhenShown && NavigationManager::GetCurrentPage()) {
+        // The moment the page is on screen, for whoever times the start (the frame was drawn and
+        // presented just before the loop ended).
+        std::puts("first page shown");
+        std::fflush(stdout);
     }
     bool captured = true;
     if (!script && !options.screenshot.empty())

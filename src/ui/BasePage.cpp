@@ -3,6 +3,16 @@
 #include "engine/Application.h"
 #include "engine/Key.h"
 #include "engine/Stage.h"
+#include "model/DebugHelper.h"
+
+void BasePage::OwnNavigator::GoToPage(PageEnum pageType, std::shared_ptr<Level> level,
+                                      GamePageModeEnum gamePageMode, int param1, int param2) {
+    if (_page._isLeaving) {
+        DebugHelper::LogWarning("a page that is leaving asked for another: ignored");
+        return;
+    }
+    _page._navigator->GoToPage(pageType, std::move(level), gamePageMode, param1, param2);
+}
 
 void BasePage::Leave() {
     _isLeaving = true;

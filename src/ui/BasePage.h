@@ -36,12 +36,13 @@ public:
     }
 
 protected:
-    // The way to the other pages.
+    // The way to the other pages. A page that is leaving asks for none: its timers and answers
+    // may still run during its fade, and the page it asked for stays the next one.
     PageNavigator& Navigator() const {
         if (!_navigator) {
             throw std::logic_error("the page was given no navigator");
         }
-        return *_navigator;
+        return _ownNavigator;
     }
     // Without a size given, the running application's stage's (720 x 1280 without one).
     engine::Vec2 VisibleSize() const;
@@ -53,7 +54,18 @@ protected:
     bool TakeBackKey();
 
 private:
+    class OwnNavigator : public PageNavigator {
+    public:
+        explicit OwnNavigator(const BasePage& page) : _page(page) {}
+        void GoToPage(PageEnum pageType, std::shared_ptr<Level> level,
+                      GamePageModeEnum gamePageMode, int param1, int param2) override;
+
+    private:
+        const BasePage& _page;
+    };
+
     PageNavigator* _navigator = nullptr;
+    mutable OwnNavigator _ownNavigator{*this};
     bool _isLeaving = false;
     std::optional<engine::Vec2> _visibleSize;
     PopupHost _popups;

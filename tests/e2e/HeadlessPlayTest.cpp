@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/CommandRun.h"
 #include "engine/Screenshot.h"
+#include "support/CommandRun.h"
 
 namespace {
 
@@ -84,6 +84,7 @@ TEST_F(HeadlessPlayTest, QuitWhenShownEndsOnTheFirstFrameOfTheFirstPage) {
         CommandResult run =
             Play(std::string("--seed 5 --quit-when-shown --screenshot shot.png ") + extra);
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("first page shown\n"), std::string::npos) << run.output;
         int width = 0, height = 0;
         SDL_Color centre = CentrePixel(folder / "shot.png", width, height);
         ASSERT_EQ(width, 540);
@@ -128,11 +129,10 @@ TEST_F(HeadlessPlayTest, BadInputIsRefusedWithAClearMessage) {
 
 TEST_F(HeadlessPlayTest, WithoutADisplayTheWindowedGameSaysSoAndStops) {
     // SDL would otherwise fall back on its offscreen driver: a game running where nobody sees it.
-    const CommandResult run =
-        RunCommand("cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                   "-u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" + folder.string() + "' timeout 20 '" +
-                   QUOXLE_EXECUTABLE + "' --offline --data-dir '" + (folder / "data").string() +
-                   "' 2>&1");
+    const CommandResult run = RunCommand(
+        "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+        "-u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" + folder.string() + "' timeout 20 '" +
+        QUOXLE_EXECUTABLE + "' --offline --data-dir '" + (folder / "data").string() + "' 2>&1");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("--headless runs without a display"), std::string::npos);

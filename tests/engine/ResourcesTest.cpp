@@ -2,12 +2,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 
 namespace engine {
 namespace {
@@ -197,6 +202,70 @@ TEST_F(ResourcesTest, PreloadsDroppedWhileDecodingLeaveNothingBehind) {
         ASSERT_TRUE(AtlasManager::Load(name)) << name;
         EXPECT_TRUE(AtlasManager::HasElement(name));
     }
+}
+
+// Stopping the workers (the game closing) ends a decode under way instead of waiting for it; an
+// atlas loaded meanwhile is decoded again by the main thread when it is looked up.
+TEST_F(ResourcesTest, StoppedDecodesEndEarlyAndTheirAtlasesStillLoad) {
+    WritePng("Atlases/Big.png", 2048, 2048, {10, 20, 30, 255});
+    std::string error;
+    std::atomic<bool> stop = true;
+    EXPECT_EQ(Texture::DecodeFile(root / "Atlases/Big.png", error, &stop), nullptr);
+    EXPECT_NE(error.find("stopped"), std::string::npos) << error;
+    EXPECT_EQ(Texture::DecodedBytes(root / "Atlases/Big.png"), size_t{2048} * 2048 * 4);
+    Write("Atlases/Not.png", "not a picture at all, nor a header");
+    EXPECT_EQ(Texture::DecodedBytes(root / "Atlases/Not.png"), 0u);
+
+    Write("Atlases/Big.json",
+          "{\"image\":\"Big.png\",\"elements\":{\"big\":{\"frame\":[0,0,8,8]}}}");
+    for (int round = 0; round < 4; ++round) {
+        AtlasManager::Reset();
+        AtlasManager::Preload({"Big"}, "");
+        ASSERT_TRUE(AtlasManager::Load("Big"));
+        AtlasManager::DropPreloads();
+        const ElementRef big = AtlasManager::FindElement("big");
+        ASSERT_TRUE(big);
+        const auto* pixel = static_cast<const Uint8*>(big.atlas->GetTexture()->GetPixels()->pixels);
+        EXPECT_EQ(std::tie(pixel[0], pixel[1], pixel[2]), std::make_tuple(10, 20, 30));
+    }
+}
+
+// Workers decode ahead only what fits the limit beside the pictures the renderer has not taken;
+// what they hold is let go once the renderer has the pixels, or the atlas is gone.
+TEST_F(ResourcesTest, DecodingAheadKeepsWithinItsMemoryLimit) {
+    const size_t picture = size_t{512} * 512 * 4;
+    for (const char* name : {"A", "B", "C"}) {
+        WritePng("Atlases/" + std::string(name) + ".png", 512, 512, {0, 0, 200, 255});
+        Write("Atlases/" + std::string(name) + ".json", std::string("{\"image\":\"") + name +
+                                                            ".png\",\"elements\":{\"" + name +
+                                                            "\":{\"frame\":[0,0,8,8]}}}");
+    }
+    AtlasManager::SetDecodeAheadLimit(picture);
+    AtlasManager::Preload({"A", "B", "C"}, "");
+    size_t most = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (AtlasManager::DecodedAheadBytes() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    for (int i = 0; i < 2000; ++i)
+        most = std::max(most, AtlasManager::DecodedAheadBytes());
+    EXPECT_EQ(most, picture);
+
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
+    for (const char* name : {"A", "B", "C"}) {
+        ASSERT_TRUE(AtlasManager::Load(name));
+        const ElementRef element = AtlasManager::FindElement(name);
+        ASSERT_TRUE(element) << name;
+        ASSERT_NE(element.atlas->GetTexture()->Get(renderer), nullptr);
+    }
+    // A worker that lost a picture to the main thread lets go of its count as it returns.
+    while (AtlasManager::DecodedAheadBytes() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    EXPECT_EQ(AtlasManager::DecodedAheadBytes(), 0u);
+    AtlasManager::Reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+    AtlasManager::SetDecodeAheadLimit(AtlasManager::DECODE_AHEAD_LIMIT);
 }
 
 TEST_F(ResourcesTest, BrokenAtlasesAndFontsAreRefusedNotFatal) {

@@ -84,6 +84,8 @@ $example_options"
 
 # Run from another folder as the unit would, on a free port, with the example settings file.
 cd "$out/elsewhere"
+# Made before the program starts: the background job's redirect may come after the first look.
+: > "$out/server.log"
 "$root/usr/bin/quoxle-server" --listen 127.0.0.1:0 --db "sqlite:$out/state/levels.db" \
   --config "$examples/config.json" --threads 1 > "$out/server.log" 2>&1 &
 server_pid=$!

@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -479,6 +481,119 @@ TEST_F(OperationTest, CachedListsFollowEveryKindOfWrite) {
             }
         }
     }
+}
+
+// A write drops only the cached pages it changes, and every page it does change reads as the
+// store holds it right after: the new level on each page of recent its arrival shifts, on the
+// top pages of unrated levels and in its creator's list; a solution on every page that shows
+// the level.
+TEST_F(OperationTest, CachedPagesAWriteChangesReadAsStoredRightAfterIt) {
+    const std::string ann = NewPlayer();
+    const std::string bob = NewPlayer();
+    const std::string rater = NewPlayer();
+    // Oldest first.
+    std::vector<int> all;
+    std::map<std::string, std::vector<int>> created;
+    const auto post = [&](const std::string& creator) {
+        const int number = PostLevel(DistinctLevel(creator, static_cast<int>(all.size())));
+        all.push_back(number);
+        created[creator].push_back(number);
+    };
+    for (int i = 0; i < 12; ++i) {
+        post(ann);
+        post(bob);
+    }
+    // The nine oldest rated alike: they fill the first page of top, newest first.
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_EQ(CallPost("level/rate",
+                           {{"number", std::to_string(all[i])}, {"userId", rater}, {"rating", "4"}})
+                      .body,
+                  "OK");
+    }
+    const auto newestFirst = [](std::vector<int> numbers) {
+        std::reverse(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    const auto topOrder = [&] {
+        std::vector<int> rated(all.begin(), all.begin() + 9);
+        std::vector<int> unrated(all.begin() + 9, all.end());
+        std::vector<int> order = newestFirst(rated);
+        for (int number : newestFirst(unrated)) {
+            order.push_back(number);
+        }
+        return order;
+    };
+    // Reads every page (so it is cached) and checks it against the store: the levels in order,
+    // each one as an uncached read shows it.
+    const auto check = [&](const std::string& after) {
+        const struct {
+            std::string list;
+            std::string player;
+            std::vector<int> order;
+            int pages;
+        } lists[] = {{"recent", rater, newestFirst(all), 3},
+                     {"top", rater, topOrder(), 3},
+                     {"user", ann, newestFirst(created[ann]), 2},
+                     {"user", bob, newestFirst(created[bob]), 2}};
+        for (const auto& l : lists) {
+            for (int page = 1; page <= l.pages; ++page) {
+                const json shown =
+                    List("level/" + l.list + "/" + l.player + "/1/" + std::to_string(page));
+                std::vector<int> numbers;
+                for (const json& level : shown) {
+                    numbers.push_back(level["N"].get<int>());
+                    EXPECT_EQ(level, List("level/search/" + std::to_string(numbers.back())).at(0))
+                        << after << ": " << l.list << " page " << page;
+                }
+                const std::size_t first = static_cast<std::size_t>(page - 1) * 9;
+                const std::vector<int> expected(
+                    l.order.begin() + static_cast<long>(std::min(first, l.order.size())),
+                    l.order.begin() + static_cast<long>(std::min(first + 9, l.order.size())));
+                EXPECT_EQ(numbers, expected)
+                    << after << ": " << l.list << " of " << (l.player == bob ? "bob" : "ann")
+                    << " page " << page;
+            }
+        }
+    };
+    check("at first");
+    post(ann);
+    check("a new level");
+    // Shown on the second page of ann's list, the third of recent, the first of top.
+    const std::string solved = std::to_string(created[ann][1]);
+    ASSERT_EQ(
+        CallPost("level/solution",
+                 {{"number", solved}, {"userId", rater}, {"userName", "R"}, {"solution", "L0"}})
+            .body,
+        "Better");
+    check("a solution");
+}
+
+// A list page found in the cache is answered again without its target being read, whatever
+// time the client puts in its query; a target that does not read is still refused.
+TEST_F(OperationTest, RememberedListPagesFollowTheClientsTimeButNoMalformedTarget) {
+    const std::string creator = NewPlayer();
+    PostLevel(SmallLevel(creator));
+    const std::string path = "/level/recent/" + creator + "/1/1";
+    const std::string page = client->Get(path + "?t=1.5&p=QXDESKTOP1&v=351").body;
+    for (const char* time : {"2.25", "3,5", "4", "5.125"}) {
+        const HttpReply reply = client->Get(path + "?t=" + time + "&p=QXDESKTOP1&v=351");
+        EXPECT_EQ(reply.status, 200u) << time;
+        EXPECT_EQ(reply.body, page) << time;
+    }
+    const struct {
+        const char* query;
+        unsigned status;
+    } others[] = {
+        {"?t=%ZZ&p=QXDESKTOP1&v=351", 400u},
+        {"?t=6&p=QXDESKTOP1&v=351&x=%ZZ", 400u},
+        {"?t=7&t=%ZZ&p=QXDESKTOP1&v=351", 400u},
+    };
+    for (const auto& other : others) {
+        EXPECT_EQ(client->Get(path + other.query).status, other.status) << other.query;
+    }
+    // An old client's is still told so.
+    EXPECT_EQ(scrambler.Unscramble(client->Get(path + "?t=8&p=QXDESKTOP1&v=1").body),
+              "WRONG_CLIENT_VERSION");
 }
 
 }  // namespace

@@ -163,6 +163,19 @@ TEST_F(NavigationManagerTest, APageThatHasAskedForAnotherTakesNoMoreTouches) {
     EXPECT_EQ(Current(), "worlds");
 }
 
+// A timer or an answer of the page fading out asks for yet another page: the one it asked for
+// first, as the player chose, stays the next.
+TEST_F(NavigationManagerTest, APageThatIsLeavingAsksForNoOtherPage) {
+    auto menu = std::dynamic_pointer_cast<RecordingPage>(NavigationManager::GetCurrentPage());
+    menu->AskFor(PageEnum::WorldSelectionPage);
+    Frames(3);
+    menu->AskFor(PageEnum::LevelSelectionPage);
+    Frames(30);
+    EXPECT_EQ(Current(), "worlds");
+    EXPECT_EQ(record.events,
+              (std::vector<std::string>{"menu create", "menu destroy on stage", "worlds create"}));
+}
+
 TEST_F(NavigationManagerTest, ARequestDuringTheFadeInFadesTheNewPageOutFromWhereItIs) {
     NavigationManager::GoToPage(PageEnum::WorldSelectionPage, nullptr, GamePageModeEnum::Game, -1,
                                 -1);

@@ -60,6 +60,27 @@ TEST(LoadingSceneTest, WaitsThenLoadsOnceClearsItsOverlayAndLeavesTwoFramesLater
     EXPECT_EQ(loads, 1);
 }
 
+// A window comes up some time after the program started: that time counts toward the wait.
+TEST(LoadingSceneTest, TheTimeBeforeItsFirstFrameCountsTowardTheWait) {
+    const struct {
+        float waited;
+        int framesBeforeLoading;
+    } cases[] = {{0.1f, 6}, {0.19f, 1}, {0.5f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waited);
+        auto stage = std::make_shared<engine::Stage>(720, 1280);
+        int loads = 0;
+        stage->AddChild(std::make_shared<LoadingScene>([&] { ++loads; }, c.waited));
+        int frames = 0;
+        while (loads == 0 && frames < 20) {
+            stage->RunUpdateHandlers(1.0f / 60);
+            stage->RunTweens(1.0f / 60);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesBeforeLoading);
+    }
+}
+
 TEST(GameMainTest, UpsideDownPortraitOnlyOnAnIPad) {
     EXPECT_STREQ(GameMain::OrientationsFor("iPad13,4"), "Portrait PortraitUpsideDown");
     EXPECT_STREQ(GameMain::OrientationsFor("iPhone14,2"), "Portrait");

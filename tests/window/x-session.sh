@@ -8,7 +8,12 @@
 # x_region_sum X Y W H [WINDOW]     a checksum of a rectangle of the display (or window)
 
 x_pids=()
-x_session_stop() { for pid in "${x_pids[@]}"; do kill "$pid" 2> /dev/null || true; done; }
+# Waits for them to end: a display still shutting down can be handed to the next test's Xvfb.
+x_session_stop() {
+  local pid
+  for pid in "${x_pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  for pid in "${x_pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+}
 
 x_session_start() {
   local screen=$1 out=$2 tool
