@@ -582,6 +582,10 @@ void EditorMode::PublishLevel() {
         return;
     }
     const std::vector<std::string> problems = LevelPublication::PrepareForPost(*_level, *_posted);
+    if (const std::optional<int> number = LevelPublication::NumberFoundOnline(*_posted)) {
+        ShowPublished(*number);
+        return;
+    }
     for (const std::string& problem : problems) {
         DebugHelper::LogError("PublishLevel: " + problem);
     }
@@ -642,6 +646,11 @@ void EditorMode::HandlePostLevelFailure(const std::string& message, bool refused
 }
 
 void EditorMode::ReopenPublishingForm() {
+    // A look at the creator's list may have found the level online meanwhile.
+    if (const std::optional<int> number = LevelPublication::NumberFoundOnline(*_posted)) {
+        ShowPublished(*number);
+        return;
+    }
     // The level is kept: the publishing form comes back, and its publish button tries again.
     if (!_page.Popups.IsOpen(PopupKindEnum::Popup)) {
         StartPublishingLevel();
@@ -656,14 +665,18 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
         HandlePostLevelFailure(LocalisationHelper::Get("publish_error_text"), false);
         return;
     }
+    ShowPublished(*number);
+}
+
+void EditorMode::ShowPublished(int number) {
     _isPosting = false;
     engine::Node& layer = _page.Layer;
     layer.AddChild(std::make_shared<engine::Sprite>("textured_popup_background"));
-    auto text = std::make_shared<UIHtmlLabel>("publish_successful_text",
-                                              " " + std::to_string(*number), 520);
+    auto text =
+        std::make_shared<UIHtmlLabel>("publish_successful_text", " " + std::to_string(number), 520);
     text->SetY(250);
     layer.AddChild(text);
-    _level->Number = *number;
+    _level->Number = number;
     _isPublished = true;
     _isRepost = false;
     auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");

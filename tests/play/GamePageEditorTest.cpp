@@ -137,6 +137,8 @@ protected:
         Run(1.5f);
         Page->Editor()->EditorNextButton_SignalRelease();
     }
+
+    void SettleWhilePublishing(bool settledBehindTheBox);
 };
 
 TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
@@ -554,6 +556,53 @@ TEST_F(GamePageEditorTest, AShownFailureThatReachedTheServiceIsSettledWhenTheCre
     EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
     EXPECT_FALSE(LevelPublication::HasPendingPost());
     EXPECT_EQ(proxy.NbForwarded("level"), 1);
+}
+
+// A failed post that reached the service is found online by the game's own check while its
+// failure box shows, or once the form is back: the form learns it, posts nothing more and spends
+// nothing more.
+void GamePageEditorTest::SettleWhilePublishing(bool settledBehindTheBox) {
+    FaultProxy proxy(Service.Url());
+    Service.SetConfig(1, proxy.Url());
+    GoOnline();
+    UserDataManager::LandingPermitPoints = 1;
+    OpenPublishingForm();
+    proxy.FailNext("level", FaultProxy::Fault::SwallowAnswer);
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    const auto box = [this] {
+        return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    };
+    ASSERT_TRUE(Until([&] { return box() != nullptr; }, 3000, 0.5f));
+    if (!settledBehindTheBox) {
+        box()->RaiseClosePopupEvent("Ok");
+        Run(0.5f);
+        ASSERT_TRUE(Page->IsPopupDisplayed());
+    }
+    LevelPublication::SettledPost found;
+    PendingPostCheck check(&Client,
+                           [&](const std::string&, const auto& settled) { found = settled; });
+    ASSERT_TRUE(check.Start());
+    ASSERT_TRUE(Until([&] { return found.State == LevelPublication::PendingPostState::Online; }));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
+    if (settledBehindTheBox) {
+        box()->RaiseClosePopupEvent("Ok");
+    } else {
+        ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    }
+    Run(1);
+    EXPECT_TRUE(Page->Editor()->IsPublished());
+    EXPECT_FALSE(Page->IsPopupDisplayed());
+    EXPECT_FALSE(Page->IsMessageBoxDisplayed());
+    EXPECT_EQ(proxy.NbForwarded("level"), 1);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
+}
+
+TEST_F(GamePageEditorTest, ALevelFoundOnlineBehindItsFailureBoxIsNotPostedAgain) {
+    SettleWhilePublishing(true);
+}
+
+TEST_F(GamePageEditorTest, ALevelFoundOnlineWhileItsFormIsBackIsNotPostedAgain) {
+    SettleWhilePublishing(false);
 }
 
 // The creator's newer levels push a remembered post past the first page of the list: it is
