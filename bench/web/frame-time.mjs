@@ -1,8 +1,11 @@
-// The browser edition's frame on one level, in headless Chromium: the page opens the level at
-// once (?level=W-N); while a finger holds the middle row and sways it by less than half a cell
-// (so every frame draws and no move is taken), the time of each of the browser's calls of the
-// game's frame is taken with emscripten's main-loop hooks. Prints the median, the 95th
-// percentile and the longest, in milliseconds.
+// The browser edition's frame on one level, in headless Chromium, measured as the desktop's
+// headless frame is: the page opens the level at once and draws every frame
+// (?level=W-N&draw-every-frame), and each frame is timed from the browser's call of the game's
+// frame (emscripten's main-loop hooks) to the moment its picture is drawn: a one-pixel read of
+// the picture at the end of the frame waits for the GPU process to finish its drawing. Prints the
+// median, the 95th percentile and the longest in milliseconds (also of the main thread's part,
+// before that wait), then the same of a canvas that is only cleared (the browser's own floor),
+// and the medians as JSON on the last line.
 //   node --experimental-websocket frame-time.mjs SERVER SITE_DIR OUT_DIR [LEVEL] [FRAMES] [CHROMIUM]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -15,16 +18,12 @@ const [serverPath, site, out, level = '3-30', frames = '600', chromium = 'chromi
 async function main() {
   const origin = await serveEdition(serverPath, site, out);
   await openBrowser(chromium, out, 540, 960);
-  await send('Page.navigate', {url: origin + '?level=' + encodeURIComponent(level)});
+  await send('Page.navigate', {url: origin + '?draw-every-frame&level=' + encodeURIComponent(level)});
   await awaitConsole('Renderer ', 60);
   await sleep(5000);  // the level's atlases decoded and its entrance over
-  const touch = (type, x) => send('Input.dispatchTouchEvent',
-                                  {type, touchPoints: type === 'touchEnd' ? [] : [{x, y: 480, id: 1}]});
-  await send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
-  await touch('touchStart', 270);
-  let measuring = true;
-  const measured = evaluate(`new Promise((done) => {
-    const times = [], gaps = [];
+  fs.writeFileSync(path.join(out, 'level.png'), await capture());
+  const {times, mains, gaps} = await evaluate(`new Promise((done) => {
+    const times = [], mains = [], gaps = [], pixel = new Uint8Array(4);
     let start = 0;
     Module.preMainLoop = () => {
       const now = performance.now();
@@ -32,27 +31,50 @@ async function main() {
       start = now;
     };
     Module.postMainLoop = () => {
+      const gl = Module.ctx;
+      mains.push(performance.now() - start);
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
       times.push(performance.now() - start);
       if (times.length >= ${Number(frames)}) {
         Module.preMainLoop = Module.postMainLoop = null;
-        done({times, gaps});
+        done({times, mains, gaps});
       }
     };
-  })`).finally(() => { measuring = false; });
-  for (let step = 0; measuring; ++step) {
-    await touch('touchMove', 270 + 40 * Math.sin(step / 4));
-    if (step === 30) fs.writeFileSync(path.join(out, 'swaying.png'), await capture());
-    await sleep(16);
-  }
-  const {times, gaps} = await measured;
-  await touch('touchEnd', 270);
+  })`);
   const summary = (values) => {
     values.sort((a, b) => a - b);
-    const at = (q) => values[Math.min(values.length - 1, Math.floor(q * values.length))].toFixed(2);
-    return 'median ' + at(0.5) + ' ms, p95 ' + at(0.95) + ' ms, longest ' + values[values.length - 1].toFixed(2) + ' ms';
+    const at = (q) => values[Math.min(values.length - 1, Math.floor(q * values.length))];
+    return {text: 'median ' + at(0.5).toFixed(2) + ' ms, p95 ' + at(0.95).toFixed(2) + ' ms, longest ' +
+                  values[values.length - 1].toFixed(2) + ' ms', median: at(0.5)};
   };
-  console.log('level ' + level + ', ' + times.length + ' browser frames: the game\'s frame ' + summary(times) +
-              '; from one frame to the next ' + summary(gaps));
+  const frame = summary(times);
+  console.log('level ' + level + ', ' + times.length + ' browser frames drawn to the end: ' + frame.text +
+              '; of which the main thread\'s part ' + summary(mains).text + '; from one frame to the next ' +
+              summary(gaps).text);
+  // The floor of that measure: a page whose canvas of the same size is only cleared each frame,
+  // timed the same way.
+  await send('Page.navigate', {url: 'about:blank'});
+  await sleep(500);
+  const floor = summary(await evaluate(`new Promise((done) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 540;
+    canvas.height = 960;
+    document.body.style.margin = '0';
+    document.body.appendChild(canvas);
+    const gl = canvas.getContext('webgl', {alpha: false, antialias: false});
+    const times = [], pixel = new Uint8Array(4);
+    const frame = () => {
+      const start = performance.now();
+      gl.clearColor(Math.random(), 0.5, 0.5, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      times.push(performance.now() - start);
+      if (times.length < ${Number(frames)}) requestAnimationFrame(frame); else done(times);
+    };
+    requestAnimationFrame(frame);
+  })`));
+  console.log('a canvas only cleared each frame, the same way: ' + floor.text);
+  console.log(JSON.stringify({browserFrameMs: frame.median, floorMs: floor.median}));
 }
 
 main().then(() => { stopAll(); process.exit(0); },

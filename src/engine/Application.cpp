@@ -471,7 +471,7 @@ void Application::RunFrame(float dt) {
         _stage->EndFrame();
         return;
     }
-    if (_window) {
+    if (_window && !_settings.drawEveryFrame) {
         _renderContext->BeginSignature();
         DrawStage();
         const uint64_t signature = _renderContext->EndSignature();
@@ -481,7 +481,7 @@ void Application::RunFrame(float dt) {
         }
         _shownSignature = signature;
         _redrawNeeded = false;
-    } else if (!_settings.drawEveryFrame) {
+    } else if (!_window && !_settings.drawEveryFrame) {
         // Nothing looks at an off-screen picture until a screenshot: drawing waits for it.
         _pictureBehind = true;
         _stage->EndFrame();

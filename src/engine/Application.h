@@ -38,8 +38,9 @@ struct ApplicationSettings {
     bool offline = false;
     // Seeds the random source; without one it is seeded from the system.
     std::optional<uint64_t> seed;
-    // Headless frames are drawn only when their picture is asked for (a screenshot); this
-    // draws every one of them, as a window would (frame-time benchmarks).
+    // Headless frames are drawn only when their picture is asked for (a screenshot), and a
+    // window skips a frame that would show what the last one showed; this draws every frame
+    // (frame-time benchmarks).
     bool drawEveryFrame = false;
 };
 
@@ -104,7 +105,7 @@ public:
     double GetTimeSinceStart() const { return _timeSinceStart; }
     uint64_t GetFrameCount() const { return _frameCount; }
     // Whether the last frame drew and presented (a window skips frames that show nothing new,
-    // a headless game every frame unless drawEveryFrame).
+    // a headless game every frame; neither with drawEveryFrame).
     bool DidPresentLastFrame() const { return _presented; }
 
     // Writes the picture of the stage as PNG: what the last frame drew, or, when that frame was

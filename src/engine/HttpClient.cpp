@@ -90,18 +90,23 @@ void HttpRequest::Transfer::Complete(HttpRequest& request, CURLcode code) {
         request._error = detail;
 }
 
-HttpClient::HttpClient(double answerGraceSeconds) : _answerGrace(answerGraceSeconds) {
+struct HttpClient::Platform {
+    CURLM* multi = nullptr;
+};
+
+HttpClient::HttpClient(double answerGraceSeconds)
+    : _platform(std::make_unique<Platform>()), _answerGrace(answerGraceSeconds) {
     InitialiseCurlOnce();
-    _multi = curl_multi_init();
-    if (_multi == nullptr)
+    _platform->multi = curl_multi_init();
+    if (_platform->multi == nullptr)
         throw std::runtime_error("libcurl: no multi handle");
 }
 
 HttpClient::~HttpClient() {
     for (const auto& request : _running)
-        curl_multi_remove_handle(_multi, request->_transfer->easy);
+        curl_multi_remove_handle(_platform->multi, request->_transfer->easy);
     _running.clear();
-    curl_multi_cleanup(_multi);
+    curl_multi_cleanup(_platform->multi);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url,
@@ -137,7 +142,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpRequest::Transfer::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
-    const CURLMcode added = curl_multi_add_handle(_multi, easy);
+    const CURLMcode added = curl_multi_add_handle(_platform->multi, easy);
     if (added != CURLM_OK) {
         request->_done = true;
         request->_error = std::string("libcurl: ") + curl_multi_strerror(added);
@@ -149,7 +154,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
 }
 
 void HttpClient::Detach(HttpRequest& request) {
-    curl_multi_remove_handle(_multi, request._transfer->easy);
+    curl_multi_remove_handle(_platform->multi, request._transfer->easy);
     std::erase_if(_running, [&request](const auto& running) { return running.get() == &request; });
 }
 
@@ -160,14 +165,14 @@ void HttpClient::Step(double waitSeconds) {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(waitSeconds));
     while (!_running.empty()) {
         int stillRunning = 0;
-        curl_multi_perform(_multi, &stillRunning);
+        curl_multi_perform(_platform->multi, &stillRunning);
         if (FinishCompleted() || _running.empty())
             return;
         const Clock::time_point now = Clock::now();
         if (now >= deadline || !IsAnyWithinGrace(now))
             return;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        curl_multi_poll(_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+        curl_multi_poll(_platform->multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
     }
 }
 
@@ -179,7 +184,7 @@ bool HttpClient::IsAnyWithinGrace(std::chrono::steady_clock::time_point now) con
 bool HttpClient::FinishCompleted() {
     bool any = false;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(_platform->multi, &queued)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         HttpRequest* request = nullptr;

@@ -7,8 +7,6 @@
 
 #include "engine/HttpRequest.h"
 
-typedef void CURLM;
-
 namespace engine {
 
 // HTTP on libcurl's multi interface, for the main thread: sending never blocks, and Step, called
@@ -50,7 +48,11 @@ private:
     bool FinishCompleted();
     bool IsAnyWithinGrace(std::chrono::steady_clock::time_point now) const;
 
-    CURLM* _multi;
+    // The platform's part (libcurl's multi handle on a desktop, the transfers the page runs in a
+    // browser), defined beside that platform's HttpClient.
+    struct Platform;
+
+    std::unique_ptr<Platform> _platform;
     std::chrono::duration<double> _answerGrace;
     std::vector<std::shared_ptr<HttpRequest>> _running;
 };

@@ -19,19 +19,13 @@ void quoxle_http_cancel(int id);
 namespace engine {
 namespace {
 
-// The transfers under way, by the id the page knows them by.
-std::map<int, HttpRequest*>& Transfers() {
-    static std::map<int, HttpRequest*> transfers;
-    return transfers;
-}
-
 struct Answer {
     int status = 0;
     std::string body;
     std::string error;
 };
 
-// Answers the page handed over since the last Step, by transfer id.
+// Answers the page handed over and no client has taken up yet, by transfer id.
 std::map<int, Answer>& Answers() {
     static std::map<int, Answer> answers;
     return answers;
@@ -55,7 +49,13 @@ HttpRequest::HttpRequest(std::string url)
 
 HttpRequest::~HttpRequest() = default;
 
-HttpClient::HttpClient(double answerGraceSeconds) : _answerGrace(answerGraceSeconds) {}
+struct HttpClient::Platform {
+    // The transfers under way, by the id the page knows them by.
+    std::map<int, HttpRequest*> transfers;
+};
+
+HttpClient::HttpClient(double answerGraceSeconds)
+    : _platform(std::make_unique<Platform>()), _answerGrace(answerGraceSeconds) {}
 
 HttpClient::~HttpClient() {
     while (!_running.empty())
@@ -78,7 +78,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
     }
     request->_transfer->id = NextId();
     request->_started = std::chrono::steady_clock::now();
-    Transfers()[request->_transfer->id] = request.get();
+    _platform->transfers[request->_transfer->id] = request.get();
     _running.push_back(request);
     quoxle_http_start(request->_transfer->id, request->_transfer->isPost ? "POST" : "GET",
                       request->_url.c_str(), request->_postFields.data(),
@@ -88,8 +88,9 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
 }
 
 void HttpClient::Detach(HttpRequest& request) {
-    if (Transfers().erase(request._transfer->id) > 0)
+    if (_platform->transfers.erase(request._transfer->id) > 0)
         quoxle_http_cancel(request._transfer->id);
+    Answers().erase(request._transfer->id);
     std::erase_if(_running, [&request](const auto& running) { return running.get() == &request; });
 }
 
@@ -100,18 +101,20 @@ void HttpClient::Step(double) {
 }
 
 bool HttpClient::FinishCompleted() {
-    for (auto& [id, answer] : Answers()) {
-        auto found = Transfers().find(id);
-        if (found == Transfers().end())
-            continue;  // cancelled meanwhile
-        HttpRequest& request = *found->second;
-        Transfers().erase(found);
-        request._status = answer.status;
-        request._body = std::move(answer.body);
-        request._error = std::move(answer.error);
+    for (auto running = _platform->transfers.begin(); running != _platform->transfers.end();) {
+        const auto answer = Answers().find(running->first);
+        if (answer == Answers().end()) {
+            ++running;
+            continue;
+        }
+        HttpRequest& request = *running->second;
+        request._status = answer->second.status;
+        request._body = std::move(answer->second.body);
+        request._error = std::move(answer->second.error);
         request._done = true;
+        Answers().erase(answer);
+        running = _platform->transfers.erase(running);
     }
-    Answers().clear();
     const size_t before = _running.size();
     std::erase_if(_running, [](const auto& request) { return request->_done; });
     return _running.size() != before;

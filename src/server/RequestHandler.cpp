@@ -201,7 +201,7 @@ RequestHandler::Outcome RequestHandler::FileAnswer(const WebFiles::File& file,
     // from one edition to the next, and a new edition's files must never meet an old one's.
     outcome.cacheControl = "no-cache";
     outcome.etag = form.etag;
-    outcome.contentEncoding = gzipped ? "gzip" : "";
+    outcome.contentEncoding = gzipped && !unchanged ? "gzip" : "";
     outcome.vary = hasGzip ? "Accept-Encoding" : "";
     return outcome;
 }

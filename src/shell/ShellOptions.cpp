@@ -46,9 +46,6 @@ void CheckTogether(const ShellOptions& options) {
     if (!options.headless && options.size) {
         throw std::invalid_argument("--size needs --headless");
     }
-    if (!options.headless && options.drawEveryFrame) {
-        throw std::invalid_argument("--draw-every-frame needs --headless");
-    }
     if (!options.script.empty() && options.frames >= 0) {
         throw std::invalid_argument("give either --script or --frames, not both");
     }
@@ -89,7 +86,8 @@ void ShellOptions::Describe(CLI::App& app) {
             },
             "");
     app.add_flag("--draw-every-frame", drawEveryFrame,
-                 "headless: draw every frame, not only those screenshots take");
+                 "draw every frame: headless, not only those screenshots take;\n"
+                 "in a window, also those that show nothing new");
     app.add_flag("--quit-when-shown", quitWhenShown,
                  "quit after the first frame that shows the first page (and\n"
                  "write it with --screenshot)");

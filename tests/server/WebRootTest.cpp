@@ -150,6 +150,7 @@ TEST_F(WebRootTest, AnswersAnUnchangedFileWithoutItsBody) {
             EXPECT_FALSE(Field(reply, "ETag").empty()) << reply.head;
             EXPECT_EQ(Field(reply, "Cache-Control"), "no-cache");
             EXPECT_EQ(Field(reply, "Content-Length"), "") << reply.head;
+            EXPECT_EQ(Field(reply, "Content-Encoding"), "") << reply.head;
         }
     }
     // A changed file, once the service reads the folder again, has a new tag.

@@ -118,8 +118,7 @@ TEST(ShellOptionsTest, RefusesWhatCannotWork) {
         {"--script", "s.txt"},  // scripts need --headless
         {"--headless", "--script", "s.txt", "--frames", "3"},
         {"--headless", "--script", "s.txt", "--screenshot", "a.png"},
-        {"--draw-every-frame"},  // a window draws every frame anyway
-        {"--size", "720x960"},   // a window takes its size from the player
+        {"--size", "720x960"},  // a window takes its size from the player
         {"--headless", "--size", "720"},
         {"--headless", "--size", "720x960x2"},
         {"--headless", "--size", "0x960"},
