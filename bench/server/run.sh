@@ -125,7 +125,7 @@ run() {
 }
 for connections in $connection_counts; do
   run "nginx$connections" "nginx, same bytes, $connections connections" -t 2 -c "$connections" \
-    -d "$duration" "http://127.0.0.1:18189/page"
+    -d "$duration" -s "$here/nginx.lua" "http://127.0.0.1:18189"
   run "list$connections" "list page, $connections connections" -t 2 -c "$connections" \
     -d "$duration" -s "$here/list.lua" "http://127.0.0.1:$port"
   run "mix$connections" "mix, $connections connections" -t 2 -c "$connections" -d "$duration" \
