@@ -1,5 +1,6 @@
 // The real quoxle-server killed with SIGKILL under load, again and again: every write it
 // acknowledged is there after each restart.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,8 +14,8 @@
 #include <thread>
 
 #include "server/HttpTestClient.h"
-#include "server/ServerProcess.h"
 #include "server/Scrambler.h"
+#include "server/ServerProcess.h"
 #include "server/ServerSettings.h"
 #include "server/TestDatabase.h"
 
@@ -37,7 +38,9 @@ json Level(const std::string& creator) {
             {"SM", ".01......"}, {"S", "R0R0"}, {"CI", creator}, {"CN", "Creator"}};
 }
 
-// Writes until the server goes away, recording what it acknowledged.
+// Writes until the server goes away, recording what it acknowledged. Nothing is sent once the
+// kill is on its way: the freed port may already be another test's server's, whose answers tell
+// nothing of this database. Requests under way when the kill lands are the point of the test.
 void Load(unsigned short port, Acknowledged& acknowledged, int seedLevel, std::atomic<bool>& stop) {
     const Scrambler scrambler(ServerSettings{}.scrambleOffset, ServerSettings{}.scramblePeriod);
     const HttpTestClient client(port);
@@ -52,11 +55,17 @@ void Load(unsigned short port, Acknowledged& acknowledged, int seedLevel, std::a
                 std::lock_guard lock(acknowledged.mutex);
                 acknowledged.players.push_back(player);
             }
+            if (stop) {
+                break;
+            }
             const HttpReply posted =
                 client.Post("/level" + kSuffix, {{"json", Level(player).dump()}});
             if (posted.status == 200) {
                 std::lock_guard lock(acknowledged.mutex);
                 acknowledged.levels.push_back(std::stoi(scrambler.Unscramble(posted.body)));
+            }
+            if (stop) {
+                break;
             }
             const HttpReply rated = client.Post(
                 "/level/rate" + kSuffix,
@@ -94,8 +103,8 @@ TEST(ServerKillTest, AcknowledgedWritesSurviveSigkill) {
                                  std::ref(stop));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 350));
-        server.Kill();
         stop = true;
+        server.Kill();
         for (std::thread& writer : writers) {
             writer.join();
         }
@@ -126,6 +135,17 @@ TEST(ServerKillTest, AcknowledgedWritesSurviveSigkill) {
         client.Get("/level/search/" + std::to_string(seedLevel) + kSuffix).body));
     EXPECT_GE(seed[0]["RN"].get<std::size_t>(), acknowledged.ratings.size());
     server.Kill();
+}
+
+// A server whose port another server took in the meantime is not taken for started: the other
+// one's answers would come from the other one's database.
+TEST(ServerKillTest, AServerOnAnotherServersPortIsNotTakenForStarted) {
+    TestDatabase first;
+    TestDatabase second;
+    ServerProcess holder(first.Url(), ServerProcess::FreePort(), {"--no-access-log"});
+    EXPECT_NONFATAL_FAILURE(ServerProcess(second.Url(), holder.Port(), {"--no-access-log"}),
+                            "another process holds that port");
+    EXPECT_TRUE(holder.IsAlive());
 }
 
 }  // namespace

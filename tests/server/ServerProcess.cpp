@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "server/HttpTestClient.h"
@@ -33,6 +36,40 @@ pid_t Spawn(const std::vector<std::string>& arguments, int logFd) {
     return pid;
 }
 
+// True when the socket listening on the loopback port is one of the process's own. FreePort's
+// port is free only when it looks: another test's server may take it before this one binds it,
+// and would then answer this test's requests from its own database.
+bool ListensOn(pid_t pid, unsigned short port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    char local[16];
+    std::snprintf(local, sizeof local, "0100007F:%04X", port);
+    std::string inode;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, address, remote, state, queues, timer, retransmits, uid, timeout;
+        fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode;
+        if (address == local && state == "0A") {
+            break;
+        }
+        inode.clear();
+    }
+    if (inode.empty()) {
+        return false;
+    }
+    const std::string socket = "socket:[" + inode + "]";
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (std::filesystem::read_symlink(fd.path(), error).string() == socket) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 unsigned short ServerProcess::FreePort() {
@@ -51,21 +88,33 @@ int ServerProcess::RunToEnd(const std::vector<std::string>& arguments) {
 ServerProcess::ServerProcess(const std::string& databaseUrl, unsigned short port,
                              const std::vector<std::string>& options, int logFd)
     : _port(port) {
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1:" + std::to_string(port), "--db",
-                                          databaseUrl, "--threads", "2", "--writes-per-minute",
+    std::vector<std::string> arguments = {"--listen",
+                                          "127.0.0.1:" + std::to_string(port),
+                                          "--db",
+                                          databaseUrl,
+                                          "--threads",
+                                          "2",
+                                          "--writes-per-minute",
                                           "0"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     _pid = Spawn(arguments, logFd);
     for (int i = 0; i < 400; ++i) {
+        int status = 0;
+        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+            // It ended (a port it could not bind): nothing of it is left to kill.
+            _pid = -1;
+            break;
+        }
         try {
-            if (HttpTestClient(port).Get("/config").status == 200) {
+            if (HttpTestClient(port).Get("/config").status == 200 && ListensOn(_pid, port)) {
                 return;
             }
         } catch (const std::exception&) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    ADD_FAILURE() << "quoxle-server did not start";
+    ADD_FAILURE() << "quoxle-server did not start on port " << port
+                  << " (or another process holds that port)";
 }
 
 ServerProcess::~ServerProcess() {
@@ -75,6 +124,9 @@ ServerProcess::~ServerProcess() {
 }
 
 void ServerProcess::Kill() {
+    if (_pid <= 0) {
+        return;
+    }
     kill(_pid, SIGKILL);
     waitpid(_pid, nullptr, 0);
     _pid = -1;
