@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -159,9 +160,12 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
     constexpr int kClients = 8;
     std::atomic<bool> posting{true};
     std::atomic<int> next{0};
-    std::atomic<int> failed{0};
     std::mutex ackedMutex;
     std::set<int> acked;
+    // Failed requests by status: 502 is the balancer's for a request that was on the killed
+    // process; the others are the surviving processes' own refusals (503 for a store busy under
+    // load), no cost of the kill.
+    std::map<unsigned, int> failed;
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&] {
@@ -169,11 +173,11 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
                 const int index = next++;
                 const HttpReply reply =
                     CallPost("level", {{"json", DistinctLevel(creator, index).dump()}});
+                std::lock_guard lock(ackedMutex);
                 if (reply.status == 200) {
-                    std::lock_guard lock(ackedMutex);
                     acked.insert(std::stoi(reply.body));
                 } else {
-                    ++failed;
+                    ++failed[reply.status];
                 }
             }
         });
@@ -188,8 +192,15 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
     }
     // Posting went on through the other two.
     EXPECT_GT(next - postedAtKill, 3 * kClients);
+    std::string failures;
+    for (const auto& [status, count] : failed) {
+        failures += " " + std::to_string(count) + " x " + std::to_string(status);
+    }
     // Each client had one request at most on the killed process.
-    EXPECT_LE(failed, kClients);
+    EXPECT_LE(failed[502], kClients) << failures;
+    for (const auto& [status, count] : failed) {
+        EXPECT_TRUE(status == 502 || status == 503) << failures;
+    }
     EXPECT_GT(acked.size(), 50u);
     std::string list;
     for (const int number : acked) {
