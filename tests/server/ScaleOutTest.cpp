@@ -159,9 +159,9 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
     constexpr int kClients = 8;
     std::atomic<bool> posting{true};
     std::atomic<int> next{0};
-    std::atomic<int> failed{0};
     std::mutex ackedMutex;
     std::set<int> acked;
+    std::vector<std::string> failures;
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&] {
@@ -169,11 +169,11 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
                 const int index = next++;
                 const HttpReply reply =
                     CallPost("level", {{"json", DistinctLevel(creator, index).dump()}});
+                std::lock_guard lock(ackedMutex);
                 if (reply.status == 200) {
-                    std::lock_guard lock(ackedMutex);
                     acked.insert(std::stoi(reply.body));
                 } else {
-                    ++failed;
+                    failures.push_back(std::to_string(reply.status) + " " + reply.body);
                 }
             }
         });
@@ -189,7 +189,8 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
     // Posting went on through the other two.
     EXPECT_GT(next - postedAtKill, 3 * kClients);
     // Each client had one request at most on the killed process.
-    EXPECT_LE(failed, kClients);
+    EXPECT_LE(failures.size(), static_cast<std::size_t>(kClients))
+        << ::testing::PrintToString(failures);
     EXPECT_GT(acked.size(), 50u);
     std::string list;
     for (const int number : acked) {
