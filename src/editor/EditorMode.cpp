@@ -11,6 +11,7 @@
 #include "editor/LevelPublication.h"
 #include "editor/PendingPostCheck.h"
 #include "engine/AtlasManager.h"
+#include "engine/Button.h"
 #include "model/Config.h"
 #include "model/DebugHelper.h"
 #include "network/NetworkManager.h"
@@ -18,12 +19,14 @@
 #include "popups/ServiceAnswerText.h"
 #include "ui/MessageBoxPanel.h"
 #include "ui/TutorialInstructionView.h"
+#include "ui/TutorialScreen.h"
 #include "ui/UIHtmlLabel.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UITwoButtonsMessageBox.h"
 #include "userdata/AchievementsManager.h"
 #include "userdata/SocialManager.h"
 #include "userdata/UserDataManager.h"
+#include "views/BoardGeometry.h"
 #include "views/BoardSizeText.h"
 #include "views/GamePageLayout.h"
 
@@ -35,12 +38,23 @@ constexpr float EDITOR_BOX_HEIGHT = GamePageLayout::EDITOR_BOX_HEIGHT;
 constexpr float SIDE_BUTTON_X = GamePageLayout::SIDE_BUTTON_X;
 constexpr float INSTRUCTION_DELAY = 1;
 constexpr float INSTRUCTION_DURATION = 5;
+constexpr int INSTRUCTION_Z = 1;
 constexpr float UNDO_BUTTON_SCALE = 0.7f;
 constexpr float UNDO_BUTTON_RISE = 125;
 constexpr float DISABLED_ALPHA = 0.4f;
 constexpr float SHIP_TOOL_RISE = 30;
 const engine::Color SIZE_LABEL_COLOR{0.227f, 0.725f, 0.804f, 1};
 constexpr const char* MESSAGE_TEXT_COLOR = "#000000";
+
+// The lessons' place at the top, unless the board of the level reaches up under it.
+TutorialInstructionView::Edge InstructionEdge(int nbRows, int nbCols, float screenHeight) {
+    const BoardGeometry board = BoardGeometry::Fixed(
+        nbRows, nbCols, AssetsManager::CurrentWorld ? AssetsManager::CurrentWorld->ID : 0);
+    return GamePageLayout::BOARD_Y + board.FrameTop() <=
+                   TutorialInstructionView::LowestYAtTop(screenHeight)
+               ? TutorialInstructionView::Edge::Top
+               : TutorialInstructionView::Edge::Bottom;
+}
 
 }  // namespace
 
@@ -79,10 +93,22 @@ void EditorMode::ResetContainer() {
 }
 
 void EditorMode::ShowInstruction(const std::string& key) {
-    auto panel = std::make_shared<TutorialInstructionView>(LocalisationHelper::Get(key));
-    _container->AddChild(panel);
+    const auto edge = _step == EditorStepEnum::SetDimensions
+                          ? TutorialInstructionView::Edge::Top
+                          : InstructionEdge(_level->GoalMatrix.NbRows, _level->GoalMatrix.NbCols,
+                                            tutorial_screen::Size(&_page.Layer).y);
+    auto panel = std::make_shared<TutorialInstructionView>(LocalisationHelper::Get(key), edge);
+    // Over the bottom bar when it stands at the bottom.
+    _container->AddChild(panel, INSTRUCTION_Z);
     std::weak_ptr<TutorialInstructionView> weak = panel;
     _instruction = panel;
+    // A touch on the panel only sends it away: the buttons it lies over stay untouched.
+    auto catcher = std::make_shared<engine::Button>(engine::AtlasManager::PLAIN_WHITE);
+    catcher->SetSize(TutorialInstructionView::WIDTH, TutorialInstructionView::HEIGHT);
+    catcher->SetAlpha(0);
+    panel->AddChild(catcher, -1);
+    _subscriptions.push_back(
+        catcher->PressEvent.Subscribe([this](engine::Button&) { DismissInstruction(); }));
     panel->ShowAfter(INSTRUCTION_DELAY);
     // On the page: showing the panel stops the panel's own timers.
     _page.Layer.Wait(INSTRUCTION_DELAY + INSTRUCTION_DURATION, [weak] {
@@ -556,6 +582,10 @@ void EditorMode::PublishLevel() {
         return;
     }
     const std::vector<std::string> problems = LevelPublication::PrepareForPost(*_level, *_posted);
+    if (const std::optional<int> number = LevelPublication::NumberFoundOnline(*_posted)) {
+        ShowPublished(*number);
+        return;
+    }
     for (const std::string& problem : problems) {
         DebugHelper::LogError("PublishLevel: " + problem);
     }
@@ -616,6 +646,11 @@ void EditorMode::HandlePostLevelFailure(const std::string& message, bool refused
 }
 
 void EditorMode::ReopenPublishingForm() {
+    // A look at the creator's list may have found the level online meanwhile.
+    if (const std::optional<int> number = LevelPublication::NumberFoundOnline(*_posted)) {
+        ShowPublished(*number);
+        return;
+    }
     // The level is kept: the publishing form comes back, and its publish button tries again.
     if (!_page.Popups.IsOpen(PopupKindEnum::Popup)) {
         StartPublishingLevel();
@@ -630,14 +665,18 @@ void EditorMode::HandleLevelPostedSuccessfully(const std::string& json) {
         HandlePostLevelFailure(LocalisationHelper::Get("publish_error_text"), false);
         return;
     }
+    ShowPublished(*number);
+}
+
+void EditorMode::ShowPublished(int number) {
     _isPosting = false;
     engine::Node& layer = _page.Layer;
     layer.AddChild(std::make_shared<engine::Sprite>("textured_popup_background"));
-    auto text = std::make_shared<UIHtmlLabel>("publish_successful_text",
-                                              " " + std::to_string(*number), 520);
+    auto text =
+        std::make_shared<UIHtmlLabel>("publish_successful_text", " " + std::to_string(number), 520);
     text->SetY(250);
     layer.AddChild(text);
-    _level->Number = *number;
+    _level->Number = number;
     _isPublished = true;
     _isRepost = false;
     auto list = std::make_shared<UIRoundButton>("icon_list", "Poc");

@@ -45,6 +45,7 @@ public:
     // Step 3: the creator's moves shuffle the solved aliens.
     bool IsShuffling() const { return _step == EditorStepEnum::SetPassengersMatrix; }
     bool IsTesting() const { return _step == EditorStepEnum::TestLevel; }
+    bool IsPublished() const { return _isPublished; }
     // The step's instruction covers the board's top row: the creator's first touch sends it away.
     void DismissInstruction();
     // The back key, when no popup took it: true when the mode acted on it (leaving, as the list
@@ -96,6 +97,7 @@ private:
     // Posts the level by send: its answer comes to the two handlers below.
     void AwaitPost(const std::function<void(NetworkManager&)>& send);
     void HandleLevelPostedSuccessfully(const std::string& json);
+    void ShowPublished(int number);
     // The message is ready to show; refused when the service answered and stored nothing.
     void HandlePostLevelFailure(const std::string& message, bool refused);
     void ShowInstruction(const std::string& key);

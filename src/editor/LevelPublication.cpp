@@ -183,6 +183,14 @@ std::optional<int> AcceptPostAnswer(const std::string& response) {
     return number;
 }
 
+std::optional<int> NumberFoundOnline(const ChallengeLevel& posted) {
+    const auto found = UserDataManager::LevelPostsFoundOnline.find(IdentityOf(posted));
+    if (found == UserDataManager::LevelPostsFoundOnline.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 bool HasPendingPost() {
     return !Remembered().empty();
 }
@@ -245,6 +253,7 @@ SettledPost SettlePendingPost(const std::string& identity, const std::string& pa
         if (IdentityOf(listed) == identity && number != listed.end() &&
             number->is_number_integer() && number->get<int>() > 0) {
             Accept(identity, number->get<int>());
+            UserDataManager::LevelPostsFoundOnline[identity] = number->get<int>();
             return {PendingPostState::Online, number->get<int>()};
         }
     }

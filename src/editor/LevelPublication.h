@@ -40,6 +40,10 @@ void PostAbandoned();
 // achievements are checked, all in one write. Any other text changes nothing.
 std::optional<int> AcceptPostAnswer(const std::string& response);
 
+// The number under which a look at the creator's list found the posted level online in this run;
+// none when no look did. Such a level is not to be posted again.
+std::optional<int> NumberFoundOnline(const ChallengeLevel& posted);
+
 // ---- the remembered posts of earlier runs, or whose outcome never came
 struct PendingPost {
     // What tells its level apart: world, sizes and boards (the solution may have been bettered).

@@ -26,14 +26,20 @@ std::string TextColorStyle(const engine::Color& color) {
 
 }  // namespace
 
-TutorialInstructionView::TutorialInstructionView(const std::string& message)
+float TutorialInstructionView::LowestYAtTop(float screenHeight) {
+    return screenHeight / 2 - HEIGHT + OFF_SCREEN_HEIGHT;
+}
+
+TutorialInstructionView::TutorialInstructionView(const std::string& message, Edge edge)
     : BasePopup(WIDTH, HEIGHT, false, false) {
+    // At the bottom the panel is the top one upside down: its bottom runs off the screen.
+    const float side = edge == Edge::Top ? 1.0f : -1.0f;
     const float screenHeight = tutorial_screen::Size().y;
-    _hiddenY = screenHeight / 2 + HEIGHT / 2;
-    _displayedY = screenHeight / 2 - HEIGHT / 2 + OFF_SCREEN_HEIGHT;
+    _hiddenY = side * (screenHeight / 2 + HEIGHT / 2);
+    _displayedY = side * (screenHeight / 2 - HEIGHT / 2 + OFF_SCREEN_HEIGHT);
 
     auto alien = MakeTutorialAlien(ALIEN_SIZE);
-    alien->SetPosition(WIDTH / 2 - 76, 75 - HEIGHT / 2);
+    alien->SetPosition(WIDTH / 2 - 76, side * (75 - HEIGHT / 2));
     AddChild(alien);
 
     _label = std::make_shared<UIHtmlLabel>("", UIHtmlLabel::INITIAL_WIDTH,
@@ -41,7 +47,7 @@ TutorialInstructionView::TutorialInstructionView(const std::string& message)
                                            engine::TextAlignment::Center);
     _label->SetScale(Config::MEDIUM_FONT_SCALE);
     // The panel's top runs off the screen: the text is centred in the part that shows.
-    _label->SetPosition(-55, -OFF_SCREEN_HEIGHT / 2);
+    _label->SetPosition(-55, -side * OFF_SCREEN_HEIGHT / 2);
     AddChild(_label);
     SetContent(message);
     SetY(_hiddenY);

@@ -93,6 +93,7 @@ int UserDataManager::TodayDayOfYear() {
 void UserDataManager::Init(UserDataServices services) {
     _services = std::move(services);
     LevelPostInFlight.clear();
+    LevelPostsFoundOnline.clear();
     EncryptedPreferences::Init(Store(), _services.Keys);
     GetPlayer();
     ApplyPreferences();

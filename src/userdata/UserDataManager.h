@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,6 +212,9 @@ public:
     static inline bool HasAcceptedNetworkConnections = false;
     // What tells apart the level of the post this run has in flight; empty when there is none.
     static inline std::string LevelPostInFlight;
+    // The levels of this run's posts that a look at the creator's list found online, with their
+    // numbers.
+    static inline std::map<std::string, int> LevelPostsFoundOnline;
 
 private:
     static engine::PreferenceStore& Store();

@@ -29,6 +29,8 @@ struct BoardGeometry {
     // The editor's board, whose size the player changes.
     static BoardGeometry Resizable(int nbRows, int nbCols);
 
+    float FrameTop() const { return FrameCentre.y + FrameSize.y / 2; }
+
     engine::Vec2 CellCentre(int row, int col) const {
         return {StartX + ColSize * static_cast<float>(col),
                 StartY + RowSize * static_cast<float>(row)};

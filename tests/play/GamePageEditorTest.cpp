@@ -1,12 +1,14 @@
 // The game page in its editor and preview modes, offline and against a real level service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "content/LocalisationHelper.h"
 #include "editor/EditorToolboxView.h"
 #include "editor/LevelPublication.h"
 #include "editor/PendingPostCheck.h"
+#include "model/Config.h"
 #include "network/FaultProxy.h"
 #include "play/GameManager.h"
 #include "play/OnlineGamePageFixture.h"
@@ -16,6 +18,7 @@
 #include "ui/UIMessageBox.h"
 #include "ui/UIShadowedLabel.h"
 #include "ui/UITwoButtonsMessageBox.h"
+#include "views/GamePageLayout.h"
 
 namespace {
 
@@ -134,6 +137,8 @@ protected:
         Run(1.5f);
         Page->Editor()->EditorNextButton_SignalRelease();
     }
+
+    void SettleWhilePublishing(bool settledBehindTheBox);
 };
 
 TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
@@ -164,6 +169,59 @@ TEST_F(GamePageEditorTest, SizingStartsAtFourBySixAndStopsAtSevenColumns) {
     EXPECT_EQ(Page->VehicleMatrix().NbItems(), 0);
     ASSERT_TRUE(Page->Editor()->CurrentTool());
     EXPECT_EQ(Page->Editor()->CurrentTool()->Trait->Data(), '4');
+}
+
+// The step's instruction leaves the whole board in sight, the tallest one too.
+TEST_F(GamePageEditorTest, TheInstructionPanelCoversNoSquareOfTheBoard) {
+    UserDataManager::SetPlayer(User("5"));
+    for (const int nbRows : {3, 6, Config::MAX_NB_ROWS}) {
+        OpenEditor();
+        auto sizing = Page->Editor()->EditedBoardView();
+        while (sizing->NbRows < nbRows) {
+            sizing->AddRow();
+        }
+        while (sizing->NbRows > nbRows) {
+            sizing->RemoveRow();
+        }
+        Page->Editor()->EditorNextButton_SignalRelease();
+        Run(1.5f);
+        std::shared_ptr<TutorialInstructionView> panel;
+        for (const auto& child : Page->Editor()->EditorContainer()->GetChildren()) {
+            if (auto found = std::dynamic_pointer_cast<TutorialInstructionView>(child)) {
+                panel = found;
+            }
+        }
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(panel->IsDisplayed);
+        // A short board leaves the lessons' place at the top free.
+        EXPECT_EQ(panel->DisplayedY() > 0, nbRows == 3) << nbRows;
+        const engine::Vec2 low = panel->LocalToStage(
+            {-TutorialInstructionView::WIDTH / 2, -TutorialInstructionView::HEIGHT / 2});
+        const engine::Vec2 high = panel->LocalToStage(
+            {TutorialInstructionView::WIDTH / 2, TutorialInstructionView::HEIGHT / 2});
+        const auto board = Page->Editor()->EditedBoardView();
+        ASSERT_EQ(board->NbRows, nbRows);
+        for (const auto& square : board->BoardSquareViews) {
+            const engine::Rect r = board->SquareBounds(*square);
+            const engine::Vec2 a = board->LocalToStage({r.x, r.y});
+            const engine::Vec2 b = board->LocalToStage({r.x + r.width, r.y + r.height});
+            const bool apart = std::max(a.y, b.y) <= std::min(low.y, high.y) ||
+                               std::min(a.y, b.y) >= std::max(low.y, high.y);
+            EXPECT_TRUE(apart) << nbRows << " rows: square " << square->Row << ", " << square->Col;
+        }
+        if (nbRows == Config::MAX_NB_ROWS) {
+            // Over the bottom bar, a touch on the panel sends it away, not the level onwards.
+            const engine::Vec2 next =
+                Page->LocalToStage({GamePageLayout::SIDE_BUTTON_X, GamePageLayout::BOTTOM_BAR_Y});
+            Stage.TouchDown(0, Pixel(next.x, next.y));
+            Stage.TouchUp(0, Pixel(next.x, next.y));
+            Run(0.5f);
+            EXPECT_FALSE(panel->IsDisplayed);
+            EXPECT_FALSE(Page->IsMessageBoxDisplayed());
+            EXPECT_EQ(Page->Editor()->EditorStep(), EditorStepEnum::SetVehiclesMatrix);
+        }
+        Page->RemoveFromParent();
+    }
 }
 
 TEST_F(GamePageEditorTest, ToolboxOffersTheWorldsToolsAndClosesOnItsButton) {
@@ -498,6 +556,53 @@ TEST_F(GamePageEditorTest, AShownFailureThatReachedTheServiceIsSettledWhenTheCre
     EXPECT_EQ(UserDataManager::NbLevelsCreated, created + 1);
     EXPECT_FALSE(LevelPublication::HasPendingPost());
     EXPECT_EQ(proxy.NbForwarded("level"), 1);
+}
+
+// A failed post that reached the service is found online by the game's own check while its
+// failure box shows, or once the form is back: the form learns it, posts nothing more and spends
+// nothing more.
+void GamePageEditorTest::SettleWhilePublishing(bool settledBehindTheBox) {
+    FaultProxy proxy(Service.Url());
+    Service.SetConfig(1, proxy.Url());
+    GoOnline();
+    UserDataManager::LandingPermitPoints = 1;
+    OpenPublishingForm();
+    proxy.FailNext("level", FaultProxy::Fault::SwallowAnswer);
+    ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    const auto box = [this] {
+        return std::dynamic_pointer_cast<UIMessageBox>(Page->GetChildren().back());
+    };
+    ASSERT_TRUE(Until([&] { return box() != nullptr; }, 3000, 0.5f));
+    if (!settledBehindTheBox) {
+        box()->RaiseClosePopupEvent("Ok");
+        Run(0.5f);
+        ASSERT_TRUE(Page->IsPopupDisplayed());
+    }
+    LevelPublication::SettledPost found;
+    PendingPostCheck check(&Client,
+                           [&](const std::string&, const auto& settled) { found = settled; });
+    ASSERT_TRUE(check.Start());
+    ASSERT_TRUE(Until([&] { return found.State == LevelPublication::PendingPostState::Online; }));
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
+    if (settledBehindTheBox) {
+        box()->RaiseClosePopupEvent("Ok");
+    } else {
+        ClosePopup(LevelResultSummaryView::PUBLISH_LEVEL_RETURN_CODE);
+    }
+    Run(1);
+    EXPECT_TRUE(Page->Editor()->IsPublished());
+    EXPECT_FALSE(Page->IsPopupDisplayed());
+    EXPECT_FALSE(Page->IsMessageBoxDisplayed());
+    EXPECT_EQ(proxy.NbForwarded("level"), 1);
+    EXPECT_EQ(UserDataManager::LandingPermitPoints, 0);
+}
+
+TEST_F(GamePageEditorTest, ALevelFoundOnlineBehindItsFailureBoxIsNotPostedAgain) {
+    SettleWhilePublishing(true);
+}
+
+TEST_F(GamePageEditorTest, ALevelFoundOnlineWhileItsFormIsBackIsNotPostedAgain) {
+    SettleWhilePublishing(false);
 }
 
 // The creator's newer levels push a remembered post past the first page of the list: it is

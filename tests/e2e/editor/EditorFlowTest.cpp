@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 // column 0 up four times (a row slide onto the black hole in between is refused) and column 3
 // up once: its reversal, the posted solution, takes five moves, where column 3 down and column 0
 // up twice win in three. The test is won with the five recorded moves, which keeps them.
+// The painting step's instruction stands over the bottom bar: a touch on it sends it away first.
 // Along the way: a third teleport painted and taken back with the undo button, a shuffle move
 // taken back too, the back key's question on the shuffle answered "No" with the back key, and a
 // first post that the service's proxy answers 503: the box closes onto the publishing form,
@@ -49,6 +50,8 @@ const char* const CREATOR_SCRIPT =
     "screenshot journey-editor-size.png\n"
     "tap 282 -552\n"
     "wait 2\n"
+    "tap 200 -478\n"
+    "wait 0.5\n"
     "tap 120 -552\n"
     "wait 1\n"
     "screenshot journey-editor-toolbox.png\n"
