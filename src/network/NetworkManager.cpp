@@ -152,7 +152,7 @@ void NetworkManager::Conclude(PendingServerRequest& request) {
     } else if (handle.IsDone()) {
         request.hasErrorOrTimedOut = true;
         // The service may have gone into maintenance: the next request should know.
-        if (handle.Error().find("503") != std::string::npos)
+        if (handle.Status() == 503)
             RefreshConfiguration();
         HandleServerError(request.methodName, handle.Error(), handle.Body(), request.id);
     } else {
@@ -312,13 +312,15 @@ void NetworkManager::HandleServerError(const std::string& methodName, const std:
     const auto contains = [&error](std::string_view part) {
         return error.find(part) != std::string::npos;
     };
-    const std::string_view statusKey = KeyInPlaceOfTheBody(AnswerStatus(error));
+    // Digits elsewhere in a failed transfer's words (its port, a byte count) are no status.
+    const int status = AnswerStatus(error);
+    const std::string_view statusKey = KeyInPlaceOfTheBody(status);
     std::string key;
     if (error.empty())
         key = "error_server_generic";
     else if (contains("404 Not Found") || contains("Host not found"))
         key = "error_server_not_found";
-    else if (contains("503") || contains("FileNotFoundException") || contains("Maintenance"))
+    else if (status == 503 || contains("FileNotFoundException") || contains("Maintenance"))
         key = "error_server_in_maintenance";
     else if (!statusKey.empty())
         key = statusKey;

@@ -72,6 +72,9 @@ TEST(ServerErrorTest, BodyFirstThenTheErrorTable) {
         // The first row that matches wins.
         {"404 Not Found after 503", "", "error_server_not_found"},
         {"Couldn't connect to server", "", "error_server_generic"},
+        // Only a status line's status counts, not digits elsewhere in the transfer's words.
+        {"Failed to connect to 127.0.0.1 port 35031 after 0 ms: Couldn't connect to server", "",
+         "error_server_generic"},
         // The service did answer, refusing the request as the game built it: its developer's
         // words are not for players.
         {"HTTP/1.1 400 Bad Request", "Malformed page number", "error_server_refused"},

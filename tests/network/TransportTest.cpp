@@ -57,15 +57,25 @@ TEST(TransportTest, AnEmptyBodyIsAnEmptyValue) {
     EXPECT_EQ(s.harness.Client.ServerReturnedValue(), std::optional<std::string>(""));
 }
 
-TEST(TransportTest, AClosedPortFailsWithTheGenericMessage) {
-    TestLevelService config;
-    config.SetConfig(1, "http://127.0.0.1:1/");
-    ClientHarness harness(config.Url());
-    ASSERT_TRUE(harness.Configure());
-    harness.Client.CreateNewInternalUser();
-    ASSERT_TRUE(harness.AwaitOutcome());
-    ASSERT_EQ(harness.Errors.size(), 1u);
-    EXPECT_EQ(harness.Errors[0].ErrorMessage, "error_server_generic");
+TEST(TransportTest, AClosedPortFailsWithTheGenericMessageWhateverItsNumber) {
+    // The transfer's own words name the port: one that reads like a status is no maintenance,
+    // and sends the game to fetch no configuration.
+    for (const char* url : {"http://127.0.0.1:1/", "http://127.0.0.1:503/"}) {
+        TestLevelService config;
+        config.SetConfig(1, url);
+        ClientHarness harness(config.Url());
+        ASSERT_TRUE(harness.Configure());
+        // Seen only by a fetch made after the failure.
+        config.SetConfig(2, url);
+        harness.Client.CreateNewInternalUser();
+        ASSERT_TRUE(harness.AwaitOutcome());
+        ASSERT_EQ(harness.Errors.size(), 1u);
+        EXPECT_EQ(harness.Errors[0].ErrorMessage, "error_server_generic") << url;
+        EXPECT_FALSE(harness.StepUntil(
+            [&] { return harness.Client.ServerStatus() == ServerStatusEnum::UnderMaintenance; },
+            1.0f / 60.0f, 500))
+            << url;
+    }
 }
 
 TEST(TransportTest, MaintenanceFailsWhenConfiguredAndOnTheServicesAnswer) {

@@ -33,7 +33,8 @@ for f in "$root/usr/bin/quoxle-server" "$unit" "$examples/quoxle-server.default"
          "$examples/config.json"; do
   [ -e "$f" ] || fail "the package has no ${f#"$root"}"
 done
-if dpkg-deb -c "$deb" | grep -q "usr/bin/quoxle$\|usr/share/quoxle/"; then
+dpkg-deb -c "$deb" > "$out/contents.txt"
+if grep -q "usr/bin/quoxle$\|usr/share/quoxle/" "$out/contents.txt"; then
   fail "the service's package holds the game"
 fi
 # Its maintainer scripts are sound shell and act only where systemd runs.
@@ -90,7 +91,8 @@ cd "$out/elsewhere"
   --config "$examples/config.json" --threads 1 > "$out/server.log" 2>&1 &
 server_pid=$!
 port=
-for _ in $(seq 200); do
+# A minute at most: a loaded machine can take many seconds to start a sanitized build.
+for _ in $(seq 1200); do
   port=$(sed -n 's/^quoxle-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out/server.log")
   [ -n "$port" ] && break
   kill -0 "$server_pid" 2> /dev/null || break
@@ -100,15 +102,19 @@ done
 url=http://127.0.0.1:$port
 
 [ "$(curl -sS "$url/ready")" = ready ] || fail "ready: $(curl -sS "$url/ready")"
-curl -sS "$url/config" | grep -qF '"ServerURL":"http://levels.example.org/"' ||
-  fail "the example settings file was not served: $(curl -sS "$url/config")"
+# Answers are read whole before they are searched: grep -q leaves at its first match, and a curl
+# still writing then fails the pipeline.
+curl -sS -o "$out/config.json" "$url/config"
+grep -qF '"ServerURL":"http://levels.example.org/"' "$out/config.json" ||
+  fail "the example settings file was not served: $(cat "$out/config.json")"
 # A level posted as the game posts it is stored: its number comes back (scrambled, as the game
 # reads it) and the level count rises.
 level='{"WI":1,"NR":3,"NC":3,"GM":"...01....","SM":"01.......","S":"U0U1","CI":"1001","CN":"Ada"}'
 status=$(curl -sS -o "$out/post.txt" -w '%{http_code}' --data-urlencode "json=$level" \
   "$url/level?t=1&p=QXDESKTOP1&v=351")
 [ "$status" = 200 ] || fail "posting a level answered $status: $(cat "$out/post.txt")"
-curl -sS "$url/metrics" | grep -qx 'quoxle_levels 1' || fail "the level was not counted"
+curl -sS -o "$out/metrics.txt" "$url/metrics"
+grep -qx 'quoxle_levels 1' "$out/metrics.txt" || fail "the level was not counted"
 
 kill -TERM "$server_pid"
 status=0

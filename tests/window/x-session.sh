@@ -23,12 +23,15 @@ x_session_start() {
   trap x_session_stop EXIT
   # Xvfb picks a free display itself and writes its number once it takes connections: a number
   # chosen here could be taken by a test starting beside this one. A loaded machine may need
-  # many seconds for that.
+  # many seconds for that. Without -noreset the server resets whenever its last client leaves
+  # (the checks below are such clients), and one connecting meanwhile may be turned away:
+  # openbox then failed to open the display.
   local n="" number="$out/xvfb.display"
   # Made here: the loop below may read it before the background Xvfb's shell has opened it,
   # which under set -e would end the test.
   : > "$number"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$number" > "$out/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3> "$number" \
+    > "$out/xvfb.log" 2>&1 &
   x_pids+=($!)
   for _ in $(seq 600); do
     n=$(tr -dc 0-9 < "$number" 2> /dev/null)
