@@ -8,7 +8,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -162,10 +161,10 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
     std::atomic<int> next{0};
     std::mutex ackedMutex;
     std::set<int> acked;
-    // Failed requests by status: 502 is the balancer's for a request that was on the killed
-    // process; the others are the surviving processes' own refusals (503 for a store busy under
-    // load), no cost of the kill.
-    std::map<unsigned, int> failed;
+    // Failed answers as "status body". 502 is the balancer's for a request that was on the
+    // killed process; a surviving process's 503 (its store busy under load) is no cost of the kill.
+    std::vector<std::string> failures;
+    std::size_t onTheKilledProcess = 0;
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&] {
@@ -177,7 +176,9 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
                 if (reply.status == 200) {
                     acked.insert(std::stoi(reply.body));
                 } else {
-                    ++failed[reply.status];
+                    onTheKilledProcess += reply.status == 502;
+                    EXPECT_TRUE(reply.status == 502 || reply.status == 503) << reply.status;
+                    failures.push_back(std::to_string(reply.status) + " " + reply.body);
                 }
             }
         });
@@ -192,15 +193,9 @@ TEST_F(ScaleOutTest, ProcessKilledUnderPostingLoadLosesNoAcknowledgedWrite) {
     }
     // Posting went on through the other two.
     EXPECT_GT(next - postedAtKill, 3 * kClients);
-    std::string failures;
-    for (const auto& [status, count] : failed) {
-        failures += " " + std::to_string(count) + " x " + std::to_string(status);
-    }
     // Each client had one request at most on the killed process.
-    EXPECT_LE(failed[502], kClients) << failures;
-    for (const auto& [status, count] : failed) {
-        EXPECT_TRUE(status == 502 || status == 503) << failures;
-    }
+    EXPECT_LE(onTheKilledProcess, static_cast<std::size_t>(kClients))
+        << ::testing::PrintToString(failures);
     EXPECT_GT(acked.size(), 50u);
     std::string list;
     for (const int number : acked) {
