@@ -1,6 +1,7 @@
 #include "server/RequestHandler.h"
 
 #include <cctype>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -447,45 +448,43 @@ std::optional<RequestHandler::Outcome> RequestHandler::Remembered(std::string_vi
     return outcome;
 }
 
+namespace {
+
+void AppendMetric(std::string& text, std::string_view name, std::string_view help,
+                  std::string_view type, std::string_view sample) {
+    text.append("# HELP ").append(name).append(" ").append(help).append("\n");
+    text.append("# TYPE ").append(name).append(" ").append(type).append("\n");
+    text.append(name).append(sample).append("\n");
+}
+
+void AppendMetric(std::string& text, std::string_view name, std::string_view help,
+                  std::string_view type, unsigned long long value) {
+    AppendMetric(text, name, help, type, " " + std::to_string(value));
+}
+
+}  // namespace
+
 std::string RequestHandler::MetricsText() const {
     std::string text =
         _context.metrics.Render(_context.writer->Levels(), _context.writer->Players());
-    text += std::string(
-                "# HELP quoxle_build_info The release that answers.\n"
-                "# TYPE quoxle_build_info gauge\n"
-                "quoxle_build_info{version=\"") +
-            CommandLine::Version() + "\"} 1\n";
-    text +=
-        "# HELP quoxle_log_lines_dropped_total Log lines dropped because the log was full.\n"
-        "# TYPE quoxle_log_lines_dropped_total counter\n"
-        "quoxle_log_lines_dropped_total " +
-        std::to_string(_context.log.Dropped()) + "\n";
-    text +=
-        "# HELP quoxle_connections Open connections.\n# TYPE quoxle_connections gauge\n"
-        "quoxle_connections " +
-        std::to_string(_context.connections.Open()) + "\n";
-    text +=
-        "# HELP quoxle_connections_refused_total Connections closed at once, over a cap.\n"
-        "# TYPE quoxle_connections_refused_total counter\n"
-        "quoxle_connections_refused_total " +
-        std::to_string(_context.connections.Refused()) + "\n";
-    text +=
-        "# HELP quoxle_download_pairs_forgotten_total (Address, level) pairs forgotten before "
-        "their recount time, the memory of them being full.\n"
-        "# TYPE quoxle_download_pairs_forgotten_total counter\n"
-        "quoxle_download_pairs_forgotten_total " +
-        std::to_string(_context.downloads.Forgotten()) + "\n";
-    text +=
-        "# HELP quoxle_downloads_uncounted_total Downloads not counted, too many levels "
-        "waiting for the store.\n"
-        "# TYPE quoxle_downloads_uncounted_total counter\n"
-        "quoxle_downloads_uncounted_total " +
-        std::to_string(_context.downloads.Dropped()) + "\n";
-    text +=
-        "# HELP quoxle_write_groups_total Groups of writes committed.\n"
-        "# TYPE quoxle_write_groups_total counter\n"
-        "quoxle_write_groups_total " +
-        std::to_string(_context.writer->Groups()) + "\n";
+    AppendMetric(text, "quoxle_build_info", "The release that answers.", "gauge",
+                 "{version=\"" + std::string(CommandLine::Version()) + "\"} 1");
+    AppendMetric(text, "quoxle_log_lines_dropped_total",
+                 "Log lines dropped because the log was full.", "counter", _context.log.Dropped());
+    AppendMetric(text, "quoxle_connections", "Open connections.", "gauge",
+                 _context.connections.Open());
+    AppendMetric(text, "quoxle_connections_refused_total",
+                 "Connections closed at once, over a cap.", "counter",
+                 _context.connections.Refused());
+    AppendMetric(text, "quoxle_download_pairs_forgotten_total",
+                 "(Address, level) pairs forgotten before their recount time, the memory of "
+                 "them being full.",
+                 "counter", _context.downloads.Forgotten());
+    AppendMetric(text, "quoxle_downloads_uncounted_total",
+                 "Downloads not counted, too many levels waiting for the store.", "counter",
+                 _context.downloads.Dropped());
+    AppendMetric(text, "quoxle_write_groups_total", "Groups of writes committed.", "counter",
+                 _context.writer->Groups());
     return text;
 }
 
